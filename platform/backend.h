@@ -1,0 +1,57 @@
+#pragma once
+// Inside the platform only: the services that differ between the real machine
+// (posix_*.cpp) and the test backend (testbackend.cpp). The portable parts
+// (console model, keyboard queue, line buffers, files, exit procedures) call
+// the backend in force through these hooks.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+#include "platform/clock.h"
+
+struct PlatformBackend {
+  // Clocks.
+  double (*mono)();
+  double (*time_of_day)();
+  DosDate (*date)();
+  DosTime (*time)();
+  // The wait (waiting.h); the backend checks the key source and the line.
+  unsigned (*wait)(unsigned events, double deadline);
+  // Next local key byte already decoded (0 + scan for extended keys, in two
+  // calls), -1 when none. Never blocks.
+  int (*key_poll)();
+  void (*key_flush)();
+  bool (*local_terminal)();
+  void (*beep)();
+  // The caller's line. open: kind 0 fd, 1 device, 2 stdio. Returns false when
+  // the line cannot be used.
+  bool (*line_open)(int kind, int fd, const std::string& path, long baud);
+  // Reads what is there without blocking: bytes read, 0 none, -1 end of file or
+  // error (carrier lost).
+  ssize_t (*line_read)(uint8_t* buf, size_t cap);
+  // Writes without blocking for long: bytes written (maybe fewer), -1 broken.
+  ssize_t (*line_write)(const uint8_t* buf, size_t n);
+  // Waits (bounded) until the descriptor can take more; false on time-out.
+  bool (*line_writable)(double deadline);
+  bool (*line_dcd)();
+  void (*line_set_speed)(long baud);
+  void (*line_dtr)(bool up);
+  void (*line_close)();
+  // Program end, after the exit procedures: restore and leave.
+  [[noreturn]] void (*finish)(int code, const std::string& message);
+  int (*run_shell)();
+};
+
+// The backend in force: the real one unless tb_reset installed the test one.
+PlatformBackend& backend();
+// The real machine's backend (posix_backend.cpp).
+const PlatformBackend& posix_backend();
+
+// Portable state the backends consult.
+bool line_has_pending_input();   // receive buffer not empty
+int line_fd_for_wait();          // descriptor to poll, -1 none
+void line_note_hangup();         // the backend saw the line drop
+bool kbd_queue_nonempty();       // the door kit's keyboard buffer holds a key
+bool prog_term_pending();        // SIGTERM seen, not yet acted on
+void prog_note_signal(int sig);  // called from the signal handlers (sets flags only)

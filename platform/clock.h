@@ -1,0 +1,19 @@
+#pragma once
+// Clocks. The wall clock gives the time of day (what the system shows and
+// stores); every wait and deadline is measured on the monotonic clock, so that
+// midnight never stretches or cuts a wait. Under the test backend both are
+// virtual and only move when the program waits (waiting.h).
+
+// Local wall clock, seconds since midnight (fraction included), 0 <= t < 86400.
+double clock_time_of_day();
+// Monotonic seconds from an arbitrary origin.
+double clock_mono();
+
+struct DosDate {
+  int year, month, day, dow;  // dow 0 = Sunday
+};
+struct DosTime {
+  int hour, minute, second, hundredths;
+};
+DosDate clock_date();
+DosTime clock_time();

@@ -1,0 +1,20 @@
+#pragma once
+// The local terminal as a mirror of the console model (ncursesw).
+//
+// display_start is called once by a program that wants the SysOp's screen and
+// keyboard: it succeeds only when stdin and stdout are a terminal and neither
+// is the caller's line, and the terminal type is usable; otherwise the program
+// runs headless (no local keys, model in memory only). It never exits.
+// The display is brought up to date by the platform's wait (waiting.h), never
+// per character, and once more when the program ends, so the last screen stays
+// readable after the terminal is restored.
+
+// Returns true when the display is up. Safe to call twice.
+bool display_start();
+bool display_active();
+// Bring the terminal up to date with the model now (the wait does this itself).
+void display_refresh();
+// Restore the terminal (normal mode, cursor shown). Called by the end of the
+// program and around the SysOp's shell; display_resume brings it back.
+void display_suspend();
+void display_resume();

@@ -1,0 +1,66 @@
+#pragma once
+// Files: record files with the run-time error mapping, the little-endian byte
+// layout helpers every fixed-size record goes through, and the few text-file
+// operations the programs need. All names are relative to the current
+// directory unless they hold a '/'.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Record files --------------------------------------------------------
+// Every call returns 0 or a run-time error code (2, 3, 5, 100, 101, 103), and
+// leaves the file unchanged on failure. rec_check turns a code into the run-time
+// error that ends the program; callers that handle a failure themselves test
+// the code instead.
+struct RecFile {
+  int fd = -1;
+  std::string name;
+};
+enum RecMode { REC_READ, REC_READ_WRITE };
+int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
+int rec_create(RecFile& f, const std::string& name);               // create or truncate
+int rec_seek(RecFile& f, long offset);                             // byte offset
+int rec_read(RecFile& f, void* buf, size_t n);   // all n bytes or 100 (nothing kept)
+int rec_write(RecFile& f, const void* buf, size_t n);  // all n bytes or 101
+long rec_size(RecFile& f);                       // bytes, -1 when not open
+int rec_truncate(RecFile& f);                    // cut at the current position
+int rec_close(RecFile& f);
+void rec_check(int code);  // 0: nothing; otherwise prog_run_error(code)
+
+// ---- Byte layout ---------------------------------------------------------
+// Numbers are little-endian; a text field is one length byte and `max` bytes.
+// A length byte above `max` is cut to `max`: nothing is read past a field.
+uint16_t get_u16(const uint8_t* p);
+int16_t get_i16(const uint8_t* p);
+uint32_t get_u32(const uint8_t* p);
+int32_t get_i32(const uint8_t* p);
+void put_u16(uint8_t* p, uint16_t v);
+void put_u32(uint8_t* p, uint32_t v);
+std::string get_text(const uint8_t* p, size_t max);
+// Writes the length byte and the text (cut to max); bytes after it are zeroed.
+void put_text(uint8_t* p, size_t max, const std::string& s);
+
+// ---- Whole files and names ----------------------------------------------
+bool file_exists(const std::string& name);  // exists as a regular file
+// Opens for reading and writing would succeed (exists and is writable).
+bool file_writable(const std::string& name);
+// Finds `name` in `dir` ("" = current directory): the exact name first, then
+// any entry equal to it without regard to letter case. Returns the path to use,
+// or "" when there is none.
+std::string file_find_nocase(const std::string& dir, const std::string& name);
+// Reads a text file as lines; CR LF and LF both end a line, a final line without
+// an end counts. Returns 0 or an error code.
+int text_read_lines(const std::string& name, std::vector<std::string>& lines);
+// Appends bytes to a file, creating it. Returns 0 or an error code.
+int file_append(const std::string& name, const std::string& bytes);
+// Creates a new file holding `bytes`; fails with 5 when it already exists, so
+// that two programs starting at once cannot both create it.
+int file_create_exclusive(const std::string& name, const std::string& bytes);
+// Replaces `name` in one step with a file holding `bytes` (written to a
+// temporary file beside it, synced, then renamed over).
+int file_replace(const std::string& name, const std::string& bytes);
+int file_remove(const std::string& name);
+int file_rename(const std::string& from, const std::string& to);
+// Reads a whole file. Returns 0 or an error code.
+int file_read_all(const std::string& name, std::string& bytes);

@@ -1,0 +1,58 @@
+#pragma once
+// Program life: start, exit procedures, exit codes and run-time errors,
+// signals, the environment, the program's directory and the SysOp's shell.
+#include <cstdint>
+#include <string>
+
+// Called first by every program's entry routine: remembers argv[0], installs
+// the signal handlers (SIGHUP lost carrier, SIGTERM orderly end, SIGPIPE
+// ignored, SIGSEGV/SIGBUS run-time error 216, SIGFPE 200) and resets the model.
+void prog_start(int argc, char** argv);
+
+// Exit procedures run when the program ends, newest first, each once.
+using ExitProc = void (*)();
+void prog_add_exit_proc(ExitProc p);
+void prog_remove_exit_proc(ExitProc p);
+
+// What the exit procedures see and may change: the exit code, and the error
+// address of a run-time error (has_error_addr false for an ordinary end).
+// An exit procedure that clears has_error_addr stops the run-time message.
+struct ExitState {
+  int code = 0;
+  bool has_error_addr = false;
+  uint16_t error_seg = 0;
+  uint16_t error_ofs = 0;
+};
+ExitState& prog_exit_state();
+
+// End the program with exit code `code`: runs the exit procedures, brings the
+// display up to date and restores the terminal, then exits. Under the test
+// backend the program's end is reported to the test instead (testbackend.h).
+[[noreturn]] void prog_halt(int code);
+// A run-time error: the same end with the error's code and an error address.
+// When no exit procedure cleared the address, "Runtime error N at SSSS:OOOO."
+// is shown (stderr and the local screen) after the terminal is restored.
+// Codes: 2 file not found, 3 path not found, 5 access denied, 100 disk read
+// error, 101 disk write error, 103 file not open, 106 invalid numeric format,
+// 200 division by zero, 216 general protection fault.
+[[noreturn]] void prog_run_error(int code);
+
+// SIGHUP (or a hang-up seen on the line) has been noticed.
+bool prog_hangup_signalled();
+
+// The environment; empty when unset.
+std::string prog_getenv(const std::string& name);
+
+// The program's directory as it was started (argv[0], looked up on PATH when it
+// holds no slash, symbolic links not followed), with a trailing '/'. When that
+// directory cannot be written, the current directory ("./") instead.
+std::string prog_dir();
+
+// Runs the SysOp's shell ($COMSPEC, else $SHELL, else /bin/sh) on the local
+// terminal in its normal mode and returns 0, or an error number when it could
+// not be started (2 not found, 8 not enough memory and so on, errno-based).
+// Without a local terminal it does nothing and returns 0.
+int prog_run_shell();
+
+// Gives the processor away once (a multitasker's time-slice release).
+void prog_yield();

@@ -1,0 +1,25 @@
+#pragma once
+// The one blocking wait. Every waiting loop of every program blocks here: until a
+// local key, a byte from the caller, a hang-up, or the deadline. Before it blocks
+// it brings the display up to date and drains the caller's transmit buffer.
+// SIGTERM noticed here ends the program through its exit procedures (code 0).
+#include <cmath>
+
+enum WaitEvent : unsigned {
+  WAIT_KEY = 1,       // a local key can be read
+  WAIT_LINE = 2,      // a byte from the caller is waiting
+  WAIT_HANGUP = 4,    // the caller's line lost carrier (or SIGHUP)
+  WAIT_TIMEOUT = 8,   // the deadline was reached
+};
+
+inline constexpr double WAIT_FOREVER = INFINITY;
+
+// Blocks until one of the events in `events` is true or clock_mono() reaches
+// `deadline` (WAIT_FOREVER: no deadline). Returns the events that are true
+// (WAIT_TIMEOUT when the deadline passed). Returns at once when one already is.
+// Under the test backend the virtual clock jumps to the earliest of the deadline
+// and the next scripted input; a wait that could never end is a test failure.
+unsigned wait_for(unsigned events, double deadline);
+
+// Blocks for `seconds` of monotonic time (no event ends it early).
+void wait_seconds(double seconds);
