@@ -1,0 +1,124 @@
+#pragma once
+// The door kit: everything a door needs to talk to one caller over the line and
+// to the SysOp on the local screen. One header for the whole kit, so that the
+// host program sees one interface; the state lives in settings.cpp and each
+// routine group in its own file (see README.md).
+//
+// Texts are byte strings of code page 437. Limits of the door settings (50
+// characters and so on) are kept by the code that fills them.
+#include <cstdint>
+#include <string>
+
+// ---- Door settings (filled by InitDoorkite; startup.cpp) -----------------
+extern std::string BbsName, SysopFirstName, SysopLastName, SysopName;
+extern std::string UserFirstName, UserLastName, UserName, UserLocation;
+extern int ComPort;        // 0 = local mode
+extern int FossilPort;     // ComPort - 1
+extern unsigned BaudRate;  // 16-bit unsigned
+extern int SecurityLevel;
+extern double TimeAllowed;  // seconds
+extern bool AnsiEnabled;
+extern int NodeNumber;
+extern std::string DropPath;
+extern bool FlushAfterWrite;
+extern double StartTime;  // clock value
+extern double IdleTimeout;  // seconds
+extern bool IdleCheck, WatchCarrier, ChatAllowed;
+extern bool InChat, ProperCaseInput, LocalArrowsAsAnsi, StatusBarOff;
+extern int StatusPage;  // 1..3
+extern std::string ProgramName;  // up to 62
+extern bool DoorInitialized;  // InitDoorkite has run
+
+// Set by the host before InitDoorkite.
+extern bool ParamsRequired;
+extern double StatusInterval;  // whole seconds
+extern bool ShowSeconds, OneLineStatusBar;
+extern int InputFg, InputBg;
+
+// How the caller's line is reached on this system: "-H<n>" a descriptor,
+// "-D<path>" a serial device, otherwise standard input and output.
+extern int LineHandle;          // -1 none given
+extern std::string LineDevice;  // empty none given
+
+// ---- Message texts (host may replace; at most 50 characters) --------------
+extern std::string MsgTimeLimit, MsgCarrierLost, MsgIdleWarn, MsgIdle;
+extern std::string MsgChatStart, MsgChatEnd, MsgShell, MsgShellBack;
+
+// ---- Output layer (output.cpp) --------------------------------------------
+extern const char* const ColorSeq[48];  // the colour sequence table
+void DoorSendChar(uint8_t c);
+void DoorSend(const std::string& text);
+void DoorSendLn(const std::string& text);
+void DoorSendRemote(const std::string& text);
+void DoorShowLocal(const std::string& text);
+void DoorGotoXY(int x, int y);
+void DoorClrEol();
+void DoorClrScr();
+void DoorSetFg(int c);
+void DoorSetBg(int b);
+void DoorSetColor(int fg, int bg);
+void DoorSaveColor();
+void DoorRestoreColor();
+void DoorDelay(long ms);
+double DoorClock();
+// The periodic check if due (DoorCheck once StatusInterval has passed).
+void DoorCheckIfDue();
+extern double LastCheck;  // clock of the last periodic check
+
+// ---- Local ANSI renderer (renderer.cpp) -----------------------------------
+void InitRenderer();
+void RenderLocal(uint8_t c);
+
+// ---- Input, time limit, inactivity and carrier (input.cpp) ---------------
+extern bool LastKeyRemote, LastKeyLocal;
+uint8_t DoorReadKey();
+bool DoorCharWaiting();
+bool DoorKeyPressed();
+void DoorInput(std::string& text, int max, const std::string& initial);
+double DoorTimeLeft();
+void DoorCheck(int ignored = 0);
+
+// ---- Caller's line (fossil.cpp) --------------------------------------------
+bool DoorIsLocal();
+bool DoorCarrier();
+void DoorHangUp();
+void DoorFossilControl(int what);
+bool DoorDetectAnsi();
+// Start-up of the line for ComPort >= 1; false when it cannot be used.
+bool DoorLineInit();
+int LineParamCode(unsigned baud);
+
+// ---- Multitasker and time slices (tasker.cpp) ----------------------------
+extern int TaskerType;  // 0 none .. 5 NetWare
+extern std::string TaskerName;
+extern bool SliceEnabled;
+extern double SliceInterval;  // seconds
+extern double LastSlice;
+extern char TaskerForce;  // 0 none
+extern int OS2SleepValue;
+void DetectTasker();
+void TimeSliceCheck();
+void ReleaseTimeSlice();
+
+// ---- SysOp console (console.cpp) ------------------------------------------
+void DoorStatusLine(int line, const std::string& text);
+void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text);
+void DrawStatusBar();          // page StatusPage; part of DoorCheck
+void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
+using DoorProc = void (*)();
+extern DoorProc ChatProc, ShellProc;
+void DoorChat();   // the kit's own chat
+void DoorShell();  // the kit's own shell
+
+// ---- Start-up (startup.cpp) ------------------------------------------------
+void InitDoorkite(int argc, char** argv);
+
+// ---- Exit procedure, error log and node file (errors.cpp) -----------------
+extern bool LogErrors;
+extern std::string ErrorLogName, ErrorDataName, NodeFilePath;
+extern bool NodeFileCreated;
+void DoorExitProc();
+void ErrorReport();
+// Returns true when another node is using the program (the caller refuses).
+bool NodeFileCheck();
+void EraseNodeFile();
