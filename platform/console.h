@@ -26,6 +26,8 @@ void con_window_get(int& x1, int& y1, int& x2, int& y2);
 void con_gotoxy(int x, int y);
 int con_wherex();
 int con_wherey();
+// The cursor's absolute screen position (for the display and the error log).
+void con_cursor_abs(int& x, int& y);
 
 // The current text attribute: fg bits 0-3, bg bits 4-6, blink bit 7.
 void con_set_attr(uint8_t attr);
