@@ -77,6 +77,11 @@ bool DoorKeyPressed();
 void DoorInput(std::string& text, int max, const std::string& initial);
 double DoorTimeLeft();
 void DoorCheck(int ignored = 0);
+// Blocks until a key is waiting on either side, the periodic check is due (it
+// then runs), or clock_mono() reaches mono_deadline. Returns true when a key is
+// waiting (DoorKeyPressed or DoorCharWaiting). A lost carrier runs DoorCheck,
+// which ends the program while WatchCarrier is set. (wait.cpp)
+bool DoorWaitForInput(double mono_deadline);
 
 // ---- Caller's line (fossil.cpp) --------------------------------------------
 bool DoorIsLocal();
