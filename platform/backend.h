@@ -41,6 +41,12 @@ struct PlatformBackend {
   // Program end, after the exit procedures: restore and leave.
   [[noreturn]] void (*finish)(int code, const std::string& message);
   int (*run_shell)();
+  // Text shown on the local screen only (con_local_note); may be null, then the
+  // portable code writes it to stderr itself when no display is up.
+  void (*local_note)(const std::string& text);
+  // The descriptor the wait polls for the line (a device's own descriptor);
+  // may be null, then the descriptor given to line_open (0 for stdio).
+  int (*line_poll_fd)();
 };
 
 // The backend in force: the real one unless tb_reset installed the test one.
@@ -52,6 +58,18 @@ const PlatformBackend& posix_backend();
 bool line_has_pending_input();   // receive buffer not empty
 int line_fd_for_wait();          // descriptor to poll, -1 none
 void line_note_hangup();         // the backend saw the line drop
+void line_drain_for_wait();      // writes what the descriptor takes now
+bool line_tx_pending();          // transmit buffer not empty (wait for POLLOUT too)
 bool kbd_queue_nonempty();       // the door kit's keyboard buffer holds a key
 bool prog_term_pending();        // SIGTERM seen, not yet acted on
+bool prog_take_term();           // the same, and marks it acted on
 void prog_note_signal(int sig);  // called from the signal handlers (sets flags only)
+
+// Installs `b` as the backend in force (the test backend does).
+void backend_install(const PlatformBackend& b);
+// The real machine's signal handlers (posix side), installed by prog_start
+// unless the test backend is in force.
+void posix_install_signals();
+// Back to a fresh state between tests.
+void line_reset_for_test();
+void prog_reset_for_test();

@@ -37,6 +37,9 @@ ExitState& prog_exit_state();
 // 200 division by zero, 216 general protection fault.
 [[noreturn]] void prog_run_error(int code);
 
+// Whether a local terminal (screen and keyboard of the SysOp) exists.
+bool prog_has_local_terminal();
+
 // SIGHUP (or a hang-up seen on the line) has been noticed.
 bool prog_hangup_signalled();
 

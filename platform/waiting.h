@@ -21,5 +21,7 @@ inline constexpr double WAIT_FOREVER = INFINITY;
 // and the next scripted input; a wait that could never end is a test failure.
 unsigned wait_for(unsigned events, double deadline);
 
+// WAIT_HANGUP stays true once the carrier is lost: after acting on it, leave it
+// out of `events`, or the wait returns at once every time.
 // Blocks for `seconds` of monotonic time (no event ends it early).
 void wait_seconds(double seconds);

@@ -1,0 +1,9 @@
+// Clock reads go to the backend in force (real or virtual).
+#include "platform/clock.h"
+
+#include "platform/backend.h"
+
+double clock_time_of_day() { return backend().time_of_day(); }
+double clock_mono() { return backend().mono(); }
+DosDate clock_date() { return backend().date(); }
+DosTime clock_time() { return backend().time(); }

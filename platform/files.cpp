@@ -1,0 +1,273 @@
+// Record files, byte layout and whole-file helpers over POSIX file calls.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/program.h"
+
+namespace {
+
+// The run-time error a failed open reports.
+int open_error(int e) {
+  switch (e) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return 3;
+    default:
+      return 5;
+  }
+}
+
+bool write_all(int fd, const void* buf, size_t n) {
+  auto p = static_cast<const uint8_t*>(buf);
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string dir_of(const std::string& name) {
+  auto slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+// ---- Record files ----------------------------------------------------------
+
+int rec_open(RecFile& f, const std::string& name, RecMode mode) {
+  if (f.fd >= 0) rec_close(f);
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+  int fd = ::open(name.c_str(), (mode == REC_READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return open_error(errno);
+  f.fd = fd;
+  f.name = name;
+  return 0;
+}
+
+int rec_create(RecFile& f, const std::string& name) {
+  if (f.fd >= 0) rec_close(f);
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return open_error(errno);
+  f.fd = fd;
+  f.name = name;
+  return 0;
+}
+
+int rec_seek(RecFile& f, long offset) {
+  if (f.fd < 0) return 103;
+  if (offset < 0) return 100;
+  return ::lseek(f.fd, offset, SEEK_SET) < 0 ? 100 : 0;
+}
+
+int rec_read(RecFile& f, void* buf, size_t n) {
+  if (f.fd < 0) return 103;
+  off_t start = ::lseek(f.fd, 0, SEEK_CUR);
+  auto p = static_cast<uint8_t*>(buf);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(f.fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      // A short read is a read past the end: the position stays where it was.
+      if (start >= 0) ::lseek(f.fd, start, SEEK_SET);
+      return 100;
+    }
+    got += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+int rec_write(RecFile& f, const void* buf, size_t n) {
+  if (f.fd < 0) return 103;
+  return write_all(f.fd, buf, n) ? 0 : 101;
+}
+
+long rec_size(RecFile& f) {
+  if (f.fd < 0) return -1;
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+int rec_truncate(RecFile& f) {
+  if (f.fd < 0) return 103;
+  off_t pos = ::lseek(f.fd, 0, SEEK_CUR);
+  if (pos < 0 || ::ftruncate(f.fd, pos) != 0) return 101;
+  return 0;
+}
+
+int rec_close(RecFile& f) {
+  if (f.fd < 0) return 103;
+  int r = ::close(f.fd);
+  f.fd = -1;
+  return r == 0 ? 0 : 101;
+}
+
+void rec_check(int code) {
+  if (code != 0) prog_run_error(code);
+}
+
+// ---- Byte layout -----------------------------------------------------------
+
+uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int16_t get_i16(const uint8_t* p) { return static_cast<int16_t>(get_u16(p)); }
+uint32_t get_u32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+int32_t get_i32(const uint8_t* p) { return static_cast<int32_t>(get_u32(p)); }
+void put_u16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put_u32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::string get_text(const uint8_t* p, size_t max) {
+  size_t len = p[0] > max ? max : p[0];
+  return std::string(reinterpret_cast<const char*>(p + 1), len);
+}
+
+void put_text(uint8_t* p, size_t max, const std::string& s) {
+  size_t len = s.size() > max ? max : s.size();
+  if (len > 255) len = 255;
+  p[0] = static_cast<uint8_t>(len);
+  std::memcpy(p + 1, s.data(), len);
+  std::memset(p + 1 + len, 0, max - len);
+}
+
+// ---- Whole files and names ---------------------------------------------------
+
+bool file_exists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool file_writable(const std::string& name) {
+  return file_exists(name) && ::access(name.c_str(), R_OK | W_OK) == 0;
+}
+
+std::string file_find_nocase(const std::string& dir, const std::string& name) {
+  std::string prefix = dir;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (file_exists(prefix + name)) return prefix + name;
+  DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && file_exists(prefix + e->d_name)) {
+      found = prefix + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+int file_read_all(const std::string& name, std::string& bytes) {
+  RecFile f;
+  int err = rec_open(f, name, REC_READ);
+  if (err) return err;
+  bytes.clear();
+  char buf[8192];
+  for (;;) {
+    ssize_t r = ::read(f.fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      rec_close(f);
+      return 100;
+    }
+    if (r == 0) break;
+    bytes.append(buf, static_cast<size_t>(r));
+  }
+  rec_close(f);
+  return 0;
+}
+
+int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
+  std::string all;
+  int err = file_read_all(name, all);
+  if (err) return err;
+  lines.clear();
+  std::string cur;
+  bool any = false;
+  for (char c : all) {
+    any = true;
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+    }
+  }
+  if (any) {
+    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+    lines.push_back(cur);
+  }
+  return 0;
+}
+
+int file_append(const std::string& name, const std::string& bytes) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return open_error(errno);
+  bool ok = write_all(fd, bytes.data(), bytes.size());
+  ok = (::close(fd) == 0) && ok;
+  return ok ? 0 : 101;
+}
+
+int file_create_exclusive(const std::string& name, const std::string& bytes) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? 5 : open_error(errno);
+  bool ok = write_all(fd, bytes.data(), bytes.size());
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return 101;
+  }
+  return 0;
+}
+
+int file_replace(const std::string& name, const std::string& bytes) {
+  std::string tmp = dir_of(name) + ".pgtmp." + std::to_string(::getpid());
+  if (name.find('/') == std::string::npos) tmp = ".pgtmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return open_error(errno);
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(tmp.c_str(), name.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return 101;
+  }
+  return 0;
+}
+
+int file_remove(const std::string& name) {
+  if (::unlink(name.c_str()) == 0) return 0;
+  return open_error(errno);
+}
+
+int file_rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return open_error(errno);
+}

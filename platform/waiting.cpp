@@ -1,0 +1,34 @@
+// The one blocking wait. The backend blocks until something may have changed;
+// this loop decides what is true, so the real and the test backend agree.
+#include "platform/waiting.h"
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/program.h"
+
+static unsigned ready_now(unsigned events, double deadline) {
+  unsigned ready = 0;
+  if ((events & WAIT_KEY) && kbd_pressed()) ready |= WAIT_KEY;
+  if ((events & WAIT_LINE) && line_is_open() && line_data_waiting()) ready |= WAIT_LINE;
+  if (events & WAIT_HANGUP) {
+    if (prog_hangup_signalled()) line_note_hangup();
+    if (line_is_open() && !line_carrier()) ready |= WAIT_HANGUP;
+  }
+  if (clock_mono() >= deadline) ready |= WAIT_TIMEOUT;
+  return ready;
+}
+
+unsigned wait_for(unsigned events, double deadline) {
+  for (;;) {
+    if (prog_take_term()) prog_halt(0);
+    if (unsigned ready = ready_now(events, deadline)) return ready;
+    display_refresh();
+    line_drain_for_wait();
+    backend().wait(events, deadline);
+  }
+}
+
+void wait_seconds(double seconds) { wait_for(0, clock_mono() + seconds); }

@@ -1,0 +1,98 @@
+// Record files and their run-time error codes, the byte layout, text files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/testbackend.h"
+#include "support/tempdir.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override { tb_reset(); }
+  TempDir dir;
+};
+
+TEST_F(Files, OpenErrors) {
+  RecFile f;
+  EXPECT_EQ(rec_open(f, "MISSING.DAT", REC_READ), 2);
+  EXPECT_EQ(rec_open(f, "nodir/X.DAT", REC_READ), 2);
+  ASSERT_EQ(file_append("PLAIN", "x"), 0);
+  EXPECT_EQ(rec_open(f, "PLAIN/X.DAT", REC_READ), 3);
+  mkdir("ADIR", 0755);
+  EXPECT_EQ(rec_open(f, "ADIR", REC_READ_WRITE), 5);
+  EXPECT_EQ(rec_read(f, nullptr, 0), 103);
+}
+
+TEST_F(Files, ShortReadIsError100AndKeepsThePosition) {
+  RecFile f;
+  ASSERT_EQ(rec_create(f, "R.DAT"), 0);
+  uint8_t rec[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ASSERT_EQ(rec_write(f, rec, 10), 0);
+  EXPECT_EQ(rec_size(f), 10);
+  ASSERT_EQ(rec_seek(f, 4), 0);
+  uint8_t buf[10] = {};
+  EXPECT_EQ(rec_read(f, buf, 10), 100);
+  EXPECT_EQ(rec_read(f, buf, 6), 0);
+  EXPECT_EQ(buf[0], 5);
+  ASSERT_EQ(rec_seek(f, 3), 0);
+  ASSERT_EQ(rec_truncate(f), 0);
+  EXPECT_EQ(rec_size(f), 3);
+  EXPECT_EQ(rec_close(f), 0);
+}
+
+TEST_F(Files, ACheckedFailureIsTheRunTimeError) {
+  EXPECT_EQ(tb_run([] {
+              RecFile f;
+              rec_check(rec_open(f, "NOPE.DAT", REC_READ));
+            }),
+            2);
+  EXPECT_TRUE(tb_run_error_shown());
+}
+
+TEST_F(Files, ByteLayout) {
+  uint8_t b[8];
+  put_u16(b, 0xBEEF);
+  EXPECT_EQ(b[0], 0xEF);
+  EXPECT_EQ(get_i16(b), static_cast<int16_t>(0xBEEF));
+  put_u32(b, 0x12345678);
+  EXPECT_EQ(b[0], 0x78);
+  EXPECT_EQ(get_u32(b), 0x12345678u);
+  uint8_t field[6] = {200, 'a', 'b', 'c', 'd', 'e'};  // a hostile length byte
+  EXPECT_EQ(get_text(field, 5), "abcde");
+  put_text(field, 5, "toolongtext");
+  EXPECT_EQ(field[0], 5);
+  EXPECT_EQ(get_text(field, 5), "toolo");
+  put_text(field, 5, "ab");
+  EXPECT_EQ(field[3], 0);
+}
+
+TEST_F(Files, TextLinesAcceptCrLfAndLf) {
+  ASSERT_EQ(file_append("door.sys", "COM1:\r\n38400\nlast"), 0);
+  std::vector<std::string> lines;
+  ASSERT_EQ(text_read_lines("door.sys", lines), 0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "COM1:");
+  EXPECT_EQ(lines[1], "38400");
+  EXPECT_EQ(lines[2], "last");
+  EXPECT_EQ(file_find_nocase("", "DOOR.SYS"), "door.sys");
+  EXPECT_EQ(file_find_nocase("", "DORINFO1.DEF"), "");
+}
+
+TEST_F(Files, ExclusiveCreateAndReplace) {
+  EXPECT_EQ(file_create_exclusive("NODE.FLG", "one"), 0);
+  EXPECT_EQ(file_create_exclusive("NODE.FLG", "two"), 5);
+  EXPECT_EQ(file_replace("NODE.FLG", "three"), 0);
+  std::string s;
+  ASSERT_EQ(file_read_all("NODE.FLG", s), 0);
+  EXPECT_EQ(s, "three");
+  chmod("NODE.FLG", 0444);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(file_writable("NODE.FLG"));
+  }
+  EXPECT_TRUE(file_exists("NODE.FLG"));
+}
+
+}  // namespace
