@@ -1,0 +1,154 @@
+// Field entry on the local keyboard and screen, at the cursor, in the current
+// attribute. Both routines block in the keyboard read (the platform's wait).
+#include <algorithm>
+
+#include "common/common.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+constexpr uint8_t K_BACKSPACE = 8, K_ENTER = 13, K_CTRL_Y = 25, K_ESC = 27;
+
+void move_to(int x) { con_gotoxy(x, con_wherey()); }
+}  // namespace
+
+// The field's start column c and the position p in the text are kept here and
+// the cursor is put at c + p after every key, so that the editing does not
+// depend on where the console left the cursor after writing the field's last
+// column. The text never grows past the field width nor past 255 characters.
+void Line_Input(std::string& s, int width, const std::string& initial) {
+  bool insert = true;
+  Cursor_Insert();
+  width = std::clamp(width, 0, 0xFFFF);
+  const size_t limit = size_t(std::min(width, TEXT_MAX));
+
+  const int c = con_wherex();
+  const int row = con_wherey();
+  for (int i = 0; i < width; ++i) con_write(' ');
+  con_gotoxy(c, row);
+  std::string t = initial.substr(0, size_t(TEXT_MAX));
+  con_write(t);
+  size_t p = t.size();
+  auto place = [&] { con_gotoxy(c + int(p), row); };
+  place();
+
+  for (;;) {
+    uint8_t k = kbd_read();
+    if (k == K_ENTER) break;
+    if (k == K_BACKSPACE) {
+      if (t.empty()) continue;
+      if (p > t.size()) {
+        t.pop_back();
+        p = t.size();
+        place();
+        con_write(' ');
+      } else if (p > 0) {
+        t.erase(p - 1, 1);
+        --p;
+        place();
+        con_write(t.substr(p));
+        con_write(' ');
+      }
+      place();
+    } else if (k == K_CTRL_Y) {
+      t.clear();
+      p = 0;
+      place();
+      for (int i = 0; i < width; ++i) con_write(' ');
+      place();
+    } else if (k >= 32) {
+      bool inside = p < t.size();
+      if (!(t.size() < limit || (!insert && inside))) continue;
+      if (inside) {
+        if (insert)
+          t.insert(t.begin() + long(p), char(k));
+        else
+          t[p] = char(k);
+        place();
+        con_write(t.substr(p));
+      } else {
+        con_write(k);
+        t.push_back(char(k));
+      }
+      ++p;
+      place();
+    } else if (k == 0) {
+      uint8_t scan = kbd_read();
+      switch (scan) {
+        case KEY_HOME: p = 0; break;
+        case KEY_END: p = t.size(); break;
+        case KEY_INS:
+          insert = !insert;
+          if (insert)
+            Cursor_Insert();
+          else
+            Cursor_Overwrite();
+          break;
+        case KEY_DEL:
+          if (p < t.size()) t.erase(p, 1);
+          place();
+          con_write(t.substr(std::min(p, t.size())));
+          con_write(' ');
+          break;
+        case KEY_LEFT:
+          if (p > 0) --p;
+          break;
+        case KEY_RIGHT:
+          if (p < size_t(width) && p < t.size()) ++p;
+          break;
+        default: break;
+      }
+      place();
+    }
+    // Other control characters (Esc among them) mean nothing here.
+  }
+  s = t;
+  con_write('\r');
+  con_write('\n');
+  Cursor_Insert();
+}
+
+// A digit is taken only while the value stays within 0..max (a value too large
+// for 32 bits is refused too, rather than read back as -1).
+void Number_Input(int32_t& v, int32_t max, int32_t initial) {
+  v = initial;
+  std::string e = Long_To_Str(initial);
+  con_write(e);
+  for (;;) {
+    uint8_t k = kbd_read();
+    if (k == K_ENTER) break;
+    if (k == K_ESC) {
+      e.clear();
+      break;
+    }
+    if (k == 0) {
+      kbd_read();
+      continue;
+    }
+    if (k == K_BACKSPACE) {
+      if (!e.empty()) {
+        move_to(con_wherex() - 1);
+        con_write(' ');
+        move_to(con_wherex() - 1);
+        e.pop_back();
+      }
+      continue;
+    }
+    if (k == K_CTRL_Y) {
+      int n = int(e.size());
+      move_to(con_wherex() - n);
+      for (int i = 0; i < n; ++i) con_write(' ');
+      move_to(con_wherex() - n);
+      e.clear();
+      continue;
+    }
+    if (k < '0' || k > '9') continue;
+    if (e == "0" && k == '0') continue;
+    if (e.size() >= size_t(TEXT_MAX)) continue;
+    int32_t next = Str_To_Long(e + char(k));
+    if (next < 0 || next > max) continue;
+    con_write(k);
+    e.push_back(char(k));
+  }
+  v = Str_To_Long(e);
+}
