@@ -1,0 +1,104 @@
+#include "editor/keys.h"
+
+#include "common/common.h"
+#include "editor/dialogs.h"
+#include "editor/help.h"
+#include "editor/level.h"
+#include "editor/screen.h"
+#include "editor/user_file.h"
+#include "game/engine/tiles.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+
+namespace {
+
+constexpr uint8_t KEY_ESC = 27;
+
+// The draw-mode field of row 25.
+void Show_Draw_Mode() {
+  con_set_attr(0x1F);
+  con_gotoxy(30, 25);
+  con_write(Draw_Mode ? " Draw " : "      ");
+  con_set_attr(7);
+}
+
+void Extended_Key(uint8_t scan) {
+  switch (scan) {
+    case KEY_F1: Show_Help(); break;
+    case KEY_F1 + 1: Save_Level(); break;
+    case KEY_F1 + 2: Load_Level(); break;
+    case KEY_F1 + 3: Erase_Level(); break;
+    case KEY_F1 + 4: Edit_Level_Name(); break;
+    case KEY_F1 + 5: Edit_Level_Author(); break;
+    case KEY_HOME: Cursor_X = 1; break;
+    case KEY_END: Cursor_X = EDIT_COLS; break;
+    case KEY_PGUP: Cursor_Y = 1; break;
+    case KEY_PGDN: Cursor_Y = EDIT_ROWS; break;
+    case KEY_RIGHT: ++Cursor_X; break;
+    case KEY_LEFT: --Cursor_X; break;
+    case KEY_DOWN: ++Cursor_Y; break;
+    case KEY_UP: --Cursor_Y; break;
+    default: break;
+  }
+  if (Cursor_X < 1) Cursor_X = 1;
+  if (Cursor_Y < 1) Cursor_Y = 1;
+  if (Cursor_X > EDIT_COLS) Cursor_X = EDIT_COLS;
+  if (Cursor_Y > EDIT_ROWS) Cursor_Y = EDIT_ROWS;
+  // Painting follows every extended key, function keys included.
+  if (Draw_Mode) Level_Cell(Cursor_X, Cursor_Y) = Pen_Tile;
+}
+
+}  // namespace
+
+void Editor_Start() {
+  con_set_attr(7);
+  con_clrscr();
+  Draw_Mode = false;
+  Last_Tile = TILE_FLOOR;
+  Pen_Tile = TILE_FLOOR;
+  Clear_Level();
+  Draw_Status_Line();
+  Cursor_Normal();
+}
+
+bool Editor_Step() {
+  con_set_attr(0x1B);
+  con_gotoxy(21, 25);
+  con_write(Two_Digits(static_cast<uint16_t>(Cursor_X)));
+  con_gotoxy(26, 25);
+  con_write(Two_Digits(static_cast<uint16_t>(Cursor_Y)));
+  Draw_Level_Cell(Cursor_X, Cursor_Y);
+
+  uint8_t key = kbd_read();
+  if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+  if (key == ' ') key = TileKey(TILE_FLOOR);
+  if (key == KEY_ESC) return false;
+
+  int tile = key == 0 ? -1 : TileFromKey(key);
+  if (tile >= 0) {
+    Level_Cell(Cursor_X, Cursor_Y) = static_cast<uint8_t>(tile);
+    if (Draw_Mode) Pen_Tile = static_cast<uint8_t>(tile);
+    Last_Tile = Level_Cell(Cursor_X, Cursor_Y);
+  } else if (key == '*') {
+    Init_Frame();
+  } else if (key == 'C') {
+    Clear_Level();
+  } else if (key == 'D') {
+    Draw_Mode = !Draw_Mode;
+    Pen_Tile = Draw_Mode ? Last_Tile : TILE_FLOOR;
+    Show_Draw_Mode();
+  } else if (key == 0) {
+    Extended_Key(kbd_read());
+  }
+  return true;
+}
+
+void Editor_Run() {
+  Editor_Start();
+  while (Editor_Step()) {
+  }
+  con_set_attr(7);
+  con_clrscr();
+  prog_halt(0);
+}

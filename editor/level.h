@@ -1,0 +1,38 @@
+#pragma once
+// The working level and the editor's state: the one level the editor holds
+// from start to Esc, the drawing cursor and the pen.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The grid of a user level is 31 rows of 87 bytes; the editor shows and edits
+// rows 1..21 and, in each, columns 1..77. The other bytes stay 0 unless a
+// loaded record brings other values, and are written back as they are.
+inline constexpr int LEVEL_ROWS = 31;
+inline constexpr int LEVEL_COLS = 87;
+inline constexpr int EDIT_ROWS = 21;
+inline constexpr int EDIT_COLS = 77;
+inline constexpr size_t LEVEL_NAME_MAX = 50;
+inline constexpr size_t LEVEL_AUTHOR_MAX = 40;
+
+struct UserLevel {
+  std::string name;    // at most LEVEL_NAME_MAX characters
+  std::string author;  // at most LEVEL_AUTHOR_MAX characters
+  uint8_t grid[LEVEL_ROWS][LEVEL_COLS] = {};  // grid[y - 1][x - 1] is cell (x, y)
+};
+
+// The editor's state (owned by editor_state.cpp, written by the key loop and
+// the commands it calls).
+extern UserLevel Work_Level;
+extern int Cursor_X;       // 1..77
+extern int Cursor_Y;       // 1..21
+extern bool Draw_Mode;     // pen on: moving the cursor paints cells
+extern uint8_t Pen_Tile;   // the tile draw mode paints
+extern uint8_t Last_Tile;  // the tile most recently placed with a tile key
+
+// Back to the start values: empty level, cursor at 1,1, draw mode off, pen and
+// last tile Floor.
+void Reset_Editor_State();
+
+// The cell (x, y) of the working level, 1-based.
+inline uint8_t& Level_Cell(int x, int y) { return Work_Level.grid[y - 1][x - 1]; }

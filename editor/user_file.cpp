@@ -1,0 +1,168 @@
+#include "editor/user_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "editor/level.h"
+#include "editor/screen.h"
+#include "editor/user_record.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr long RECORD = static_cast<long>(USER_RECORD_BYTES);
+
+long User_Level_Count_Of(RecFile& f) {
+  long size = rec_size(f);
+  return User_Level_Count(size < 0 ? 0 : size);
+}
+
+// "Level Number: " over the start of the status area, then the number entry
+// from column 52.
+int32_t Ask_Level_Number(int32_t max, int32_t initial) {
+  con_set_attr(0x1F);
+  con_gotoxy(38, 25);
+  con_write("Level Number: ");
+  int32_t v = -1;
+  Number_Input(v, max, initial);
+  return v;
+}
+
+void Flash_Status(const std::string& message) {
+  Show_Status(message);
+  Wait_Ms(1500);
+  Show_Status("");
+}
+
+// Where the commands that touch the grid start writing: top-left, attribute 7.
+void Home_Grid_Cursor() {
+  con_gotoxy(1, 1);
+  con_set_attr(7);
+}
+
+void Write_Working_Level(RecFile& f, long record) {
+  uint8_t buf[USER_RECORD_BYTES];
+  Encode_User_Level(Work_Level, buf);
+  rec_check(rec_seek(f, record * RECORD));
+  rec_check(rec_write(f, buf, sizeof buf));
+}
+
+// Y confirms; N and Enter refuse; every other key (an extended key whole) is
+// ignored until one of them arrives.
+bool Confirm_Erase() {
+  Show_Status("Permanently delete level? (y/N)");
+  bool yes = false;
+  for (;;) {
+    uint8_t k = kbd_read();
+    if (k == 0) {
+      kbd_read();
+      continue;
+    }
+    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 'a' + 'A');
+    if (k == 13 || k == 'N') break;
+    if (k == 'Y') {
+      yes = true;
+      break;
+    }
+  }
+  Show_Status("");
+  return yes;
+}
+
+// Writes the temporary file completely: every whole record but `skip`, then
+// the bytes after the last whole record as they are.
+void Copy_Without(RecFile& from, long count, long skip) {
+  RecFile tmp;
+  rec_check(rec_create(tmp, USER_LEVEL_TEMP));
+  rec_check(rec_seek(from, 0));
+  uint8_t buf[USER_RECORD_BYTES];
+  for (long k = 0; k < count; ++k) {
+    rec_check(rec_read(from, buf, sizeof buf));
+    if (k != skip) rec_check(rec_write(tmp, buf, sizeof buf));
+  }
+  long tail = rec_size(from) - count * RECORD;
+  if (tail > 0) {
+    std::vector<uint8_t> rest(static_cast<size_t>(tail));
+    rec_check(rec_read(from, rest.data(), rest.size()));
+    rec_check(rec_write(tmp, rest.data(), rest.size()));
+  }
+  rec_check(rec_close(tmp));
+}
+
+}  // namespace
+
+long User_Level_Count(long bytes) { return bytes / RECORD; }
+
+void Save_Level() {
+  RecFile f;
+  int code = rec_open(f, USER_LEVEL_FILE, REC_READ_WRITE);
+  if (code != 0) {
+    // Only a missing file starts a new one; a file that is there but cannot be
+    // opened is never truncated.
+    if (file_exists(USER_LEVEL_FILE)) rec_check(code);
+    rec_check(rec_create(f, USER_LEVEL_FILE));
+    Write_Working_Level(f, 0);
+    rec_check(rec_close(f));
+    Flash_Status("Level saved");
+    return;
+  }
+  long n = User_Level_Count_Of(f);
+  int32_t v = Ask_Level_Number(static_cast<int32_t>(n + 1), static_cast<int32_t>(n + 1));
+  if (v >= 1) {
+    Home_Grid_Cursor();
+    Write_Working_Level(f, v - 1);
+    Redraw_Grid();
+    Flash_Status("Level saved");
+  } else {
+    Show_Status("");
+  }
+  rec_check(rec_close(f));
+}
+
+void Load_Level() {
+  RecFile f;
+  if (rec_open(f, USER_LEVEL_FILE, REC_READ) != 0) {
+    Flash_Status("No levels available to load!");
+    return;
+  }
+  long n = User_Level_Count_Of(f);
+  int32_t v = Ask_Level_Number(static_cast<int32_t>(n), 0);
+  Show_Status("");
+  if (v <= 0) {
+    rec_check(rec_close(f));
+    return;
+  }
+  Home_Grid_Cursor();
+  uint8_t buf[USER_RECORD_BYTES];
+  rec_check(rec_seek(f, (v - 1) * RECORD));
+  rec_check(rec_read(f, buf, sizeof buf));
+  Decode_User_Level(buf, Work_Level);
+  Redraw_Grid();
+  rec_check(rec_close(f));
+}
+
+void Erase_Level() {
+  RecFile f;
+  if (rec_open(f, USER_LEVEL_FILE, REC_READ_WRITE) != 0) {
+    Flash_Status("No levels available to erase!");
+    return;
+  }
+  long n = User_Level_Count_Of(f);
+  int32_t v = Ask_Level_Number(static_cast<int32_t>(n), 0);
+  Show_Status("");
+  if (v <= 0 || !Confirm_Erase()) {
+    rec_check(rec_close(f));
+    return;
+  }
+  Home_Grid_Cursor();
+  Copy_Without(f, n, v - 1);
+  rec_check(rec_close(f));
+  // One step: until the rename the old file stands whole, afterwards the new.
+  rec_check(file_rename(USER_LEVEL_TEMP, USER_LEVEL_FILE));
+  Flash_Status("Level erased");
+  Redraw_Grid();
+}
