@@ -1,0 +1,356 @@
+// The SysOp console: the status bar in the bottom rows of the local screen and
+// the function keys F1-F10 (pages, forced exit, beep, disconnect, line noise,
+// shell, tasker setup, chat). Only the local keyboard reaches these routines:
+// DoorReadKey hands them the SysOp's extended keys, which a caller cannot send.
+#include <cmath>
+#include <string>
+
+#include "common/common.h"
+#include "doorkit/doorkit.h"
+#include "doorkit/text.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/waiting.h"
+
+namespace {
+
+constexpr int SHELL_SLOT = 7;
+constexpr uint8_t BAR_ATTR = 0x1F;  // white on blue
+constexpr int BAR_WIDTH = 79;
+
+// Line noise draws from the kit's own generator, stepped like the game's.
+uint32_t noise_seed = 0;
+
+int noise_below(int n) {
+  noise_seed = noise_seed * 134775813u + 1u;
+  return static_cast<int>((static_cast<uint64_t>(noise_seed) * static_cast<uint64_t>(n)) >> 32);
+}
+
+void noise_reseed() {
+  DosTime t = clock_time();
+  noise_seed = (static_cast<uint32_t>(t.hour) << 24) | (static_cast<uint32_t>(t.minute) << 16) |
+               (static_cast<uint32_t>(t.second) << 8) | static_cast<uint32_t>(t.hundredths);
+}
+
+void text_window() { con_window(1, 1, 80, OneLineStatusBar ? 24 : 23); }
+
+// The framing every status write shares: cursor hidden, the whole screen as
+// window while writing, then window, cursor, attribute and position back.
+template <typename Write>
+void framed(Write write) {
+  con_set_cursor_shape(14, 0);
+  uint8_t attr = con_attr();
+  int x = con_wherex(), y = con_wherey();
+  con_window(1, 1, 80, 25);
+  write();
+  text_window();
+  con_set_cursor_shape(7, 7);
+  con_set_attr(attr);
+  con_gotoxy(x, y);
+}
+
+// Two characters: a leading zero for one digit, longer values cut.
+std::string two(long n) {
+  std::string s = dk::Long_To_Str(static_cast<int32_t>(n));
+  if (s.size() == 1) s = "0" + s;
+  return s.substr(0, 2);
+}
+
+std::string port_text() { return dk::Long_To_Str(ComPort); }
+std::string node_text() { return dk::Long_To_Str(NodeNumber); }
+
+// Waits up to ten seconds for the SysOp to confirm with Y; `suffix` ends the
+// one-line bar's count. Returns true when confirmed.
+bool confirm(const std::string& question, const std::string& one_line_suffix) {
+  auto count_text = [&](int left) {
+    std::string s = "Please press Y to confirm [" + dk::Long_To_Str(left);
+    return OneLineStatusBar ? s + one_line_suffix : s + "]";
+  };
+  if (OneLineStatusBar) {
+    DoorStatusLine(1, count_text(10));
+  } else {
+    DoorStatusLine(1, question);
+    DoorStatusLine(2, count_text(10));
+  }
+  double start = DoorClock();
+  double last_tick = start;
+  int e = 0;
+  for (;;) {
+    TimeSliceCheck();
+    if (ClockElapsed(DoorClock(), last_tick) >= 1.0) {
+      last_tick = DoorClock();
+      e = static_cast<int>(std::floor(ClockElapsed(last_tick, start)));
+      DoorStatusLine(OneLineStatusBar ? 1 : 2, count_text(10 - e));
+    }
+    if (kbd_pressed() || e >= 11) break;
+    double wait = ClockSecondsUntil(last_tick, 1.0);
+    double slice = SliceDueIn();
+    if (slice < wait) wait = slice;
+    wait_for(WAIT_KEY, clock_mono() + (wait > 0.001 ? wait : 0.001));
+  }
+  if (!kbd_pressed()) return false;
+  uint8_t k = kbd_read();
+  if (k == 0) kbd_read();  // an extended key answers "no" as a whole
+  return k == 'Y' || k == 'y';
+}
+
+void forced_exit() {
+  if (!confirm("User will be returned to BBS.", "] (user will be returned to BBS)")) return;
+  if (OneLineStatusBar) {
+    DoorStatusLine(1, "Program terminated by SysOp, returning to BBS");
+  } else {
+    DoorStatusLine(1, "Program terminated by SysOp!");
+    DoorStatusLine(2, "Returning to BBS...");
+  }
+  DoorDelay(1500);
+  prog_halt(0);
+}
+
+void disconnect() {
+  if (!confirm("User will be terminated.", "] (user will be disconnected)")) return;
+  DoorHangUp();
+  prog_halt(0);
+}
+
+void beep() {
+  DoorStatusLine(1, "Beep!");
+  if (!OneLineStatusBar) DoorStatusLine(2, "");
+  for (int hz : {500, 1000, 500}) {
+    con_sound(hz);
+    wait_seconds(0.020);
+  }
+  con_nosound();
+  con_beep();
+  DoorCheckIfDue();
+}
+
+void line_noise() {
+  noise_reseed();
+  int n = noise_below(64);
+  for (int i = 0; i < n; ++i) {
+    int c = noise_below(256);
+    if (c != 7) DoorSend(std::string(1, static_cast<char>(c)));
+  }
+}
+
+const char* const SELECTOR[6] = {
+    "Tasker: [None] DESQview  DoubleDOS  Windows  OS/2  NetWare  ",
+    "Tasker:  None [DESQview] DoubleDOS  Windows  OS/2  NetWare  ",
+    "Tasker:  None  DESQview [DoubleDOS] Windows  OS/2  NetWare  ",
+    "Tasker:  None  DESQview  DoubleDOS [Windows] OS/2  NetWare  ",
+    "Tasker:  None  DESQview  DoubleDOS  Windows [OS/2] NetWare  ",
+    "Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] ",
+};
+
+// Returns the scan code of the extended key that ended the setup, or 0.
+uint8_t tasker_setup() {
+  for (;;) {
+    int type = TaskerType < 0 ? 0 : (TaskerType > 5 ? 5 : TaskerType);
+    DoorStatusLine(1, std::string(SELECTOR[type]) + "\xB3 Z/X to change ");
+    int hundredths = static_cast<int>(SliceInterval * 100.0);
+    DoorStatusLine(2, "Slices: Released every " + dk::Zero_Pad(hundredths, 3) +
+                          "/100 seconds       [USER ON HOLD] \xB3 +/- to change");
+    DoorLocalAt(47, 25, 154, "USER ON HOLD");
+    uint8_t k = kbd_read();
+    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
+    if (k == 13 || k == 27) break;
+    if (k == 0) {
+      SliceEnabled = TaskerType != 0;
+      return kbd_read();
+    }
+    if (k == '+') SliceInterval = std::fmin(SliceInterval + 0.05, 9.99);
+    if (k == '-') SliceInterval = std::fmax(SliceInterval - 0.05, 0.05);
+    if (k == 'X' && TaskerType < 5) ++TaskerType;
+    if (k == 'Z' && TaskerType > 0) --TaskerType;
+  }
+  SliceEnabled = TaskerType != 0;
+  return 0;
+}
+
+void send_ansi(const char* seq) {
+  if (AnsiEnabled) DoorSend(seq);
+}
+
+// Carries the word being typed at column 79 to the next line.
+void chat_wrap(std::string& line, int& column) {
+  std::string carry;
+  do {
+    if (line.find(' ') == std::string::npos) break;
+    DoorSend("\b \b");
+    carry.insert(carry.begin(), line.back());
+    line.pop_back();
+  } while (!line.empty() && line.back() != ' ' && line.find(' ') != std::string::npos);
+  DoorSend("\r\n" + carry);
+  line = carry;
+  column = static_cast<int>(line.size());
+}
+
+}  // namespace
+
+void DoorStatusLine(int line, const std::string& text) {
+  framed([&] {
+    int row = 0;
+    if (line == 1) row = OneLineStatusBar ? 25 : 24;
+    if (line == 2 && !OneLineStatusBar) row = 25;
+    if (row == 0) return;
+    con_set_attr(BAR_ATTR);
+    con_gotoxy(1, row);
+    con_write(std::string(BAR_WIDTH, ' '));
+    con_gotoxy(1, row);
+    // Cut to the bar: a longer text would wrap and scroll the whole screen.
+    con_write(text.substr(0, BAR_WIDTH));
+  });
+}
+
+void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text) {
+  framed([&] {
+    if (x < 1 || x > 80 || y < 1 || y > 25) return;
+    con_set_attr(attr);
+    con_gotoxy(x, y);
+    size_t room = static_cast<size_t>(y == 25 ? 80 - x : 81 - x);
+    con_write(text.substr(0, room));
+  });
+}
+
+std::string DoorTimeText(double seconds) {
+  long s = static_cast<long>(std::floor(seconds));
+  if (s < 0) s = 0;
+  long hours = s / 3600;
+  if (hours > 12) hours -= 12;
+  return two(hours) + ":" + two((s / 60) % 60) + ":" + two(s % 60);
+}
+
+void DrawStatusBar() {
+  std::string t = DoorTimeText(DoorTimeLeft());
+  if (OneLineStatusBar) {
+    std::string row;
+    switch (StatusPage) {
+      case 2:
+        row = "Location: " + dk::Pad_Right(UserLocation, 49) + "Sec: " +
+              dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 5) +
+              "  Port: " + port_text();
+        break;
+      case 3:
+        row = "FKey: 1=Info1 2=Info2 3=Help 4=Exit 5=Beep 6=Hangup 7=Noise 8=Shell 10=Chat";
+        break;
+      default: {
+        std::string who = " " + ProgramName + ": " + UserName + " (Node " + node_text() + ")";
+        row = ShowSeconds ? dk::Pad_Right(who, 71) + t : dk::Pad_Right(who, 74) + t.substr(0, 5);
+      }
+    }
+    DoorStatusLine(1, row);
+    return;
+  }
+  std::string l1, l2;
+  switch (StatusPage) {
+    case 2:
+      l1 = "Location: " + dk::Pad_Right(UserLocation, 54) + "ANSI: " +
+           dk::Pad_Left(AnsiEnabled ? "On" : "Off", 8);
+      l2 = "Security: " + dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 54) +
+           "Port: " + dk::Pad_Left(port_text(), 8);
+      break;
+    case 3:
+      l1 = " F1 Info Bar    F2 Info Bar 2  F3 Hotkeys     F4 Forced Exit   F5 Beep User";
+      l2 = " F6 Disconnect  F7 Line Noise  F8 DOS Shell   F9 Tasker Setup  F10 Chat Mode";
+      break;
+    default: {
+      l1 = ShowSeconds ? dk::Pad_Right(UserName, 54) + "[F3=Help] Time: " + t
+                       : dk::Pad_Right(UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
+      std::string n = ProgramName.empty() ? "Node: " + node_text()
+                                          : ProgramName + " (Node " + node_text() + ")";
+      int width = 61 - static_cast<int>(TaskerName.size());
+      l2 = dk::Pad_Right(n, width) + "[" + TaskerName + "] BPS : " +
+           dk::Pad_Left(dk::Long_To_Str(static_cast<int32_t>(BaudRate & 0xFFFF)), 8);
+    }
+  }
+  DoorStatusLine(1, l1);
+  DoorStatusLine(2, l2);
+}
+
+void DoorSysopKey(uint8_t scan) {
+  while (scan != 0) {
+    uint8_t next = 0;
+    switch (scan) {
+      case 59:
+      case 60:
+      case 61:
+        StatusPage = scan - 58;
+        DoorCheck();
+        break;
+      case 62:
+        forced_exit();
+        break;
+      case 63:
+        beep();
+        break;
+      case 64:
+        disconnect();
+        break;
+      case 65:
+        line_noise();
+        break;
+      case 66:
+        if (ShellProc) ShellProc();
+        break;
+      case 67:
+        if (!OneLineStatusBar) next = tasker_setup();
+        break;
+      case 68:
+        if (ChatProc) ChatProc();
+        break;
+      default:
+        break;
+    }
+    scan = next;  // the extended key that ended the tasker setup
+  }
+}
+
+void DoorShell() {
+  if (!prog_has_local_terminal()) return;
+  DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShell);
+  Save_Screen(SHELL_SLOT);
+  int error = prog_run_shell();
+  Restore_Screen(SHELL_SLOT);
+  if (error != 0) con_write("DOS Error: " + dk::Long_To_Str(error));
+  DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShellBack);
+}
+
+void DoorChat() {
+  if (InChat || !ChatAllowed) return;
+  InChat = true;
+  send_ansi("\x1b[0m\x1b[1;37m");
+  DoorSendLn("");
+  DoorSendLn(MsgChatStart);
+  DoorSendLn("");
+  send_ansi("\x1b[1;34m");
+  std::string line;
+  int column = 0;
+  for (;;) {
+    uint8_t c = DoorReadKey();
+    if (c == 27 && LastKeyLocal) break;
+    if (c == 8) {
+      if (column > 0) {
+        DoorSend("\b \b");
+        --column;
+        if (!line.empty()) line.pop_back();
+      }
+    } else if (c == 13) {
+      DoorSend("\r\n");
+      column = 0;
+      line.clear();
+    } else if (c >= 32 && c <= 126) {
+      if (LastKeyRemote) send_ansi("\x1b[1;34m");
+      DoorSend(std::string(1, static_cast<char>(c)));
+      ++column;
+      line += static_cast<char>(c);
+      if (column >= 79) chat_wrap(line, column);
+    }
+  }
+  send_ansi("\x1b[1;37m");
+  DoorSendLn("");
+  DoorSendLn(MsgChatEnd);
+  DoorSendLn("");
+  InChat = false;
+}
