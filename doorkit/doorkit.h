@@ -8,6 +8,7 @@
 // characters and so on) are kept by the code that fills them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Door settings (filled by InitDoorkite; startup.cpp) -----------------
 extern std::string BbsName, SysopFirstName, SysopLastName, SysopName;
@@ -116,7 +117,13 @@ void DoorChat();   // the kit's own chat
 void DoorShell();  // the kit's own shell
 
 // ---- Start-up (startup.cpp) ------------------------------------------------
+// argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
+// program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
+// The drop-file readers (dropfiles.cpp): lines of the file, CR LF or LF
+// already removed. A number line that is not a number is run-time error 106.
+void ReadDorinfo(const std::vector<std::string>& lines);
+void ReadDoorSys(const std::vector<std::string>& lines);
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------
 extern bool LogErrors;
@@ -124,6 +131,9 @@ extern std::string ErrorLogName, ErrorDataName, NodeFilePath;
 extern bool NodeFileCreated;
 void DoorExitProc();
 void ErrorReport();
-// Returns true when another node is using the program (the caller refuses).
-bool NodeFileCheck();
+// Creates the node file `name` in the program's directory and returns 0, or
+// returns the node (1.., 255 when unknown) that has been using it today.
+int NodeFileCheck(const std::string& name);
+// The report's text for an exit code ("Unknown error" outside the list).
+const char* ErrorTextOf(int code);
 void EraseNodeFile();

@@ -64,3 +64,6 @@ int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
 // Reads a whole file. Returns 0 or an error code.
 int file_read_all(const std::string& name, std::string& bytes);
+// The local calendar date of a file's last write (the node file's age test).
+// Returns false, leaving the numbers alone, when the file cannot be examined.
+bool file_write_date(const std::string& name, int& year, int& month, int& day);

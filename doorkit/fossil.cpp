@@ -1,0 +1,129 @@
+// The caller's line, where a DOS door had its FOSSIL driver: local-mode test,
+// carrier, hang-up, buffer control and the ANSI probe, over platform/line.h.
+// Everything here does nothing, or answers true, in local mode.
+#include <string>
+
+#include "doorkit/doorkit.h"
+#include "platform/display.h"
+#include "platform/line.h"
+
+namespace {
+
+// The speed a line-parameter code selects (its bits 7-5).
+long CodeSpeed(int code) {
+  static const long kSpeeds[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
+  return kSpeeds[(code >> 5) & 7];
+}
+
+}  // namespace
+
+bool DoorIsLocal() { return ComPort == 0; }
+
+bool DoorCarrier() { return DoorIsLocal() || line_carrier(); }
+
+void DoorHangUp() {
+  DoorCheckIfDue();
+  if (DoorIsLocal()) return;
+  DoorDelay(400);
+  line_set_dtr(false);
+  DoorDelay(400);
+  line_set_dtr(true);
+  DoorDelay(400);
+}
+
+void DoorFossilControl(int what) {
+  if (DoorIsLocal()) return;
+  switch (what) {
+    case 1:
+      line_flush();
+      break;
+    case 2:
+      line_purge_input();
+      break;
+    case 3:
+      line_purge_output();
+      break;
+    case 4:
+      line_set_dtr(false);
+      DoorDelay(2000);
+      line_set_dtr(true);
+      break;
+    default:
+      break;
+  }
+}
+
+// Asks the terminal for its cursor position (ESC "[6n", the device status
+// report of ECMA-48 8.3.35); an ANSI terminal answers ESC "[" row ";" col "R".
+// Two attempts a second apart; what arrives is collected across both, and
+// whatever the caller typed meanwhile is purged with it.
+bool DoorDetectAnsi() {
+  if (DoorIsLocal()) return true;
+  std::string reply;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    line_purge_input();
+    DoorSendRemote("\x1b[6n");
+    line_flush();
+    DoorDelay(1000);
+    while (DoorCharWaiting()) {
+      int c = line_receive();
+      if (c < 0) break;
+      if (reply.size() < 255) reply += static_cast<char>(c);
+    }
+    bool detected = reply.find('\x1b') != std::string::npos &&
+                    reply.find('[') != std::string::npos &&
+                    reply.find('R') != std::string::npos;
+    line_purge_input();
+    line_flush();
+    if (detected) return true;
+    if (attempt == 1) DoorDelay(1000);
+  }
+  return false;
+}
+
+// Opens the caller's line: the descriptor of "-H", else the device of "-D",
+// else standard input and output. A line that is not stdio leaves the local
+// terminal to the SysOp, whose screen comes up here if it is not up yet.
+// Then the line parameters of BaudRate are applied (a serial device's speed).
+bool DoorLineInit() {
+  bool ok;
+  if (LineHandle >= 0) {
+    ok = line_open_fd(LineHandle);
+  } else if (!LineDevice.empty()) {
+    ok = line_open_device(LineDevice, BaudRate);
+  } else {
+    ok = line_open_stdio();
+  }
+  if (!ok) return false;
+  if (!line_is_stdio()) display_start();
+  // A rate outside the code table (14400, 57600, ...) falls back to code 63h;
+  // its 600 baud would garble a faster link, so the device keeps the rate it
+  // was opened at instead.
+  int code = LineParamCode(BaudRate);
+  if (CodeSpeed(code) == static_cast<long>(BaudRate)) line_set_speed(CodeSpeed(code));
+  return true;
+}
+
+// The FOSSIL line-parameter code for a rate: baud bits 7-5, then 8N1 (00011b).
+int LineParamCode(unsigned baud) {
+  switch (baud) {
+    case 300:
+      return 0x43;
+    case 600:
+      return 0x63;
+    case 1200:
+      return 0x83;
+    case 2400:
+      return 0xA3;
+    case 4800:
+      return 0xC3;
+    case 9600:
+      return 0xE3;
+    case 19200:
+      return 0x03;
+    case 38400:
+      return 0x23;
+    default:
+      return 0x63;
+  }
+}

@@ -1,0 +1,326 @@
+// Door start-up: the command line, the drop file (dropfiles.cpp), the local
+// test mode's name prompts and the opening of the caller's line. Every refusal
+// here is written to the local screen only (and noted for a headless SysOp)
+// and ends the program with exit code 0.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "doorkit/text.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/program.h"
+
+namespace {
+
+const std::string kRule(79, '\xC4');
+const std::string kMarker = " " CP_SMALL_SQUARE " ";
+
+// One full line on the local screen only, in attribute `attr`.
+void LocalLine(uint8_t attr, const std::string& text) {
+  con_set_attr(attr);
+  con_write(text);
+  con_write("\r\n");
+  con_local_note(text);
+}
+
+// A line of two colours: the marker in `mark_attr`, the text in `text_attr`.
+void LocalMarkedLine(uint8_t mark_attr, uint8_t text_attr, const std::string& text) {
+  con_set_attr(mark_attr);
+  con_write(kMarker);
+  con_set_attr(text_attr);
+  con_write(text);
+  con_write("\r\n");
+  con_local_note(kMarker + text);
+}
+
+const char* const kUsage[] = {
+    "  -L        Local test mode",
+    "  -P        Specify path to your dropfiles (*MUST* be used!)",
+    "  -N<#>     Specify node, replace <#> with the number",
+    "  -1        Force DORINFO1.DEF (do not use DORINFO2.DEF for node 2, etc.)",
+    "  -!        Force DOOR.SYS usage",
+    "  -@<x>     Force multitasker, replace <x> with one of the following:",
+    "             D = DESQview       W = Windows     N = NetWare",
+    "             2 = DoubleDOS      O = OS/2        X = Force NO detection",
+    "            If you don't use this parameter, the multitasker will be detected",
+    "  -%        Flush modem buffer after every modem write (usually NOT used)",
+    "  -S<###>   Releace timeslice every <###>/100ths of a second (default is",
+    "             100/100ths, or every 1 second.  If this door is running slow,",
+    "             play around with this (should speed it up).  Or use the F9 key.",
+    "  -H<n>     Use the already open descriptor <n> (socket or tty) as the line",
+    "  -D<dev>   Use the serial device <dev> (for example /dev/ttyS0) as the line",
+};
+
+void ShowUsage() {
+  LocalLine(9, " Doorkite Error: No parameters specified!");
+  LocalLine(1, kRule);
+  LocalLine(15, " Basic Doorkite parameters (refer to doc file for more):");
+  LocalLine(15, "");
+  for (const char* line : kUsage) LocalLine(15, line);
+  LocalLine(1, kRule);
+}
+
+void ShowDropFileMissing(const std::string& name) {
+  if (ParamsRequired) {
+    LocalLine(9, " Doorkite Error: Dropfile not found");
+    LocalLine(1, kRule);
+    LocalMarkedLine(9, 15, "Cannot find " + DropPath + name + "!");
+    LocalMarkedLine(9, 15, "Please ensure that you specify the correct path with the -P parameter");
+    LocalLine(1, kRule);
+  } else {
+    LocalLine(con_attr(), kMarker + DropPath + name + " not found!");
+  }
+}
+
+void ShowLineFailure() {
+  if (ParamsRequired) {
+    LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
+    LocalLine(1, kRule);
+    LocalMarkedLine(9, 15, "Cannot initialize your FOSSIL driver");
+    LocalMarkedLine(9, 15, "Please ensure that BNU, X00, or a compatible driver is installed");
+    LocalLine(1, kRule);
+  } else {
+    LocalLine(con_attr(), kMarker + "Fossil initialization error!");
+  }
+}
+
+// Splits a typed name at its first space: "Mary Ann Smith" gives "Mary" and
+// "Ann Smith"; a name without a space is all first name.
+void SplitName(const std::string& name, std::string& first, std::string& last) {
+  auto space = name.find(' ');
+  if (space == std::string::npos) {
+    first = name;
+    last.clear();
+  } else {
+    first = name.substr(0, space);
+    last = name.substr(space + 1);
+  }
+}
+
+// One name prompt's field: typed in white on blue, then rewritten in white
+// on black, padded to the field.
+std::string NameField(int x, int y, const std::string& initial) {
+  const int kWidth = 40;
+  std::string typed;
+  con_gotoxy(x, y);
+  con_set_attr(31);
+  Line_Input(typed, kWidth, initial.substr(0, kWidth));
+  con_gotoxy(x, y);
+  con_set_attr(15);
+  con_write(dk::Pad_Right(typed, kWidth));
+  return typed;
+}
+
+// Local test mode: the SysOp types both names on the local keyboard.
+void LocalModePrompts() {
+  BbsName = "Local Mode";
+  ComPort = 0;
+  BaudRate = 0;
+  UserLocation = "Local Mode";
+  AnsiEnabled = true;
+  SecurityLevel = 0;
+  TimeAllowed = 3600;
+
+  con_set_attr(9);
+  con_clrscr();
+  con_write(" Local Mode\r\n");
+  con_set_attr(1);
+  con_write(kRule + "\r\n\r\n\r\n" + kRule + "\r\n");
+  con_gotoxy(1, 3);
+  con_set_attr(9);
+  con_write(kMarker);
+  con_set_attr(15);
+  con_write("Please enter the SysOp's name: ");
+  con_gotoxy(1, 4);
+  con_set_attr(9);
+  con_write(kMarker);
+  con_set_attr(15);
+  con_write("Please enter your name: ");
+
+  SplitName(NameField(35, 3, ""), SysopFirstName, SysopLastName);
+  SplitName(NameField(28, 4, SysopFirstName + " " + SysopLastName), UserFirstName,
+            UserLastName);
+  con_set_attr(1);
+}
+
+// Texts of the door settings hold at most 50 characters.
+std::string Cut50(const std::string& s) { return s.substr(0, 50); }
+
+}  // namespace
+
+void InitDoorkite(int argc, char** argv) {
+  // 1. The kit's exit procedure first, so that every later failure is tidied.
+  prog_add_exit_proc(DoorExitProc);
+  ProgramName.clear();
+  ChatAllowed = true;
+  LocalArrowsAsAnsi = false;
+  StatusBarOff = false;
+  ComPort = 0;
+  NodeNumber = 1;
+  SliceInterval = 100;
+  TaskerForce = 0;
+  DropPath.clear();
+  FlushAfterWrite = false;
+  LineHandle = -1;
+  LineDevice.clear();
+  bool local = false, force_dorinfo1 = false, use_door_sys = false;
+
+  // 2. A door started with nothing to go on explains itself.
+  if (argc <= 1 && ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
+    prog_remove_exit_proc(DoorExitProc);
+    ShowUsage();
+    prog_halt(0);
+  }
+
+  // 3. Options: only the second character counts; unknown letters are ignored.
+  for (int i = 1; i < argc; ++i) {
+    const std::string p = argv[i] ? argv[i] : "";
+    if (p.size() < 2) continue;
+    const std::string rest = p.substr(2);
+    const std::string third = p.substr(2, 1);
+    switch (std::toupper(static_cast<unsigned char>(p[1]))) {
+      case 'L':
+        local = true;
+        break;
+      case 'P':
+        // The directory separator of this system is '/'. The path is kept
+        // whole: a cut path would name another directory.
+        DropPath = rest;
+        if (DropPath.empty() || DropPath.back() != '/') DropPath += '/';
+        break;
+      case 'N':
+        NodeNumber = dk::Str_To_Int(third);
+        break;
+      case '1':
+        force_dorinfo1 = true;
+        break;
+      case '!':
+        use_door_sys = true;
+        break;
+      case '@':
+        TaskerForce = third.empty() ? 0 : static_cast<char>(std::toupper(
+                                              static_cast<unsigned char>(third[0])));
+        break;
+      case '%':
+        FlushAfterWrite = true;
+        break;
+      case 'S':
+        SliceInterval = dk::Str_To_Long(rest);
+        break;
+      case '+':
+        OS2SleepValue = dk::Str_To_Int(third);
+        break;
+      case 'H': {
+        int32_t fd = dk::Str_To_Long(rest);
+        LineHandle = fd >= 0 ? fd : -1;
+        break;
+      }
+      case 'D':
+        LineDevice = rest;
+        break;
+      default:
+        break;
+    }
+  }
+  SliceInterval /= 100;
+  DetectTasker();
+
+  // The SysOp's screen comes up as soon as it is known not to be the caller's
+  // line: at once in local mode and with -H or -D, so that the prompts and
+  // any refusal below are seen there. With the line on stdio it stays headless.
+  if (local || LineHandle >= 0 || !LineDevice.empty()) display_start();
+
+  // 4. The drop file's name.
+  const std::string dorinfo =
+      "DORINFO" + (force_dorinfo1 ? std::string("1") : dk::Long_To_Str(NodeNumber)) + ".DEF";
+  const std::string drop_name = use_door_sys ? "DOOR.SYS" : dorinfo;
+  IdleCheck = true;
+  WatchCarrier = true;
+
+  // 5. The drop file must be there unless in local mode.
+  std::vector<std::string> drop_lines;
+  if (!local) {
+    std::string found = file_find_nocase(DropPath, drop_name);
+    if (found.empty() || text_read_lines(found, drop_lines) != 0) {
+      prog_remove_exit_proc(DoorExitProc);
+      ShowDropFileMissing(drop_name);
+      prog_halt(0);
+    }
+  }
+
+  // 6. Settings every run starts from.
+  StartTime = DoorClock();
+  DoorInitialized = true;
+  InChat = false;
+  IdleTimeout = 120;
+  ProperCaseInput = false;
+  NodeFileCreated = false;
+  TimeAllowed = 3600;
+  LastCheck = LastSlice = StartTime;
+  StatusPage = 1;
+  BbsName.clear();
+  SysopFirstName.clear();
+  SysopLastName.clear();
+  SysopName.clear();
+  UserFirstName.clear();
+  UserLastName.clear();
+  UserName.clear();
+  UserLocation.clear();
+  AnsiEnabled = true;
+  SecurityLevel = 0;
+  BaudRate = 0;
+
+  // 7. The caller's data.
+  const bool read_door_sys = use_door_sys && !local;
+  if (read_door_sys) {
+    ReadDoorSys(drop_lines);
+  } else if (!local) {
+    ReadDorinfo(drop_lines);
+  } else {
+    LocalModePrompts();
+  }
+
+  // 8. Names in proper case. The full names are built from their halves
+  // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
+  // gives the caller's full name only.
+  SysopFirstName = dk::Proper_Name(SysopFirstName);
+  SysopLastName = dk::Proper_Name(SysopLastName);
+  UserFirstName = dk::Proper_Name(UserFirstName);
+  UserLastName = dk::Proper_Name(UserLastName);
+  if (!read_door_sys) {
+    SysopName = Cut50(SysopFirstName + " " + SysopLastName);
+    UserName = Cut50(UserFirstName + " " + UserLastName);
+  } else {
+    SysopName = dk::Proper_Name(SysopName);
+    UserName = dk::Proper_Name(UserName);
+  }
+  BbsName = dk::Proper_Name(BbsName);
+  UserLocation = dk::Proper_Name(UserLocation);
+
+  // 9. Music defaults and the renderer's state.
+  InitRenderer();
+
+  // 10. The caller's line.
+  if (ComPort != 0) {
+    FossilPort = ComPort - 1;
+    if (!DoorLineInit()) {
+      ShowLineFailure();
+      prog_halt(0);
+    }
+  } else {
+    // A drop file naming COM0 runs locally: the SysOp's screen is free.
+    display_start();
+  }
+
+  // 11. A first line to both sides, in plain grey.
+  DoorSendLn(" ");
+  DoorCheckIfDue();
+  con_set_attr(7);
+  DoorSetFg(7);
+  DoorSetBg(0);
+}
