@@ -65,6 +65,13 @@ double DoorClock();
 // The periodic check if due (DoorCheck once StatusInterval has passed).
 void DoorCheckIfDue();
 extern double LastCheck;  // clock of the last periodic check
+// The clock ticks 18.2065 times a second and restarts from 0 at midnight.
+inline constexpr double DOOR_TICKS_PER_SECOND = 18.2065;
+// Clock seconds from `base` to `now`, counted across one midnight.
+double ClockElapsed(double now, double base);
+// Real seconds until the clock has run `interval` from `base` (0 when it has),
+// for the deadline of a wait: the kit's waits block until the next thing due.
+double ClockSecondsUntil(double base, double interval);
 
 // ---- Local ANSI renderer (renderer.cpp) -----------------------------------
 void InitRenderer();
@@ -105,11 +112,17 @@ extern int OS2SleepValue;
 void DetectTasker();
 void TimeSliceCheck();
 void ReleaseTimeSlice();
+// Seconds until TimeSliceCheck next releases (infinite while releasing is
+// off), for the deadline of a wait.
+double SliceDueIn();
+extern unsigned long SliceReleases;  // releases made so far (diagnostics)
 
 // ---- SysOp console (console.cpp) ------------------------------------------
 void DoorStatusLine(int line, const std::string& text);
 void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text);
 void DrawStatusBar();          // page StatusPage; part of DoorCheck
+// Seconds as HH:MM:SS, hours above 12 less 12, each part two characters.
+std::string DoorTimeText(double seconds);
 void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
 using DoorProc = void (*)();
 extern DoorProc ChatProc, ShellProc;

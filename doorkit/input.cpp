@@ -1,0 +1,205 @@
+// Input and the watchdog: the key read from either side with the inactivity
+// warning and disconnection, the SysOp's cursor keys fed back as the ANSI
+// sequences a caller's terminal sends, line input, the time left and the
+// periodic check (time limit, carrier, status bar).
+//
+// Every wait blocks in the platform's wait until a key, a byte from the
+// caller, a hang-up or the next thing due (idle warning, idle disconnection,
+// periodic check, time slice); what is checked and shown, and in which order,
+// is the same as if the loop polled.
+#include <algorithm>
+#include <cmath>
+
+#include "doorkit/doorkit.h"
+#include "common/cp437.h"
+#include "doorkit/text.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/program.h"
+#include "platform/waiting.h"
+
+namespace {
+
+constexpr double kIdleGrace = 20;  // seconds from the warning to the disconnection
+
+// The ANSI final letter of a local cursor key, 0 for other scan codes.
+char CursorLetter(uint8_t scan) {
+  switch (scan) {
+    case KEY_UP: return 'A';
+    case KEY_DOWN: return 'B';
+    case KEY_RIGHT: return 'C';
+    case KEY_LEFT: return 'D';
+    case KEY_HOME: return 'H';
+    case KEY_END: return 'K';
+    case KEY_PGUP: return 'r';
+    case KEY_PGDN: return 'q';
+    default: return 0;
+  }
+}
+
+// Blocks until a key from either side could be waiting, or the next check of
+// DoorReadKey's loop is due.
+void WaitForKey(double idle_due, bool& hangup_seen) {
+  double now = clock_mono();
+  double due = now + std::min(ClockSecondsUntil(LastCheck, StatusInterval), SliceDueIn());
+  due = std::min(due, idle_due);
+  bool remote = !DoorIsLocal();
+  unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);
+  bool watch = remote && WatchCarrier && !hangup_seen && DoorCarrier();
+  if (watch) events |= WAIT_HANGUP;
+  unsigned got = wait_for(events, due);
+  if (watch && (got & WAIT_HANGUP)) {
+    // A dropped line is acted on at once, not at the next periodic check.
+    hangup_seen = true;
+    DoorCheck();
+  }
+}
+
+}  // namespace
+
+uint8_t DoorReadKey() {
+  bool hangup_seen = false;
+  for (;;) {
+    bool warned = false;
+    double idle_start = clock_mono();  // monotonic: midnight never stretches it
+    for (;;) {
+      TimeSliceCheck();
+      DoorCheckIfDue();
+      double now = clock_mono();
+      if (IdleCheck && !warned && now >= idle_start + IdleTimeout) {
+        if (AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
+        DoorSend("\r\x07" + MsgIdleWarn);
+        warned = true;
+      }
+      if (IdleCheck && now >= idle_start + IdleTimeout + kIdleGrace) {
+        DoorSend("\r\x07" + MsgIdle);
+        DoorHangUp();
+        prog_halt(0);
+      }
+      if (DoorCharWaiting() || DoorKeyPressed()) break;
+      double idle_due = IdleCheck ? idle_start + IdleTimeout + (warned ? kIdleGrace : 0)
+                                  : WAIT_FOREVER;
+      WaitForKey(idle_due, hangup_seen);
+    }
+    // The caller's key wins when both sides have one.
+    if (DoorCharWaiting()) {
+      int c = line_receive();
+      if (c < 0) continue;
+      LastKeyRemote = true;
+      LastKeyLocal = false;
+      return static_cast<uint8_t>(c);
+    }
+    uint8_t c = kbd_read();
+    LastKeyRemote = false;
+    LastKeyLocal = true;
+    if (c != 0) return c;
+    uint8_t scan = kbd_read();
+    if (char letter = CursorLetter(scan)) {
+      if (LocalArrowsAsAnsi) {
+        // Read back one by one as ordinary local keys; a full buffer drops them.
+        kbd_stuff(27);
+        kbd_stuff('[');
+        kbd_stuff(static_cast<uint8_t>(letter));
+      }
+    } else if (scan >= KEY_F1 && scan <= KEY_F10) {
+      DoorSysopKey(scan);
+    }
+    // After any extended key the wait starts afresh, idle time included.
+  }
+}
+
+bool DoorCharWaiting() {
+  DoorCheckIfDue();
+  if (DoorIsLocal()) return false;
+  return line_data_waiting();
+}
+
+bool DoorKeyPressed() {
+  DoorCheckIfDue();
+  return kbd_pressed();
+}
+
+void DoorInput(std::string& text, int max, const std::string& initial) {
+  max = std::clamp(max, 1, dk::TEXT_MAX);
+  DoorCheckIfDue();
+  DoorSaveColor();
+  // An initial text longer than the field is cut to it, so that the text
+  // never holds more than max characters.
+  text = initial.substr(0, static_cast<size_t>(max));
+  if (ProperCaseInput) text = dk::Proper_Name(text);
+  if (AnsiEnabled) {
+    DoorSetColor(InputFg, InputBg);
+    DoorSend(std::string(static_cast<size_t>(max), ' ') + "\x1b[" + dk::Long_To_Str(max) + "D");
+  }
+  DoorSend(text);
+  for (;;) {
+    uint8_t c = DoorReadKey();
+    if (c == 13) break;
+    if (c >= 32 && c <= 126) {
+      if (ProperCaseInput && (text.empty() || text.back() == ' ') && c >= 'a' && c <= 'z')
+        c = static_cast<uint8_t>(c - 32);
+      if (static_cast<int>(text.size()) < max) {
+        text += static_cast<char>(c);
+        DoorSend(std::string(1, static_cast<char>(c)));
+      }
+    } else if (c == 8) {
+      if (!text.empty()) {
+        text.pop_back();
+        DoorSend("\b \b");
+      }
+    } else if (c == 25) {  // Ctrl-Y empties the field
+      for (size_t i = 0; i < text.size(); ++i) DoorSend("\b \b");
+      text.clear();
+    }
+  }
+  DoorSendLn("");
+  DoorRestoreColor();
+}
+
+double DoorTimeLeft() {
+  double now = DoorClock();
+  if (now < StartTime) StartTime -= 86400;  // midnight has passed since start-up
+  return TimeAllowed - (now - StartTime);
+}
+
+void DoorCheck(int) {
+  if (!DoorInitialized) {
+    static const char* const kLines[] = {
+        "",
+        "Doorkite Error:",
+        "",
+        "Please initialize program using InitDoorkite procedure.",
+        "Doorkite functions cannot be used until this procedure is called.",
+        ""};
+    for (const char* line : kLines) {
+      con_write(line);
+      con_write("\r\n");
+      con_local_note(line);
+    }
+    prog_halt(0);
+  }
+  if (DoorTimeLeft() <= 0) {
+    std::string text = std::string(AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
+                       MsgTimeLimit + "\r\n";
+    if (text.size() > 50) text.resize(50);
+    if (!DoorIsLocal()) line_send(text);
+    DoorShowLocal(text);
+    prog_halt(0);
+  }
+  if (WatchCarrier && !DoorCarrier()) {
+    TimeSliceCheck();
+    if (OneLineStatusBar) {
+      DoorStatusLine(1, MsgCarrierLost + ", exiting...");
+    } else {
+      DoorStatusLine(1, MsgCarrierLost);
+      DoorStatusLine(2, " " CP_SMALL_SQUARE " Exiting...");
+    }
+    DoorDelay(2000);
+    prog_halt(0);
+  }
+  if (!StatusBarOff) DrawStatusBar();
+  LastCheck = DoorClock();
+  TimeSliceCheck();
+}

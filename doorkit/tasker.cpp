@@ -1,0 +1,59 @@
+// Multitasker detection and time slices. On this system none of the DOS
+// multitaskers exists: detection finds none ("DOS") unless a type is forced,
+// and a forced type's release is a plain yield of the processor. The waits of
+// the kit block in the platform's wait, which is where the processor really
+// goes back; the release here keeps the once-per-interval rhythm and the
+// state the SysOp's tasker screen shows.
+#include <algorithm>
+#include <cmath>
+
+#include "doorkit/doorkit.h"
+#include "platform/program.h"
+
+namespace {
+
+const char* const kTaskerNames[6] = {"DOS", "DESQview", "DoubleDOS", "Windows", "OS/2", "NetWare"};
+
+// The probes of the DOS multitaskers (OS/2 virtual machine, DoubleDOS, Windows
+// enhanced mode, DESQview, IPX), in that order; none answers here.
+int ProbeTaskers() { return 0; }
+
+}  // namespace
+
+unsigned long SliceReleases = 0;
+
+void DetectTasker() {
+  switch (TaskerForce) {
+    case 'D': TaskerType = 1; break;
+    case '2': TaskerType = 2; break;
+    case 'W': TaskerType = 3; break;
+    case 'O': TaskerType = 4; break;
+    case 'N': TaskerType = 5; break;
+    case 'X': TaskerType = 0; break;
+    default: TaskerType = ProbeTaskers(); break;
+  }
+  SliceEnabled = TaskerType != 0;
+  TaskerName = kTaskerNames[TaskerType];
+}
+
+void TimeSliceCheck() {
+  double now = DoorClock();
+  if (ClockElapsed(now, LastSlice) >= SliceInterval) {
+    LastSlice = now;
+    if (SliceEnabled) ReleaseTimeSlice();
+  }
+}
+
+void ReleaseTimeSlice() {
+  if (TaskerType >= 1 && TaskerType <= 5) {
+    ++SliceReleases;
+    prog_yield();
+  }
+}
+
+double SliceDueIn() {
+  if (!SliceEnabled) return INFINITY;
+  // An interval of 0 or less releases at every check; a wait still sleeps at
+  // least one clock tick between two releases instead of spinning.
+  return ClockSecondsUntil(LastSlice, std::max(SliceInterval, 1 / DOOR_TICKS_PER_SECOND));
+}
