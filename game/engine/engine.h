@@ -55,9 +55,6 @@ void GhostStep();
 void ToggleLoaded();
 void FireShot(DirKey d);
 void ShotStep();
-// The arrow field at (68,22): "Shots: nn" when arrows are carried, else the
-// bare rule.
-void DrawShotCount();
 
 // ---- Drawing (draw.cpp) ---------------------------------------------------
 // fg(c) and bg(c): the door kit's colour sequences of PC colour c.
@@ -71,6 +68,9 @@ void RepairDialogRows();
 void DrawDifficultyLine();
 // The player glyph fg(15) 0x01 at PlayerPos followed by a black foreground.
 void DrawPlayer();
+// The arrow field at (68,22): "Shots: nn" when arrows are carried, else the
+// bare rule (nine 0xC4 in BarColor).
+void DrawShotCount();
 
 // ---- End screens and codeword (endscreens.cpp, codeword.cpp) -------------
 void WaitForSpace();

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 GameStateRecord GameState;
+MazeGrid PlayGrid;
 
 int HighliteColor = 15, TextColor = 11, PromptColor = 9, BarColor = 1;
 std::string DifficultyName = "Normal";

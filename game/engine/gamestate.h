@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/engine/maze.h"
+
 // A maze cell (column 1..77, row 1..21); (0,0) means "none".
 struct GamePos {
   int col = 0;
@@ -56,6 +58,9 @@ struct GameStateRecord {
 };
 
 extern GameStateRecord GameState;
+// The grid of the level being played; eaten items and opened key walls become
+// Floor in it.
+extern MazeGrid PlayGrid;
 
 // The colour settings of the configuration file (read by the shell at start-up)
 // and the name of the current difficulty. Defined here so that every engine

@@ -9,7 +9,6 @@ void GhostStep() {}
 void ToggleLoaded() {}
 void FireShot(DirKey) {}
 void ShotStep() { GameState.ShotFlying = false; }
-void DrawShotCount() {}
 
 void WaitForSpace() {
   while (DoorReadKey() != ' ') {
