@@ -1,0 +1,215 @@
+// The saved game: one record per caller in "PLGRSAVE.DAT" (where to restart:
+// level, lives, difficulty), offered at the start of a game, written with the
+// "S" key during play. A caller without one is offered codeword entry.
+//
+// Record layout, 104 bytes, no header, in no particular order:
+//   0    101  caller's name in upper case: length byte, up to 100 characters
+//   101  1    level to start (unsigned)
+//   102  1    lives (the low byte)
+//   103  1    difficulty 1..3
+// When several records carry the caller's name, the last one counts. A record
+// whose length byte is above 100 carries no name and belongs to nobody; one
+// with a level of 0 or a difficulty outside 1..3 cannot be played and is not
+// offered (the caller gets codeword entry instead), but it is still his: a save
+// overwrites it.
+#include <cstdint>
+#include <string>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "game/engine/engine.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kSaveFile = "PLGRSAVE.DAT";
+constexpr int kRecordBytes = 104;
+constexpr int kNameMax = 100;
+constexpr int kLevelOffset = 101, kLivesOffset = 102, kDifficultyOffset = 103;
+constexpr uint8_t kEnter = 13;
+
+struct SavedGameRecord {
+  std::string name;  // empty when the length byte was above the field
+  bool named = false;
+  uint8_t level = 0, lives = 0, difficulty = 0;
+};
+
+SavedGameRecord Decode(const uint8_t* p) {
+  SavedGameRecord r;
+  r.named = p[0] <= kNameMax;
+  if (r.named) r.name = get_text(p, kNameMax);
+  r.level = p[kLevelOffset];
+  r.lives = p[kLivesOffset];
+  r.difficulty = p[kDifficultyOffset];
+  return r;
+}
+
+bool Playable(const SavedGameRecord& r) {
+  return r.level >= 1 && r.difficulty >= 1 && r.difficulty <= 3;
+}
+
+// Opens the file for reading and writing, creating it empty when missing.
+// Any other failure is a run-time error.
+void OpenSaveFile(RecFile& f) {
+  if (!file_exists(kSaveFile))
+    rec_check(rec_create(f, kSaveFile));
+  else
+    rec_check(rec_open(f, kSaveFile, REC_READ_WRITE));
+}
+
+// Whole records only: a cut-off tail is not a record and is written over by
+// the next save.
+long RecordCount(RecFile& f) { return rec_size(f) / kRecordBytes; }
+
+void ReadRecordAt(RecFile& f, long index, uint8_t* buf) {
+  rec_check(rec_seek(f, index * kRecordBytes));
+  rec_check(rec_read(f, buf, kRecordBytes));
+}
+
+bool ReadCallerRecord(int index, SavedGameRecord& r) {
+  RecFile f;
+  OpenSaveFile(f);
+  bool found = index >= 0 && index < RecordCount(f);
+  if (found) {
+    uint8_t buf[kRecordBytes];
+    ReadRecordAt(f, index, buf);
+    r = Decode(buf);
+  }
+  rec_check(rec_close(f));
+  return found;
+}
+
+// Moves the last record over the caller's and cuts the file by one record.
+void DeleteRecord(int index) {
+  RecFile f;
+  OpenSaveFile(f);
+  long count = RecordCount(f);
+  if (index >= 0 && index < count) {
+    uint8_t buf[kRecordBytes];
+    ReadRecordAt(f, count - 1, buf);
+    rec_check(rec_seek(f, long(index) * kRecordBytes));
+    rec_check(rec_write(f, buf, kRecordBytes));
+    rec_check(rec_seek(f, (count - 1) * kRecordBytes));
+    rec_check(rec_truncate(f));
+  }
+  rec_check(rec_close(f));
+}
+
+uint8_t ReadUpperKey() {
+  uint8_t k = DoorReadKey();
+  return (k >= 'a' && k <= 'z') ? uint8_t(k - 'a' + 'A') : k;
+}
+
+void SendAt(int x, int y, const std::string& text) {
+  DoorGotoXY(x, y);
+  DoorSend(text);
+}
+
+std::string Bracketed(const std::string& label, const std::string& value) {
+  return Fg(HighliteColor) + label + Fg(BarColor) + "[" + Fg(PromptColor) + value +
+         Fg(BarColor) + "]";
+}
+
+// A key read after a yes/no prompt whose default is yes.
+bool IsYes(uint8_t k) { return k == 'Y' || k == kEnter; }
+
+// A one-line dialog box of three lines at (1,10), indented and `width` wide.
+void DialogBox(int indent, const std::string& colours, int width, const std::string& inner,
+               const std::string& edge_colour) {
+  const std::string ind = "\x1b[" + Long_To_Str(indent) + "C";
+  DoorGotoXY(1, 10);
+  DoorSendLn(ind + colours + CP_LEFT_HALF + std::string(width, '\xDF') + CP_RIGHT_HALF);
+  DoorSendLn(ind + CP_LEFT_HALF CP_LEFT_HALF " " + Fg(HighliteColor) + inner + edge_colour +
+             CP_RIGHT_HALF CP_RIGHT_HALF);
+  DoorSendLn(ind + CP_LEFT_HALF + std::string(width, '\xDC') + CP_RIGHT_HALF);
+}
+
+}  // namespace
+
+int FindSavedGame() {
+  RecFile f;
+  OpenSaveFile(f);
+  const std::string caller = Upper_Str(UserName);
+  int index = -1;
+  long count = RecordCount(f);
+  for (long i = 0; i < count; i++) {
+    uint8_t buf[kRecordBytes];
+    ReadRecordAt(f, i, buf);
+    SavedGameRecord r = Decode(buf);
+    if (r.named && Upper_Str(r.name) == caller) index = static_cast<int>(i);
+  }
+  rec_check(rec_close(f));
+  return index;
+}
+
+void SavedGameMenu() {
+  const int index = FindSavedGame();
+  SavedGameRecord r;
+  if (!ReadCallerRecord(index, r) || !Playable(r)) {
+    // Nothing that could be played: as for a caller without a saved game.
+    EnterCodeword();
+    return;
+  }
+  const int d = r.difficulty;
+  const std::string blank17(17, ' ');
+  SendAt(11, 12, blank17);
+  SendAt(11, 13, Bracketed(" Level : ", Zero_Pad(r.level, 2)) + "    ");
+  SendAt(11, 14, Bracketed(" Lives : ", Zero_Pad(r.lives, 2)) + "    ");
+  SendAt(6, 15, Bracketed(" Difficulty : ", DifficultyTable[d].name));
+  SendAt(11, 16, blank17);
+  const std::string sep = Fg(BarColor) + "/" + Fg(PromptColor);
+  SendAt(45, 12,
+         Fg(HighliteColor) + "   Load saved game " + Fg(BarColor) + "(" + Fg(PromptColor) + "Y" +
+             sep + "n" + sep + "d" + Fg(BarColor) + ")" + Fg(HighliteColor) + "?" +
+             std::string(6, ' ') + "\x1b[6D");
+  const uint8_t key = ReadUpperKey();
+  if (IsYes(key)) {
+    // The saved level restarts from its beginning; the record stays.
+    GameState.Level = r.level;
+    GameState.Lives = r.lives;
+    SetDifficulty(d);
+    UpdateDifficultyName();
+  } else if (key == 'D') {
+    SendAt(48, 12,
+           Fg(HighliteColor) + "Delete saved game " + Fg(BarColor) + "(" + Fg(PromptColor) + "y" +
+               sep + "N" + Fg(BarColor) + ")" + Fg(HighliteColor) + "?");
+    if (ReadUpperKey() == 'Y') DeleteRecord(index);
+    // Either way the game starts at level 1, without a codeword.
+  } else {
+    SendAt(11, 12, blank17);
+    SendAt(11, 13, blank17);
+    SendAt(11, 14, blank17);
+    SendAt(11, 16, blank17);
+    SendAt(7, 15, std::string(21, ' '));
+    EnterCodeword();
+  }
+}
+
+// No confirmation follows; the play loop repaints the rows under the box.
+void SaveGamePrompt() {
+  DialogBox(18, Bg(BarColor) + Fg(PromptColor), 41, "Do you wish to save this game? (Y/n)? ",
+            Fg(PromptColor));
+  if (!IsYes(ReadUpperKey())) return;
+  const int index = FindSavedGame();
+  if (index >= 0) {
+    DialogBox(11, Bg(4) + Fg(12), 55, "This will overwrite your existing save game! (Y/n)? ",
+              Fg(12));
+    if (!IsYes(ReadUpperKey())) return;
+  }
+  uint8_t buf[kRecordBytes] = {};
+  put_text(buf, kNameMax, Upper_Str(UserName));
+  buf[kLevelOffset] = GameState.Level;
+  buf[kLivesOffset] = static_cast<uint8_t>(GameState.Lives & 0xFF);
+  buf[kDifficultyOffset] = GameState.Difficulty;
+  RecFile f;
+  OpenSaveFile(f);
+  const long at = index >= 0 ? index : RecordCount(f);
+  rec_check(rec_seek(f, at * kRecordBytes));
+  rec_check(rec_write(f, buf, kRecordBytes));
+  rec_check(rec_close(f));
+}
+
+void UpdateDifficultyName() {
+  DifficultyName = DifficultyTable[CheckedDifficulty(GameState.Difficulty)].name;
+}
