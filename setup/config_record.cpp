@@ -1,0 +1,93 @@
+#include "setup/config_record.h"
+
+#include <algorithm>
+
+namespace {
+
+// A text field cut at the file's end: the length byte and as many of the
+// announced characters as the bytes hold.
+std::string get_text_cut(const uint8_t* field, size_t avail, size_t max) {
+  if (avail == 0) return std::string();
+  uint8_t tmp[1 + CONFIG_NAME_MAX] = {};
+  std::copy(field, field + std::min(avail, sizeof tmp), tmp);
+  size_t len = std::min<size_t>(tmp[0], max);
+  len = std::min(len, avail - 1);
+  tmp[0] = static_cast<uint8_t>(len);
+  return get_text(tmp, max);
+}
+
+}  // namespace
+
+ConfigRecord DefaultConfigRecord() {
+  ConfigRecord rec;
+  rec.sysop_name = CONFIG_DEFAULT_SYSOP;
+  rec.bbs_name = CONFIG_DEFAULT_BBS;
+  rec.highlite_color = 15;
+  rec.text_color = 11;
+  rec.prompt_color = 9;
+  rec.bar_color = 1;
+  return rec;
+}
+
+void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]) {
+  std::fill(out, out + CONFIG_RECORD_SIZE, uint8_t{0});
+  put_text(out + CFG_OFS_SYSOP, CONFIG_NAME_MAX, rec.sysop_name);
+  put_text(out + CFG_OFS_BBS, CONFIG_NAME_MAX, rec.bbs_name);
+  std::copy(rec.reserved.begin(), rec.reserved.end(), out + CFG_OFS_RESERVED);
+  put_u16(out + CFG_OFS_HIGHLITE, static_cast<uint16_t>(rec.highlite_color));
+  put_u16(out + CFG_OFS_TEXT, static_cast<uint16_t>(rec.text_color));
+  put_u16(out + CFG_OFS_PROMPT, static_cast<uint16_t>(rec.prompt_color));
+  put_u16(out + CFG_OFS_BAR, static_cast<uint16_t>(rec.bar_color));
+}
+
+bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec) {
+  auto avail = [n](size_t ofs) { return n > ofs ? n - ofs : size_t{0}; };
+  if (avail(CFG_OFS_SYSOP) > 0)
+    rec.sysop_name = get_text_cut(bytes + CFG_OFS_SYSOP, avail(CFG_OFS_SYSOP), CONFIG_NAME_MAX);
+  if (avail(CFG_OFS_BBS) > 0)
+    rec.bbs_name = get_text_cut(bytes + CFG_OFS_BBS, avail(CFG_OFS_BBS), CONFIG_NAME_MAX);
+  for (size_t i = 0; i < rec.reserved.size() && i < avail(CFG_OFS_RESERVED); ++i)
+    rec.reserved[i] = bytes[CFG_OFS_RESERVED + i];
+  auto colour = [&](size_t ofs, int16_t& c) {
+    if (avail(ofs) >= 2) c = get_i16(bytes + ofs);
+  };
+  colour(CFG_OFS_HIGHLITE, rec.highlite_color);
+  colour(CFG_OFS_TEXT, rec.text_color);
+  colour(CFG_OFS_PROMPT, rec.prompt_color);
+  colour(CFG_OFS_BAR, rec.bar_color);
+  return n >= CONFIG_RECORD_SIZE;
+}
+
+int ReadConfigRecord(RecFile& f, ConfigRecord& rec) {
+  uint8_t buf[CONFIG_RECORD_SIZE];
+  if (int rc = rec_seek(f, 0)) return rc;
+  if (int rc = rec_read(f, buf, sizeof buf)) return rc;
+  DecodeConfigRecord(buf, sizeof buf, rec);
+  return 0;
+}
+
+int ReadConfigRecordSalvage(RecFile& f, ConfigRecord& rec, bool& was_short) {
+  long size = rec_size(f);
+  if (size < 0) return 103;
+  size_t n = std::min(static_cast<size_t>(size), CONFIG_RECORD_SIZE);
+  uint8_t buf[CONFIG_RECORD_SIZE] = {};
+  if (int rc = rec_seek(f, 0)) return rc;
+  if (n > 0)
+    if (int rc = rec_read(f, buf, n)) return rc;
+  ConfigRecord got = DefaultConfigRecord();
+  was_short = !DecodeConfigRecord(buf, n, got);
+  rec = got;
+  return 0;
+}
+
+int WriteConfigRecord(RecFile& f, const ConfigRecord& rec) {
+  uint8_t buf[CONFIG_RECORD_SIZE];
+  EncodeConfigRecord(rec, buf);
+  if (int rc = rec_seek(f, 0)) return rc;
+  return rec_write(f, buf, sizeof buf);
+}
+
+void FillEmptyConfigNames(ConfigRecord& rec) {
+  if (rec.sysop_name.empty()) rec.sysop_name = CONFIG_DEFAULT_SYSOP;
+  if (rec.bbs_name.empty()) rec.bbs_name = CONFIG_DEFAULT_BBS;
+}

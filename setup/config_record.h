@@ -1,0 +1,82 @@
+#pragma once
+// The configuration file "PLGR.CFG": one 114-byte record that the setup
+// program writes and the door game reads at start-up. This module alone knows
+// its byte layout; it draws nothing and asks nothing, so that the game links it
+// as well.
+//
+//   offset  width  field
+//        0      1  SysOp name length, 0..50
+//        1     50  SysOp name characters (bytes after the length not significant)
+//       51      1  BBS name length, 0..50
+//       52     50  BBS name characters
+//      102      4  reserved: kept as read, ignored by the game
+//      106      2  Highlite colour, 16-bit little-endian, 0..15
+//      108      2  Text colour, 0..15
+//      110      2  Prompt colour, 0..15
+//      112      2  Bar colour, a background colour, 0..7
+//
+// A longer file is allowed: only its first 114 bytes are read and written.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+inline constexpr const char* CONFIG_FILE_NAME = "PLGR.CFG";
+inline constexpr size_t CONFIG_RECORD_SIZE = 114;
+inline constexpr size_t CONFIG_NAME_MAX = 50;
+
+// Byte offsets of the fields.
+inline constexpr size_t CFG_OFS_SYSOP = 0, CFG_OFS_BBS = 51, CFG_OFS_RESERVED = 102,
+                        CFG_OFS_HIGHLITE = 106, CFG_OFS_TEXT = 108, CFG_OFS_PROMPT = 110,
+                        CFG_OFS_BAR = 112;
+
+// The names a new file carries, and that the setup program puts in place of
+// an empty name.
+inline constexpr const char* CONFIG_DEFAULT_SYSOP = "Noname";
+inline constexpr const char* CONFIG_DEFAULT_BBS = "Noname BBS";
+
+// The record as plain data. Names hold at most 50 characters; colours are kept
+// exactly as stored (a hand-made file may hold any 16-bit value).
+struct ConfigRecord {
+  std::string sysop_name;
+  std::string bbs_name;
+  std::array<uint8_t, 4> reserved{};
+  int16_t highlite_color = 0;
+  int16_t text_color = 0;
+  int16_t prompt_color = 0;
+  int16_t bar_color = 0;
+};
+
+// "Noname", "Noname BBS", reserved zero, colours 15, 11, 9, 1.
+ConfigRecord DefaultConfigRecord();
+
+// Record to its 114 bytes: names cut to 50 characters, bytes after a name's
+// length zeroed, reserved bytes as held.
+void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]);
+
+// Decodes the first n bytes of a record (n may be below 114 for a cut file)
+// into rec, field by field: a name takes the characters its length byte
+// announces as far as the bytes reach (a length above 50 is cut to 50), a
+// colour is taken only when both its bytes are there, and reserved bytes are
+// taken as far as they reach. Fields wholly beyond n keep what rec held.
+// Returns true when n covered the whole record.
+bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec);
+
+// Reads record 0 of an open file. A file shorter than one record is a read
+// error (100) and rec is left unchanged: the door game cannot use such a file.
+// Returns 0 or a run-time error code.
+int ReadConfigRecord(RecFile& f, ConfigRecord& rec);
+
+// Reads whatever the file holds of record 0, over the defaults: a cut file
+// keeps every field it still holds, the rest become defaults, and `was_short`
+// tells the caller so. Returns 0 or a run-time error code.
+int ReadConfigRecordSalvage(RecFile& f, ConfigRecord& rec, bool& was_short);
+
+// Writes the record as record 0 (the file's first 114 bytes; anything after
+// them is left alone). Returns 0 or a run-time error code.
+int WriteConfigRecord(RecFile& f, const ConfigRecord& rec);
+
+// The setup program's invariant: an empty name becomes its default.
+void FillEmptyConfigNames(ConfigRecord& rec);

@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the setup tests: a fresh temporary directory per test, the
+// configuration file's bytes, and a run of the setup program under the test
+// backend.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/testbackend.h"
+#include "setup/config_record.h"
+
+class SetupDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pgsetup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+    tb_reset();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path old_, dir_;
+};
+
+// The default record's bytes as a new file holds them.
+inline std::string DefaultCfgBytes() {
+  uint8_t buf[CONFIG_RECORD_SIZE];
+  EncodeConfigRecord(DefaultConfigRecord(), buf);
+  return std::string(reinterpret_cast<char*>(buf), sizeof buf);
+}
+
+inline std::string EncodeCfg(const ConfigRecord& rec) {
+  uint8_t buf[CONFIG_RECORD_SIZE];
+  EncodeConfigRecord(rec, buf);
+  return std::string(reinterpret_cast<char*>(buf), sizeof buf);
+}
+
+std::string ReadFileBytes(const std::string& name);
+void WriteFileBytes(const std::string& name, const std::string& bytes);
+// Runs Setup_Main with the given arguments after the program name.
+int RunSetup(const std::string& arg = "");
