@@ -20,9 +20,9 @@ bool DoorWaitForInput(double mono_deadline) {
     double now = clock_mono();
     if (now >= mono_deadline) return false;
     // The periodic check is due at LastCheck + StatusInterval on the door
-    // clock; measured from now so that midnight cannot stretch it.
-    double check_in = LastCheck + StatusInterval - DoorClock();
-    double deadline = std::min(mono_deadline, now + std::max(0.001, check_in));
+    // clock (a tick counter); measured from now so that midnight cannot
+    // stretch it.
+    double deadline = std::min(mono_deadline, now + ClockSecondsUntil(LastCheck, StatusInterval));
     unsigned events = WAIT_KEY;
     if (!DoorIsLocal()) events |= WAIT_LINE;
     if (!hangup_seen) events |= WAIT_HANGUP;

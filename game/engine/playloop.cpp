@@ -238,9 +238,10 @@ double TimerPass() {
   if (s.OnTransporter) next = std::min(next, s.LastTransporterStep + TransporterInterval);
   if (s.ShotFlying) next = std::min(next, s.LastShotStep + 0.1 * ShotStepTenths);
   // The whole minutes left change when the time left drops below the shown
-  // minutes; the time left runs at the rate of the game clock.
+  // minutes. The time left moves in door clock ticks, so the wait lasts one
+  // tick longer than the difference, never waking before the change.
   double left = DoorTimeLeft() - s.ShownMinutes * 60;
-  if (left >= 0) next = std::min(next, GameClock() + left);
+  if (left >= 0) next = std::min(next, GameClock() + left + 1 / DOOR_TICKS_PER_SECOND);
   return next + kPastDue;
 }
 
