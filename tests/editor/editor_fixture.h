@@ -1,0 +1,98 @@
+#pragma once
+// What the editor's tests share: a fresh platform and editor state in a fresh
+// directory, key scripts with extended keys, and user level files built in
+// memory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "editor/keys.h"
+#include "editor/level.h"
+#include "editor/user_file.h"
+#include "editor/user_record.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/testbackend.h"
+#include "support/tempdir.h"
+
+inline std::string Ext(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline const std::string F1 = Ext(KEY_F1), F2 = Ext(KEY_F1 + 1), F3 = Ext(KEY_F1 + 2),
+                         F4 = Ext(KEY_F1 + 3), F5 = Ext(KEY_F1 + 4), F6 = Ext(KEY_F1 + 5),
+                         LEFT = Ext(KEY_LEFT), RIGHT = Ext(KEY_RIGHT), UP = Ext(KEY_UP),
+                         DOWN = Ext(KEY_DOWN), HOME = Ext(KEY_HOME), END = Ext(KEY_END),
+                         PGUP = Ext(KEY_PGUP), PGDN = Ext(KEY_PGDN);
+inline const std::string ESC = "\x1b", ENTER = "\r", BS = "\b";
+
+class EditorTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    ASSERT_FALSE(dir.path.empty());
+    tb_reset();
+    Reset_Editor_State();
+    Empty_Screen_Slots();
+  }
+  // A run left waiting inside a dialog or the help keeps its screen slot full;
+  // the next run needs them empty, as at program start.
+  static void Empty_Screen_Slots() {
+    for (int slot = 1; slot <= 10; ++slot)
+      if (Screen_Slot_Full(slot)) Restore_Screen(slot);
+    if (Screen_Slot_Full(11)) Restore_Screen_11();
+  }
+  // A fresh start inside one test (for tables of cases).
+  void Restart() {
+    tb_reset();
+    Reset_Editor_State();
+    Empty_Screen_Slots();
+  }
+  // Runs the editor on `keys`, followed by Esc: the program must end with 0.
+  void Run(const std::string& keys) {
+    tb_keys_at(0, keys + ESC);
+    ASSERT_EQ(tb_run([] { Editor_Run(); }), 0) << tb_stuck_reason();
+  }
+  // Runs the editor on `keys` and leaves it waiting for the next key, so that
+  // the screen can be read as it stands then.
+  void Run_Until_Waiting(const std::string& keys) {
+    tb_keys_at(0, keys);
+    ASSERT_EQ(tb_run([] { Editor_Run(); }), TB_STUCK);
+  }
+  // Row y of the screen from column x, n characters.
+  static std::string Screen_At(int x, int y, int n) { return tb_screen_row(y).substr(x - 1, n); }
+};
+
+// A level whose name, author and every grid byte tell it apart from others.
+inline UserLevel Sample_Level(int k) {
+  UserLevel l;
+  l.name = "Level " + std::to_string(k);
+  l.author = "Author " + std::to_string(k);
+  for (int y = 0; y < LEVEL_ROWS; ++y)
+    for (int x = 0; x < LEVEL_COLS; ++x) l.grid[y][x] = static_cast<uint8_t>((x + y + k) % 21);
+  return l;
+}
+
+inline std::string Record_Bytes(const UserLevel& l) {
+  uint8_t buf[USER_RECORD_BYTES];
+  Encode_User_Level(l, buf);
+  return std::string(reinterpret_cast<const char*>(buf), sizeof buf);
+}
+
+// A user level file of the sample levels 1..n.
+inline std::string Sample_File(int n) {
+  std::string bytes;
+  for (int k = 1; k <= n; ++k) bytes += Record_Bytes(Sample_Level(k));
+  return bytes;
+}
+
+inline void Write_File(const std::string& name, const std::string& bytes) {
+  file_remove(name);
+  ASSERT_EQ(file_append(name, bytes), 0);
+}
+
+inline std::string Read_File(const std::string& name) {
+  std::string bytes;
+  EXPECT_EQ(file_read_all(name, bytes), 0) << name;
+  return bytes;
+}

@@ -1,0 +1,273 @@
+// The user level file: save, load and erase through the editor's keys.
+#include <sys/stat.h>
+
+#include "common/common.h"
+#include "editor_fixture.h"
+#include "game/engine/tiles.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr size_t REC = USER_RECORD_BYTES;
+
+std::string Record_Of(const std::string& file, int level) {
+  return file.substr((level - 1) * REC, REC);
+}
+
+// The working level as the keys below leave it: a name and a Wall at 1,1.
+const std::string DRAW_AND_NAME = F5 + "Mine" + ENTER + "W";
+UserLevel Drawn_Level() {
+  UserLevel l;
+  l.name = "Mine";
+  l.grid[0][0] = TILE_WALL;
+  return l;
+}
+
+TEST_F(EditorTest, SaveWithoutFileCreatesLevelOneWithoutPrompt) {
+  Run(DRAW_AND_NAME + F2);
+  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
+  EXPECT_GE(tb_now(), 1.5);  // "Level saved" stood for 1.5 s
+  EXPECT_FALSE(tb_screen_contains("Level Number"));
+}
+
+TEST_F(EditorTest, SavePromptOffersNextLevel) {
+  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  Run_Until_Waiting(F2);
+  EXPECT_EQ(Screen_At(38, 25, 15), "Level Number: 4");
+  EXPECT_EQ(con_cell_attr(38, 25), 0x1F);
+}
+
+TEST_F(EditorTest, SaveOnThreeLevels) {
+  struct {
+    const char* name;
+    std::string keys;  // after F2
+    std::string expected;
+  } cases[] = {
+      {"enter appends", ENTER, Sample_File(3) + Record_Bytes(Drawn_Level())},
+      {"2 overwrites",
+       BS + "2" + ENTER,
+       Record_Bytes(Sample_Level(1)) + Record_Bytes(Drawn_Level()) + Record_Bytes(Sample_Level(3))},
+      {"esc writes nothing", ESC, Sample_File(3)},
+      {"0 writes nothing", BS + "0" + ENTER, Sample_File(3)},
+      {"empty entry writes nothing", BS + ENTER, Sample_File(3)},
+      {"5 cannot be typed", BS + "5" + ENTER, Sample_File(3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    Run_Until_Waiting(DRAW_AND_NAME + F2 + c.keys);
+    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
+    EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
+  }
+}
+
+TEST_F(EditorTest, FileSizeAfterNSavesOfNewLevels) {
+  std::string keys = F2;
+  for (int i = 2; i <= 5; ++i) keys += F2 + ENTER;
+  Run(keys);
+  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 5 * REC);
+}
+
+TEST_F(EditorTest, LoadAndEraseWithoutFile) {
+  for (const std::string& key : {F3, F4}) {
+    Restart();
+    Run(key);
+    EXPECT_FALSE(file_exists(USER_LEVEL_FILE));
+    EXPECT_GE(tb_now(), 1.5);  // the message stood for 1.5 s
+  }
+}
+
+TEST_F(EditorTest, LoadPromptOnThreeLevels) {
+  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  Run_Until_Waiting(F3);
+  EXPECT_EQ(Screen_At(38, 25, 15), "Level Number: 0");
+}
+
+TEST_F(EditorTest, LoadOnThreeLevels) {
+  struct {
+    const char* name;
+    std::string keys;  // after F3
+    int loaded;        // 0: working level unchanged
+  } cases[] = {
+      {"enter loads nothing", ENTER, 0}, {"esc loads nothing", ESC, 0},
+      {"3 loads level 3", "3" + ENTER, 3}, {"4 cannot be typed", "4" + ENTER, 0},
+      {"1 after backspace", BS + "1" + ENTER, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    Run(DRAW_AND_NAME + END + PGDN + F3 + c.keys);
+    UserLevel expected = c.loaded ? Sample_Level(c.loaded) : Drawn_Level();
+    EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
+    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+    if (c.loaded) {
+      EXPECT_EQ(Cursor_X, 1);
+      EXPECT_EQ(Cursor_Y, 1);
+    }
+  }
+}
+
+TEST_F(EditorTest, LoadShowsTheLoadedGrid) {
+  Write_File(USER_LEVEL_FILE, Sample_File(2));
+  Run_Until_Waiting(F3 + "2" + ENTER);
+  for (int x = 1; x <= 77; ++x) {
+    uint8_t t = Sample_Level(2).grid[4][x - 1];
+    ASSERT_EQ(con_cell_char(x, 5), TileGlyph(t)) << x;
+    ASSERT_EQ(con_cell_attr(x, 5), TileColour(t)) << x;
+  }
+  EXPECT_EQ(con_cell_char(78, 5), ' ');
+}
+
+TEST_F(EditorTest, RecordReadBackIsByteEqual) {
+  // Every byte of the grid differs from its neighbours, rows 22..31 and
+  // columns 78..87 included, some of them codes that are no tile.
+  UserLevel l;
+  l.name = std::string(50, '\xB0');
+  l.author = "\x01\xFF author";
+  for (int y = 0; y < LEVEL_ROWS; ++y)
+    for (int x = 0; x < LEVEL_COLS; ++x) l.grid[y][x] = static_cast<uint8_t>(y * 87 + x);
+  Write_File(USER_LEVEL_FILE, Record_Bytes(l));
+  Run(F3 + "1" + ENTER + F2 + ENTER);
+  std::string file = Read_File(USER_LEVEL_FILE);
+  ASSERT_EQ(file.size(), 2 * REC);
+  EXPECT_TRUE(Record_Of(file, 2) == Record_Of(file, 1));
+}
+
+TEST_F(EditorTest, LengthBytesAboveTheirFieldAreCut) {
+  std::string rec = Record_Bytes(Sample_Level(1));
+  rec[0] = static_cast<char>(200);
+  for (int i = 1; i <= 50; ++i) rec[i] = 'N';
+  rec[51] = static_cast<char>(255);
+  for (int i = 52; i < 92; ++i) rec[i] = 'A';
+  Write_File(USER_LEVEL_FILE, rec);
+  Run(F3 + "1" + ENTER + F2 + ENTER);
+  EXPECT_EQ(Work_Level.name, std::string(50, 'N'));
+  EXPECT_EQ(Work_Level.author, std::string(40, 'A'));
+  std::string saved = Record_Of(Read_File(USER_LEVEL_FILE), 2);
+  EXPECT_EQ(static_cast<uint8_t>(saved[0]), 50);
+  EXPECT_EQ(static_cast<uint8_t>(saved[51]), 40);
+  EXPECT_TRUE(saved.substr(92) == rec.substr(92));
+}
+
+TEST_F(EditorTest, EmptyFile) {
+  struct {
+    const char* name;
+    std::string keys;
+    std::string prompt;
+    size_t size_after;
+  } cases[] = {
+      {"load", F3 + "1" + ENTER, "Level Number: 0", 0},
+      {"erase", F4 + "1" + ENTER + "Y", "Level Number: 0", 0},
+      {"save", F2 + ENTER, "Level Number: 1", REC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Write_File(USER_LEVEL_FILE, "");
+    Run_Until_Waiting(c.keys.substr(0, 2));
+    EXPECT_EQ(Screen_At(38, 25, 15), c.prompt);
+    Restart();
+    Run(c.keys);
+    EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), c.size_after);
+    EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
+  }
+}
+
+TEST_F(EditorTest, EraseLevelTwoOfThree) {
+  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  Run(END + PGDN + F4 + "2" + ENTER + "y");
+  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) ==
+              Record_Bytes(Sample_Level(1)) + Record_Bytes(Sample_Level(3)));
+  EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
+  EXPECT_EQ(Cursor_X, 1);
+  EXPECT_EQ(Cursor_Y, 1);
+}
+
+TEST_F(EditorTest, EraseTheOnlyLevelLeavesAnEmptyFile) {
+  Write_File(USER_LEVEL_FILE, Sample_File(1));
+  Run(F4 + "1" + ENTER + "Y");
+  EXPECT_TRUE(file_exists(USER_LEVEL_FILE));
+  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 0u);
+}
+
+TEST_F(EditorTest, EraseConfirmation) {
+  struct {
+    std::string answer;
+    bool erased;
+  } cases[] = {
+      {"y", true}, {"Y", true}, {"n", false}, {"N", false}, {ENTER, false},
+      // Other keys are ignored until an answer comes; an extended key is
+      // ignored whole, even when its scan code (78) is the code of "N".
+      {"x7" + ESC + " Y", true}, {Ext(78) + "y", true}, {"q" + ENTER, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answer));
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    Run_Until_Waiting(F4 + "3" + ENTER);
+    EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("Permanently delete level? (y/N)", 41));
+    Restart();
+    Run_Until_Waiting(F4 + "3" + ENTER + c.answer);
+    EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), (c.erased ? 2 : 3) * REC);
+    EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
+  }
+}
+
+TEST_F(EditorTest, EraseCancelledByZeroOrEsc) {
+  for (const std::string& keys : {ENTER, ESC, BS + ENTER}) {
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    Run(F4 + keys);
+    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+  }
+}
+
+// The erase writes the whole new file beside the old one and renames it over:
+// when the temporary file cannot be made, the old file stays as it was.
+TEST_F(EditorTest, EraseThatFailsLeavesTheOldFileWhole) {
+  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  ASSERT_EQ(mkdir(USER_LEVEL_TEMP, 0755), 0);  // stands in the temporary file's way
+  tb_keys_at(0, F4 + "2" + ENTER + "Y");
+  int code = tb_run([] { Editor_Run(); });
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, TB_STUCK);
+  EXPECT_TRUE(tb_run_error_shown());
+  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+}
+
+// A file whose size is no multiple of the record: only whole records count,
+// and the bytes after them are kept until a new level is saved over them.
+TEST_F(EditorTest, PartialRecordAtTheEnd) {
+  const std::string tail(100, '\x55');
+  struct {
+    const char* name;
+    std::string keys;
+    std::string prompt;  // "" for no check
+    std::string expected;
+  } cases[] = {
+      {"load offers two", F3, "Level Number: 0", ""},
+      {"save offers three", F2, "Level Number: 3", ""},
+      {"3 cannot be loaded", F3 + "3" + ENTER, "", Sample_File(2) + tail},
+      {"erase keeps the tail", F4 + "1" + ENTER + "Y", "", Record_Bytes(Sample_Level(2)) + tail},
+      {"new level replaces the tail", F2 + ENTER, "", Sample_File(2) + Record_Bytes(UserLevel())},
+      {"overwrite keeps the tail", F2 + BS + "1" + ENTER, "",
+       Record_Bytes(UserLevel()) + Record_Bytes(Sample_Level(2)) + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(2) + tail);
+    if (!c.prompt.empty()) {
+      Run_Until_Waiting(c.keys);
+      EXPECT_EQ(Screen_At(38, 25, 15), c.prompt);
+    } else {
+      Run(c.keys);
+      EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
+      EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(UserLevel()));
+    }
+  }
+}
+
+}  // namespace
