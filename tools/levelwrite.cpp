@@ -1,0 +1,46 @@
+// Level records and level files for the game's reader.
+#include "tools/levelwrite.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "tools/mapfile.h"
+
+void MakeLevelRecord(const MazeGrid& grid, const std::string& name, const std::string& author,
+                     LevelRecord& rec) {
+  std::memset(rec.bytes, 0, sizeof rec.bytes);
+  put_text(rec.bytes + LEVEL_NAME_OFFSET, MAP_NAME_MAX, name);
+  put_text(rec.bytes + LEVEL_AUTHOR_OFFSET, MAP_AUTHOR_MAX, author);
+  LevelSetGrid(rec, grid);
+  // The check value is taken over the plain grid, as the reader sees it after
+  // unscrambling; the tail bytes it covers are final by now.
+  LevelSetCheck(rec, GridCheckValue(rec));
+  ScrambleGrid(rec);
+}
+
+std::string LevelRecordName(const LevelRecord& rec) {
+  return get_text(rec.bytes + LEVEL_NAME_OFFSET, MAP_NAME_MAX);
+}
+
+std::string LevelRecordAuthor(const LevelRecord& rec) {
+  return get_text(rec.bytes + LEVEL_AUTHOR_OFFSET, MAP_AUTHOR_MAX);
+}
+
+bool WriteLevelFile(const std::string& path, const std::vector<LevelRecord>& records,
+                    std::string& error) {
+  if (records.size() > size_t(LEVEL_MAX_COUNT)) {
+    error = path + ": " + std::to_string(records.size()) +
+            " levels, a level file holds at most 254";
+    return false;
+  }
+  std::string bytes;
+  bytes.reserve(records.size() * LEVEL_RECORD_BYTES);
+  for (const LevelRecord& r : records)
+    bytes.append(reinterpret_cast<const char*>(r.bytes), LEVEL_RECORD_BYTES);
+  int code = file_replace(path, bytes);
+  if (code != 0) {
+    error = path + ": cannot be written (error " + std::to_string(code) + ")";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Plain-text level maps, the source form of the shipped levels (the format is
+// described in levels/README.md): comment lines starting with ';', a
+// "Name:" line, an optional "Author:" line, then 21 rows of exactly 77
+// characters, one tile per character by its editor key (space also is Floor).
+#include <string>
+
+#include "game/engine/maze.h"
+
+inline constexpr int MAP_NAME_MAX = 50;
+inline constexpr int MAP_AUTHOR_MAX = 40;
+
+struct MapLevel {
+  std::string name;
+  std::string author;
+  MazeGrid grid;
+};
+
+// Parses the text of a map. On failure returns false and sets `error` to one
+// line naming `source` and the place ("FILE:LINE:COLUMN: what"); `out` is then
+// unspecified.
+bool ParseMap(const std::string& text, const std::string& source, MapLevel& out,
+              std::string& error);
+// The text of a map that ParseMap reads back as the same level.
+std::string FormatMap(const MapLevel& level);

@@ -1,0 +1,276 @@
+// The commands of pglevels.
+#include "tools/pglevels.h"
+
+#include <cstdio>
+
+#include "common/common.h"
+#include "game/engine/levelfile.h"
+#include "platform/files.h"
+#include "tools/gridproblem.h"
+#include "tools/levelwrite.h"
+#include "tools/mapfile.h"
+#include "tools/picture.h"
+#include "tools/reach.h"
+#include "tools/userlevel.h"
+
+namespace {
+constexpr int EXIT_INVALID = 1, EXIT_BAD_INPUT = 2;
+
+const char* const kUsage =
+    "usage: pglevels build OUT.LVL MAP...\n"
+    "       pglevels import USERLVL.PLG OUT.LVL\n"
+    "       pglevels check FILE.LVL\n"
+    "       pglevels show FILE.LVL N\n";
+
+std::string error_text(int code) {
+  switch (code) {
+    case 2: return "file not found";
+    case 3: return "path not found";
+    case 5: return "access denied";
+    case 100: return "read error";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+bool read_input(const std::string& name, std::string& bytes, std::string& err) {
+  if (!file_exists(name)) {
+    err += name + ": " + (file_find_nocase("", name).empty() ? "file not found" : "not a file") +
+           "\n";
+    return false;
+  }
+  int code = file_read_all(name, bytes);
+  if (code != 0) {
+    err += name + ": cannot be read (" + error_text(code) + ")\n";
+    return false;
+  }
+  return true;
+}
+
+std::string hex32(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", v);
+  return buf;
+}
+
+int cmd_build(const std::vector<std::string>& a, std::string& out, std::string& err) {
+  if (a.size() < 3) {
+    err += kUsage;
+    return EXIT_BAD_INPUT;
+  }
+  const std::string& target = a[1];
+  std::vector<LevelRecord> records;
+  for (size_t i = 2; i < a.size(); ++i) {
+    std::string text;
+    if (!read_input(a[i], text, err)) return EXIT_BAD_INPUT;
+    MapLevel level;
+    std::string error;
+    if (!ParseMap(text, a[i], level, error)) {
+      err += error + "\n";
+      return EXIT_BAD_INPUT;
+    }
+    std::string problem = GridProblem(level.grid);
+    if (!problem.empty()) {
+      err += a[i] + ": the level cannot be played: " + problem + "\n";
+      return EXIT_BAD_INPUT;
+    }
+    records.emplace_back();
+    MakeLevelRecord(level.grid, level.name, level.author, records.back());
+  }
+  std::string error;
+  if (!WriteLevelFile(target, records, error)) {
+    err += error + "\n";
+    return EXIT_BAD_INPUT;
+  }
+  out += "Wrote " + std::to_string(records.size()) + " level" +
+         (records.size() == 1 ? "" : "s") + " to " + target + "\n";
+  return 0;
+}
+
+int cmd_import(const std::vector<std::string>& a, std::string& out, std::string& err) {
+  if (a.size() != 3) {
+    err += kUsage;
+    return EXIT_BAD_INPUT;
+  }
+  const std::string &source = a[1], &target = a[2];
+  std::string bytes;
+  if (!read_input(source, bytes, err)) return EXIT_BAD_INPUT;
+  if (bytes.size() % USER_LEVEL_BYTES != 0) {
+    err += source + ": length " + std::to_string(bytes.size()) +
+           " is not a multiple of the 2789-byte level record (level " +
+           std::to_string(bytes.size() / USER_LEVEL_BYTES + 1) + " is cut short)\n";
+    return EXIT_BAD_INPUT;
+  }
+  size_t count = bytes.size() / USER_LEVEL_BYTES;
+  if (count == 0) {
+    err += source + ": holds no levels\n";
+    return EXIT_BAD_INPUT;
+  }
+  if (count > size_t(LEVEL_MAX_COUNT)) {
+    err += source + ": " + std::to_string(count) + " levels, a level file holds at most 254\n";
+    return EXIT_BAD_INPUT;
+  }
+  std::vector<LevelRecord> records(count);
+  for (size_t k = 0; k < count; ++k) {
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(bytes.data()) + k * USER_LEVEL_BYTES;
+    MapLevel level;
+    std::string error;
+    std::string where = source + ": level " + std::to_string(k + 1);
+    if (!UserLevelToMap(rec, level, error)) {
+      err += where + ", " + error + "\n";
+      return EXIT_BAD_INPUT;
+    }
+    std::string problem = GridProblem(level.grid);
+    if (!problem.empty()) {
+      err += where + " cannot be played: " + problem + "\n";
+      return EXIT_BAD_INPUT;
+    }
+    MakeLevelRecord(level.grid, level.name, level.author, records[k]);
+  }
+  std::string error;
+  if (!WriteLevelFile(target, records, error)) {
+    err += error + "\n";
+    return EXIT_BAD_INPUT;
+  }
+  out += "Wrote " + std::to_string(count) + " level" + (count == 1 ? "" : "s") + " to " +
+         target + "\n";
+  return 0;
+}
+
+// Opens a level file the way the game does, after checking its length.
+bool open_level_file(const std::string& name, long& records, std::string& err) {
+  std::string probe;
+  if (!file_exists(name)) {
+    err += name + ": file not found\n";
+    return false;
+  }
+  if (!OpenLevelFileNamed(name)) {
+    err += name + ": cannot be opened for reading and writing, as the game opens it\n";
+    return false;
+  }
+  long size = rec_size(LevelFile);
+  if (size < 0 || size % LEVEL_RECORD_BYTES != 0) {
+    err += name + ": length " + std::to_string(size) +
+           " is not a multiple of the 2649-byte level record (level " +
+           std::to_string(size / LEVEL_RECORD_BYTES + 1) + " is cut short)\n";
+    CloseLevelFile();
+    return false;
+  }
+  records = size / LEVEL_RECORD_BYTES;
+  return true;
+}
+
+int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& err) {
+  if (a.size() != 2) {
+    err += kUsage;
+    return EXIT_BAD_INPUT;
+  }
+  const std::string& name = a[1];
+  long records;
+  if (!open_level_file(name, records, err)) return EXIT_BAD_INPUT;
+  int count = LevelCount();
+  int invalid = 0;
+  for (int n = 1; n <= count; ++n) {
+    bool check_ok = ReadLevel(n);
+    MazeGrid grid;
+    LevelGridOf(LevelBuffer, grid);
+    int pellets = 0;
+    bool valid = ValidateGrid(grid, pellets);
+    std::string problem = GridProblem(grid);
+    std::string line = "Level " + std::to_string(n);
+    std::string title = LevelRecordName(LevelBuffer);
+    if (!title.empty()) line += " \"" + title + "\"";
+    line += ": check value " + hex32(LevelStoredCheck(LevelBuffer));
+    line += check_ok ? " ok" : " wrong (computed " + hex32(GridCheckValue(LevelBuffer)) + ")";
+    line += valid ? ", grid valid" : ", grid invalid";
+    if (!problem.empty()) line += " (" + problem + ")";
+    line += ", " + std::to_string(pellets) + " pellets";
+    bool playable = check_ok && problem.empty();
+    if (problem.empty()) {
+      ReachResult straight = SearchReach(grid, false);
+      if (straight.all_reached()) {
+        line += ", every pellet and key reachable";
+      } else {
+        ReachResult diag = SearchReach(grid, true);
+        if (diag.all_reached()) {
+          line += ", some pellets or keys reachable only with diagonal moves (not on Expert)";
+        } else {
+          line += ", " + std::to_string(diag.pellets - diag.pellets_reached) + " pellets and " +
+                  std::to_string(diag.keys - diag.keys_reached) +
+                  " keys unreachable (first at column " + std::to_string(diag.first_missed_col) +
+                  ", row " + std::to_string(diag.first_missed_row) + ")";
+        }
+        playable = false;
+      }
+    }
+    if (!playable) ++invalid;
+    out += line + "\n";
+  }
+  CloseLevelFile();
+  if (records > LEVEL_MAX_COUNT) {
+    out += name + ": " + std::to_string(records) +
+           " records; the game never plays those after the 254th\n";
+    ++invalid;
+  }
+  if (count == 0) {
+    out += name + ": holds no levels\n";
+    return EXIT_INVALID;
+  }
+  if (invalid) {
+    out += name + ": " + std::to_string(invalid) + " of " + std::to_string(count) +
+           " levels cannot be played\n";
+    return EXIT_INVALID;
+  }
+  out += name + ": " + std::to_string(count) + " level" + (count == 1 ? "" : "s") +
+         ", all playable\n";
+  return 0;
+}
+
+int cmd_show(const std::vector<std::string>& a, std::string& out, std::string& err, bool colour) {
+  if (a.size() != 3) {
+    err += kUsage;
+    return EXIT_BAD_INPUT;
+  }
+  const std::string& name = a[1];
+  int32_t n = Str_To_Long(a[2]);
+  if (n < 1) {
+    err += a[2] + ": not a level number\n";
+    return EXIT_BAD_INPUT;
+  }
+  long records;
+  if (!open_level_file(name, records, err)) return EXIT_BAD_INPUT;
+  int count = LevelCount();
+  if (n > count) {
+    CloseLevelFile();
+    err += name + ": no level " + std::to_string(n) + " (the file holds " +
+           std::to_string(count) + ")\n";
+    return EXIT_BAD_INPUT;
+  }
+  bool check_ok = ReadLevel(n);
+  CloseLevelFile();
+  MazeGrid grid;
+  LevelGridOf(LevelBuffer, grid);
+  std::string title = "Level " + std::to_string(n);
+  std::string level_name = LevelRecordName(LevelBuffer);
+  if (!level_name.empty()) title += " \"" + level_name + "\"";
+  std::string author = LevelRecordAuthor(LevelBuffer);
+  if (!author.empty()) title += " by " + author;
+  out += title + "\n" + LevelPicture(grid, colour);
+  if (!check_ok) err += name + ": level " + std::to_string(n) + ": check value wrong\n";
+  return 0;
+}
+}  // namespace
+
+int PgLevelsRun(const std::vector<std::string>& args, std::string& out, std::string& err,
+                bool colour) {
+  if (args.empty()) {
+    err += kUsage;
+    return EXIT_BAD_INPUT;
+  }
+  const std::string& cmd = args[0];
+  if (cmd == "build") return cmd_build(args, out, err);
+  if (cmd == "import") return cmd_import(args, out, err);
+  if (cmd == "check") return cmd_check(args, out, err);
+  if (cmd == "show") return cmd_show(args, out, err, colour);
+  err += "pglevels: unknown command \"" + cmd + "\"\n" + kUsage;
+  return EXIT_BAD_INPUT;
+}
