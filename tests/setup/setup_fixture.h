@@ -5,28 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/testbackend.h"
 #include "setup/config_record.h"
+#include "support/tempdir.h"
 
 class SetupDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "pgsetup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
+    dir_ = std::make_unique<TempDir>();
     tb_reset();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path old_, dir_;
+  void TearDown() override { dir_.reset(); }
+  std::unique_ptr<TempDir> dir_;
 };
 
 // The default record's bytes as a new file holds them.
