@@ -1,0 +1,213 @@
+// InitDoorkite: the command line, the usage text, the refusals and the local
+// test mode's prompts.
+#include <functional>
+
+#include "platform/console.h"
+#include "platform/line.h"
+#include "startup_fixture.h"
+
+namespace {
+
+using startup_test::DorinfoLines;
+using startup_test::KitTest;
+namespace fs = std::filesystem;
+using startup_test::RowStarts;
+
+const std::string kRule(79, '\xC4');
+
+using StartupTest = KitTest;
+
+// With no drop file anywhere, the refusal names the file the options chose.
+TEST_F(StartupTest, OptionsChooseTheDropFile) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string missing;
+  };
+  const Row rows[] = {
+      {{"-N3"}, "Cannot find DORINFO3.DEF!"},
+      {{"-N12"}, "Cannot find DORINFO1.DEF!"},   // one digit only
+      {{"-Nx"}, "Cannot find DORINFO-1.DEF!"},   // not a digit: -1
+      {{"-1", "-N2"}, "Cannot find DORINFO1.DEF!"},
+      {{"-n2"}, "Cannot find DORINFO2.DEF!"},
+      {{"-!"}, "Cannot find DOOR.SYS!"},
+      {{"-Pc:\\bbs"}, "Cannot find c:\\bbs/DORINFO1.DEF!"},
+      {{"-P/bbs/node1"}, "Cannot find /bbs/node1/DORINFO1.DEF!"},
+      {{"-P/bbs/node1/"}, "Cannot find /bbs/node1/DORINFO1.DEF!"},
+      {{"-P"}, "Cannot find /DORINFO1.DEF!"},
+      {{"-Z"}, "Cannot find DORINFO1.DEF!"},
+      {{"x"}, "Cannot find DORINFO1.DEF!"},
+  };
+  for (const Row& row : rows) {
+    Reset(startup_test::TodayOptions());
+    std::string cmd;
+    for (auto& a : row.args) cmd += a + " ";
+    SCOPED_TRACE(cmd);
+    EXPECT_EQ(Init(row.args), 0);
+    EXPECT_TRUE(RowStarts(1, " Doorkite Error: Dropfile not found"));
+    EXPECT_TRUE(RowStarts(2, kRule));
+    EXPECT_EQ(tb_screen_row(3).substr(0, 3 + row.missing.size()), " \xFE " + row.missing);
+    EXPECT_TRUE(tb_screen_contains(
+        " \xFE Please ensure that you specify the correct path with the -P parameter"));
+    EXPECT_NE(tb_local_notes().find(row.missing), std::string::npos);
+    EXPECT_EQ(con_cell_attr(1, 1), 9);
+    EXPECT_EQ(con_cell_attr(1, 2), 1);
+    EXPECT_EQ(con_cell_attr(2, 3), 9);   // the marker
+    EXPECT_EQ(con_cell_attr(4, 3), 15);  // the text
+    EXPECT_FALSE(line_is_open());
+  }
+}
+
+// Options that run locally: each row checks what it sets.
+TEST_F(StartupTest, OptionsInLocalMode) {
+  struct Row {
+    std::vector<std::string> args;
+    std::function<void()> check;
+  };
+  const Row rows[] = {
+      {{"-L"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 1.0); }},
+      {{"/L"}, [] { EXPECT_EQ(BbsName, "Local Mode"); }},
+      {{"-l"}, [] { EXPECT_EQ(UserLocation, "Local Mode"); }},
+      {{"-Local"}, [] { EXPECT_EQ(ComPort, 0); }},
+      {{"-Z", "-L"}, [] { EXPECT_EQ(ComPort, 0); }},
+      {{"-!", "-L"}, [] { EXPECT_EQ(UserName, "Sam Sysop"); }},  // DOOR.SYS not read
+      {{"-L", "-S50"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 0.5); }},
+      {{"-L", "-s250"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 2.5); }},
+      {{"-L", "-N3"}, [] { EXPECT_EQ(NodeNumber, 3); }},
+      {{"-L", "-%"}, [] { EXPECT_TRUE(FlushAfterWrite); }},
+      {{"-L", "-+4"}, [] { EXPECT_EQ(OS2SleepValue, 4); }},
+      {{"-L", "-H5"}, [] { EXPECT_EQ(LineHandle, 5); }},
+      {{"-L", "-h12"}, [] { EXPECT_EQ(LineHandle, 12); }},
+      {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, -1); }},
+      {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(LineDevice, "/dev/x"); }},
+      {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
+  };
+  for (const Row& row : rows) {
+    Reset(startup_test::TodayOptions());
+    std::string cmd;
+    for (auto& a : row.args) cmd += a + " ";
+    SCOPED_TRACE(cmd);
+    tb_keys_at(0, "sam sysop\r\r");
+    ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_stuck_reason();
+    EXPECT_TRUE(DoorInitialized);
+    EXPECT_TRUE(DoorIsLocal());
+    EXPECT_FALSE(line_is_open());
+    row.check();
+  }
+}
+
+TEST_F(StartupTest, UsageTextWithoutParameters) {
+  // The usage stop puts the previous exit procedure back: the kit's own does
+  // not run, so this marker file stays.
+  Write("marker", "x");
+  NodeFilePath = "marker";
+  NodeFileCreated = true;
+  EXPECT_EQ(Init({}), 0);
+  EXPECT_TRUE(fs::exists("marker"));
+  EXPECT_TRUE(RowStarts(1, " Doorkite Error: No parameters specified!"));
+  EXPECT_EQ(con_cell_attr(2, 1), 9);
+  EXPECT_TRUE(RowStarts(2, kRule + " "));
+  EXPECT_EQ(con_cell_attr(1, 2), 1);
+  EXPECT_TRUE(RowStarts(3, " Basic Doorkite parameters (refer to doc file for more):"));
+  EXPECT_EQ(con_cell_attr(2, 3), 15);
+  EXPECT_EQ(tb_screen_row(4), std::string(80, ' '));
+  EXPECT_TRUE(RowStarts(5, "  -L        Local test mode"));
+  EXPECT_TRUE(tb_screen_contains("  -H<n>"));
+  EXPECT_TRUE(tb_screen_contains("  -D<dev>"));
+  EXPECT_TRUE(tb_screen_contains("play around with this (should speed it up).  Or use the F9 key."));
+  EXPECT_TRUE(RowStarts(20, kRule));
+  EXPECT_EQ(con_cell_attr(1, 20), 1);
+  EXPECT_NE(tb_local_notes().find("No parameters specified!"), std::string::npos);
+  EXPECT_EQ(tb_line_output(), "");
+}
+
+TEST_F(StartupTest, EmptyCommandLineReadsDorinfo1WhenPresent) {
+  Write("DORINFO1.DEF", Lines(DorinfoLines("COM0"), "\r\n"));
+  EXPECT_EQ(Init({}), TB_RETURNED);
+  EXPECT_EQ(UserName, "John Smith");
+  EXPECT_EQ(NodeNumber, 1);
+}
+
+TEST_F(StartupTest, ShortRefusalsWithoutParamsRequired) {
+  ParamsRequired = false;
+  con_set_attr(0x1E);
+  EXPECT_EQ(Init({}), 0);  // no usage text: the drop file is looked for
+  EXPECT_TRUE(RowStarts(1, " \xFE DORINFO1.DEF not found!"));
+  EXPECT_EQ(con_cell_attr(1, 1), 0x1E);
+
+  Reset(startup_test::TodayOptions());
+  ParamsRequired = false;
+  EXPECT_EQ(Init({"-!", "-Pdoors"}), 0);
+  EXPECT_TRUE(RowStarts(1, " \xFE doors/DOOR.SYS not found!"));
+
+  TbOptions no_line = startup_test::TodayOptions();
+  no_line.line_available = false;
+  Reset(no_line);
+  ParamsRequired = false;
+  Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+  EXPECT_EQ(Init({"-N1"}), 0);
+  EXPECT_TRUE(tb_screen_contains(" \xFE Fossil initialization error!"));
+  EXPECT_NE(tb_local_notes().find("Fossil initialization error!"), std::string::npos);
+}
+
+TEST_F(StartupTest, LineThatCannotBeUsed) {
+  TbOptions no_line = startup_test::TodayOptions();
+  no_line.line_available = false;
+  Reset(no_line);
+  Write("DORINFO2.DEF", Lines(DorinfoLines(), "\r\n"));
+  EXPECT_EQ(Init({"-N2", "-H7"}), 0);
+  EXPECT_TRUE(tb_screen_contains(" Doorkite Error: FOSSIL Initialization Failed"));
+  EXPECT_TRUE(tb_screen_contains(" \xFE Cannot initialize your FOSSIL driver"));
+  EXPECT_TRUE(tb_screen_contains(
+      " \xFE Please ensure that BNU, X00, or a compatible driver is installed"));
+  EXPECT_EQ(tb_line_output(), "");
+}
+
+TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
+  Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+  ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_stuck_reason();
+  EXPECT_EQ(ComPort, 1);
+  EXPECT_EQ(FossilPort, 0);
+  EXPECT_FALSE(DoorIsLocal());
+  EXPECT_TRUE(line_is_open());
+  // " " and CR LF, then the plain grey colour: the drop file said no ANSI.
+  line_flush();
+  EXPECT_EQ(tb_line_output(), " \r\n");
+  EXPECT_EQ(con_attr(), 7);
+}
+
+TEST_F(StartupTest, LocalModeScreenAndNames) {
+  tb_keys_at(0, "sam sysop\r");
+  tb_keys_at(1, "\x19mary ann smith\r");
+  ASSERT_EQ(Init({"-L"}), TB_RETURNED) << tb_stuck_reason();
+  EXPECT_TRUE(RowStarts(1, " Local Mode "));
+  EXPECT_EQ(con_cell_attr(2, 1), 9);
+  EXPECT_TRUE(RowStarts(2, kRule));
+  EXPECT_TRUE(RowStarts(5, kRule));
+  EXPECT_TRUE(RowStarts(3, " \xFE Please enter the SysOp's name: sam sysop" + std::string(31, ' ')));
+  EXPECT_TRUE(RowStarts(4, " \xFE Please enter your name: mary ann smith" + std::string(26, ' ')));
+  EXPECT_EQ(con_cell_attr(35, 3), 15);  // rewritten in white on black
+  EXPECT_EQ(con_cell_attr(28, 4), 15);
+  EXPECT_EQ(con_cell_attr(4, 4), 15);
+  EXPECT_EQ(con_cell_attr(2, 4), 9);
+  EXPECT_EQ(SysopFirstName, "Sam");
+  EXPECT_EQ(SysopLastName, "Sysop");
+  EXPECT_EQ(SysopName, "Sam Sysop");
+  EXPECT_EQ(UserFirstName, "Mary");
+  EXPECT_EQ(UserLastName, "Ann Smith");
+  EXPECT_EQ(UserName, "Mary Ann Smith");
+  EXPECT_EQ(BaudRate, 0u);
+  EXPECT_TRUE(AnsiEnabled);
+  EXPECT_DOUBLE_EQ(TimeAllowed, 3600);
+  EXPECT_EQ(tb_line_output(), "");
+}
+
+TEST_F(StartupTest, LocalModeEnterKeepsTheSysopsName) {
+  tb_keys_at(0, "Pat\r\r");
+  ASSERT_EQ(Init({"-L"}), TB_RETURNED) << tb_stuck_reason();
+  EXPECT_EQ(SysopName, "Pat ");
+  EXPECT_EQ(UserFirstName, "Pat");
+  EXPECT_EQ(UserLastName, "");
+  EXPECT_EQ(UserName, "Pat ");
+}
+
+}  // namespace
