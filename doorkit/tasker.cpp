@@ -53,7 +53,7 @@ void ReleaseTimeSlice() {
 
 double SliceDueIn() {
   if (!SliceEnabled) return INFINITY;
-  // An interval of 0 or less releases at every check; a wait still sleeps at
-  // least one clock tick between two releases instead of spinning.
-  return ClockSecondsUntil(LastSlice, std::max(SliceInterval, 1 / DOOR_TICKS_PER_SECOND));
+  // An interval of 0 or less releases at every check; a wait still sleeps
+  // until the next clock tick between two releases instead of spinning.
+  return ClockSecondsUntil(LastSlice, std::max(SliceInterval, 0.5 / DOOR_TICKS_PER_SECOND));
 }

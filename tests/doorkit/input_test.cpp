@@ -1,0 +1,287 @@
+// Key input, line input and the watchdog through the test backend: scripted
+// keys from both sides on the virtual clock, the bytes the caller gets and
+// the program's end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doorkit/doorkit.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/testbackend.h"
+#include "platform/waiting.h"
+
+namespace {
+
+void Door(bool remote = true, const TbOptions& o = TbOptions()) {
+  tb_reset(o);
+  if (remote) {
+    ASSERT_TRUE(line_open_stdio());
+  }
+  ComPort = remote ? 1 : 0;
+  DoorInitialized = true;
+  AnsiEnabled = true;
+  FlushAfterWrite = false;
+  StatusInterval = 1;
+  StatusBarOff = true;
+  OneLineStatusBar = false;
+  IdleTimeout = 120;
+  IdleCheck = true;
+  WatchCarrier = true;
+  LocalArrowsAsAnsi = false;
+  ProperCaseInput = false;
+  InputFg = 15;
+  InputBg = 1;
+  TimeAllowed = 3600;
+  StartTime = LastCheck = LastSlice = DoorClock();
+  TaskerType = 0;
+  SliceEnabled = false;
+  SliceInterval = 1;
+  LastKeyRemote = LastKeyLocal = false;
+  InitRenderer();
+}
+
+std::string Sent() {
+  line_flush();
+  return tb_line_take();
+}
+
+bool Has(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+const std::string E = "\x1b";
+const std::string kWarning = E + "[0m" + E + "[1;31m" + "\r\x07" "20 Seconds to inactivity timeout!";
+
+// One key read; the key, or -1 when the program ended or got stuck.
+int ReadOne() {
+  int key = -1;
+  if (tb_run([&] { key = DoorReadKey(); }) != TB_RETURNED) return -1;
+  return key;
+}
+
+TEST(Input, IdleWarningAtTheTimeout) {
+  struct Case {
+    double key_at;
+    bool warned;
+  };
+  for (Case c : {Case{119.9, false}, Case{120.1, true}, Case{130, true}, Case{139.9, true}}) {
+    SCOPED_TRACE(c.key_at);
+    Door();
+    tb_caller_at(c.key_at, "k");
+    EXPECT_EQ(ReadOne(), 'k');
+    EXPECT_NEAR(tb_now(), c.key_at, 1e-9);
+    EXPECT_EQ(Has(Sent(), kWarning), c.warned);
+  }
+}
+
+TEST(Input, IdleDisconnectAfterTwentyMoreSeconds) {
+  Door();
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  std::string sent = tb_line_output();
+  size_t warn = sent.find(kWarning);
+  size_t gone = sent.find("\r\x07" "User inactive, disconnecting...");
+  ASSERT_NE(warn, std::string::npos);
+  ASSERT_NE(gone, std::string::npos);
+  EXPECT_LT(warn, gone);
+  EXPECT_TRUE(tb_line_hung_up());
+  // Disconnected at 140 s, then the hang-up's three pauses of 0.4 s.
+  EXPECT_NEAR(tb_now(), 141.2, 1e-6);
+}
+
+TEST(Input, EachReadStartsAFreshIdleTime) {
+  Door();
+  tb_caller_at(130, "a");
+  tb_caller_at(130 + 119, "b");
+  EXPECT_EQ(ReadOne(), 'a');
+  Sent();
+  EXPECT_EQ(ReadOne(), 'b');
+  EXPECT_FALSE(Has(Sent(), kWarning));
+}
+
+TEST(Input, IdleCheckOffNeverWarns) {
+  Door();
+  IdleCheck = false;
+  tb_caller_at(500, "z");
+  EXPECT_EQ(ReadOne(), 'z');
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST(Input, SysopKeyRestartsTheIdleTime) {
+  Door();
+  tb_ext_key_at(100, KEY_F1);
+  tb_caller_at(215, "q");
+  EXPECT_EQ(ReadOne(), 'q');
+  EXPECT_FALSE(Has(Sent(), kWarning));
+  EXPECT_EQ(StatusPage, 1);
+}
+
+TEST(Input, LocalCursorKeysBecomeAnsi) {
+  struct Case {
+    uint8_t scan;
+    char letter;
+  };
+  const Case cases[] = {{KEY_UP, 'A'},   {KEY_DOWN, 'B'}, {KEY_RIGHT, 'C'}, {KEY_LEFT, 'D'},
+                        {KEY_HOME, 'H'}, {KEY_END, 'K'},  {KEY_PGUP, 'r'},  {KEY_PGDN, 'q'}};
+  for (Case c : cases) {
+    SCOPED_TRACE(c.letter);
+    Door();
+    LocalArrowsAsAnsi = true;
+    tb_ext_key_at(1, c.scan);
+    EXPECT_EQ(ReadOne(), 27);
+    EXPECT_TRUE(LastKeyLocal);
+    EXPECT_FALSE(LastKeyRemote);
+    EXPECT_EQ(ReadOne(), '[');
+    EXPECT_EQ(ReadOne(), c.letter);
+    EXPECT_NEAR(tb_now(), 1, 1e-9);
+  }
+}
+
+TEST(Input, CursorKeysIgnoredUnlessTranslated) {
+  Door();
+  tb_ext_key_at(1, KEY_UP);
+  tb_ext_key_at(1, KEY_INS);  // no meaning at all
+  tb_keys_at(2, "x");
+  EXPECT_EQ(ReadOne(), 'x');
+  EXPECT_NEAR(tb_now(), 2, 1e-9);
+}
+
+TEST(Input, CallerWinsOverALocalKey) {
+  Door();
+  tb_keys_at(1, "L");
+  tb_caller_at(1, "R");
+  EXPECT_EQ(ReadOne(), 'R');
+  EXPECT_TRUE(LastKeyRemote);
+  EXPECT_FALSE(LastKeyLocal);
+  EXPECT_EQ(ReadOne(), 'L');
+  EXPECT_TRUE(LastKeyLocal);
+  EXPECT_FALSE(LastKeyRemote);
+}
+
+TEST(Input, LocalModeIgnoresTheLine) {
+  Door(false);
+  tb_caller_at(1, "R");
+  tb_keys_at(2, "L");
+  EXPECT_FALSE(DoorCharWaiting());
+  EXPECT_EQ(ReadOne(), 'L');
+  EXPECT_FALSE(DoorCharWaiting());
+  EXPECT_TRUE(DoorCarrier());
+}
+
+TEST(Input, TimeLimitEndsTheProgram) {
+  for (bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi);
+    Door();
+    AnsiEnabled = ansi;
+    TimeAllowed = 0;
+    LastCheck -= 1;
+    EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+    std::string text = "\r\n \xFE Time limit exceeded, exiting!\r\n";
+    if (ansi) text = E + "[0m" + E + "[1;31m" + text;
+    EXPECT_EQ(Sent(), text);
+    EXPECT_TRUE(tb_screen_contains(" \xFE Time limit exceeded, exiting!"));
+    EXPECT_EQ(tb_now(), 0.0);
+  }
+}
+
+TEST(Input, TimeLimitReachedWhileWaiting) {
+  Door();
+  TimeAllowed = 30;
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  EXPECT_TRUE(Has(Sent(), "Time limit exceeded"));
+  EXPECT_NEAR(tb_now(), 30, 1.1);
+}
+
+TEST(Input, CarrierLossEndsTheProgram) {
+  for (bool one_line : {false, true}) {
+    SCOPED_TRACE(one_line);
+    Door();
+    OneLineStatusBar = one_line;
+    tb_hangup_at(5);
+    EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+    // Noticed at once, then the two-second pause on the status bar.
+    EXPECT_NEAR(tb_now(), 7, 1e-6);
+    auto starts = [](int row, const std::string& text) {
+      return tb_screen_row(row).substr(0, text.size()) == text;
+    };
+    if (one_line) {
+      EXPECT_TRUE(starts(25, " \xFE Carrier lost, exiting!, exiting..."));
+    } else {
+      EXPECT_TRUE(starts(24, " \xFE Carrier lost, exiting!"));
+      EXPECT_TRUE(starts(25, " \xFE Exiting..."));
+    }
+  }
+}
+
+TEST(Input, CarrierNotWatched) {
+  Door();
+  WatchCarrier = false;
+  tb_hangup_at(5);
+  tb_keys_at(10, "k");
+  EXPECT_EQ(ReadOne(), 'k');
+  EXPECT_NEAR(tb_now(), 10, 1e-9);
+}
+
+// Line input: caller's keys as typed, the result and what was echoed.
+struct InputCase {
+  const char* name;
+  bool proper;
+  int max;
+  std::string initial, typed, result;
+};
+
+TEST(Input, LineInput) {
+  const InputCase cases[] = {
+      {"a sixth character is ignored", false, 5, "", "abcdefg\r", "abcde"},
+      {"backspace", false, 10, "", "ab\bc\r", "ac"},
+      {"backspace on empty", false, 10, "", "\b\bx\r", "x"},
+      {"ctrl-y empties", false, 10, "abc", "\x19" "d\r", "d"},
+      {"control keys ignored", false, 10, "", "a\x01\x7f\x1b" "b\r", "ab"},
+      {"proper case", true, 20, "", "john smith\r", "John Smith"},
+      {"proper case keeps typed capitals", true, 20, "", "jOHN\r", "JOHN"},
+      {"proper case of the initial text", true, 20, "mary", "\r", "Mary"},
+      {"initial longer than the field", false, 3, "abcdef", "\r", "abc"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door();
+    ProperCaseInput = c.proper;
+    tb_caller_at(1, c.typed);
+    std::string text = "junk";
+    EXPECT_EQ(tb_run([&] { DoorInput(text, c.max, c.initial); }), TB_RETURNED);
+    EXPECT_EQ(text, c.result);
+  }
+}
+
+TEST(Input, LineInputEcho) {
+  Door();
+  tb_caller_at(1, "abcdefg\r");
+  std::string text;
+  tb_run([&] { DoorInput(text, 5, ""); });
+  EXPECT_EQ(Sent(), E + "[1;37m" + E + "[44m" + "     " + E + "[5D" + "abcde" + "\r\n" + E +
+                        "[0;37m" + E + "[40m");
+  EXPECT_TRUE(tb_screen_contains("abcde"));
+
+  Door();
+  AnsiEnabled = false;
+  tb_caller_at(1, "\x19\r");
+  tb_run([&] { DoorInput(text, 10, "abc"); });
+  EXPECT_EQ(Sent(), "abc\b \b\b \b\b \b\r\n");
+}
+
+TEST(Input, TimeLeftAcrossMidnight) {
+  TbOptions o;
+  o.time_of_day = 23 * 3600 + 59 * 60 + 50;
+  Door(true, o);
+  StartTime = 23 * 3600 + 59 * 60;
+  TimeAllowed = 600;
+  EXPECT_NEAR(DoorTimeLeft(), 550, 0.06);
+  tb_run([] { wait_seconds(20); });
+  EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);
+  EXPECT_DOUBLE_EQ(StartTime, -60);
+  EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);  // moved back once only
+  EXPECT_DOUBLE_EQ(StartTime, -60);
+}
+
+}  // namespace
