@@ -1,5 +1,6 @@
 // The exit procedure, the error report and the node file.
 #include <chrono>
+#include <functional>
 
 #include "platform/console.h"
 #include "platform/line.h"
@@ -153,16 +154,38 @@ TEST_F(ErrorsTest, RunTimeErrorEndsWithZeroAndNoNodeFile) {
   EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
 }
 
-TEST_F(ErrorsTest, SigtermEndsThroughTheExitProcedure) {
-  StartKit();
-  tb_signal_term_at(1.0);
-  EXPECT_EQ(tb_run([] {
-              ASSERT_EQ(NodeFileCheck("PLGRUSE.FLG"), 0);
-              ASSERT_TRUE(fs::exists(NodeFilePath));
-              DoorDelay(5000);
-            }),
-            0);
-  EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
+// SIGTERM, a caller who hangs up and a crash all end through the exit
+// procedure with exit code 0, and the node file is gone afterwards.
+TEST_F(ErrorsTest, NodeFileGoneOnEveryEnding) {
+  struct Row {
+    const char* what;
+    std::function<void()> script;
+    std::function<void()> body;
+  };
+  const Row rows[] = {
+      {"SIGTERM", [] { tb_signal_term_at(1.0); }, [] { DoorDelay(5000); }},
+      {"caller hangs up", [] { tb_hangup_at(1.0); }, [] { DoorReadKey(); }},
+      {"crash", [] {}, [] { prog_run_error(216); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset(startup_test::TodayOptions());
+    fs::remove("PLGRUSE.FLG");
+    StartKit("COM1", {"-H5"});
+    LogErrors = true;
+    row.script();
+    EXPECT_EQ(tb_run([&] {
+                ASSERT_EQ(NodeFileCheck("PLGRUSE.FLG"), 0);
+                ASSERT_TRUE(fs::exists(NodeFilePath));
+                row.body();
+              }),
+              0);
+    EXPECT_FALSE(tb_run_error_shown());
+    EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
+  }
+  // Only the crash was an error to report.
+  EXPECT_NE(Read("ERRORS.LOG").find("Error Code: 216\r\n"), std::string::npos);
+  EXPECT_TRUE(tb_screen_contains(" - General Protection fault"));
 }
 
 // A normal end leaves the caller's line open for the BBS; it is not hung up.
