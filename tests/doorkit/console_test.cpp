@@ -1,0 +1,296 @@
+// The SysOp console: status bar pages, the confirmations, the tasker setup and
+// chat, driven by scripted local keys on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doorkit/doorkit.h"
+#include "doorkit/text.h"
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/testbackend.h"
+
+namespace {
+
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tb_reset();
+    ASSERT_TRUE(line_open_fd(5));
+    ComPort = 2;
+    DoorInitialized = true;
+    AnsiEnabled = true;
+    StatusInterval = 1;
+    StatusBarOff = false;
+    OneLineStatusBar = false;
+    ShowSeconds = true;
+    StatusPage = 1;
+    IdleCheck = false;
+    WatchCarrier = true;
+    ChatAllowed = true;
+    InChat = false;
+    LocalArrowsAsAnsi = false;
+    UserName = "John Smith";
+    UserLocation = "Springfield";
+    ProgramName = "Pelgrim v1.20b";
+    NodeNumber = 1;
+    BaudRate = 38400;
+    SecurityLevel = 30;
+    TaskerType = 0;
+    TaskerName = "DOS";
+    SliceEnabled = false;
+    SliceInterval = 1;
+    TimeAllowed = 3600;
+    StartTime = LastCheck = LastSlice = DoorClock();
+    ChatProc = DoorChat;
+    ShellProc = DoorShell;
+    InitRenderer();
+    con_window(1, 1, 80, 23);
+  }
+  static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
+  static std::string Padded(const std::string& s) { return dk::Pad_Right(s, 79); }
+};
+
+TEST_F(Console, PageTexts) {
+  struct Case {
+    bool one_line;
+    int page;
+    int port;
+    const char* row24;
+    const char* row25;
+  } cases[] = {
+      {false, 1, 2, "John Smith                                            [F3=Help] Time: 00:59:59",
+       "Pelgrim v1.20b (Node 1)                                   [DOS] BPS :    38400"},
+      {false, 2, 0, "Location: Springfield                                           ANSI:       On",
+       "Security: 30                                                    Port:        0"},
+      {false, 2, 2, nullptr, "Security: 30                                                    Port:        2"},
+      {false, 3, 2, " F1 Info Bar    F2 Info Bar 2  F3 Hotkeys     F4 Forced Exit   F5 Beep User",
+       " F6 Disconnect  F7 Line Noise  F8 DOS Shell   F9 Tasker Setup  F10 Chat Mode"},
+      {true, 1, 2, nullptr,
+       " Pelgrim v1.20b: John Smith (Node 1)                                   00:59:59"},
+      {true, 2, 2, nullptr, "Location: Springfield                                      Sec: 30     Port: 2"},
+      {true, 3, 2, nullptr, "FKey: 1=Info1 2=Info2 3=Help 4=Exit 5=Beep 6=Hangup 7=Noise 8=Shell 10=Chat"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    OneLineStatusBar = c.one_line;
+    StatusPage = c.page;
+    ComPort = c.port;
+    TimeAllowed = 3599.9;
+    DrawStatusBar();
+    std::string what = "page " + std::to_string(c.page) + (c.one_line ? " one-line" : "");
+    if (c.row24) {
+      EXPECT_EQ(Row(24), Padded(c.row24)) << what;
+    }
+    EXPECT_EQ(tb_screen_row(25).substr(0, 80), dk::Pad_Right(c.row25, 80).substr(0, 80)) << what;
+    EXPECT_EQ(con_cell_attr(1, 25), 0x1F);
+  }
+  EXPECT_EQ(line_stats().bytes_written + tb_line_output().size(), 0u);  // nothing to the caller
+}
+
+TEST_F(Console, StatusLineLeavesCursorAttributeAndWindowAlone) {
+  con_gotoxy(10, 5);
+  con_set_attr(0x0E);
+  DoorStatusLine(1, std::string(100, 'x'));  // longer than the bar: cut, nothing scrolls
+  EXPECT_EQ(con_wherex(), 10);
+  EXPECT_EQ(con_wherey(), 5);
+  EXPECT_EQ(con_attr(), 0x0E);
+  int x1, y1, x2, y2;
+  con_window_get(x1, y1, x2, y2);
+  EXPECT_EQ(y2, 23);
+  EXPECT_EQ(Row(24), std::string(79, 'x'));
+  EXPECT_EQ(con_cell_char(80, 24), ' ');
+}
+
+TEST_F(Console, TimeText) {
+  EXPECT_EQ(DoorTimeText(3599.9), "00:59:59");
+  EXPECT_EQ(DoorTimeText(13 * 3600 + 65), "01:01:05");
+  EXPECT_EQ(DoorTimeText(125 * 3600.0), "11:00:00");
+}
+
+TEST_F(Console, ForcedExitCountsDownAndCancelsBySilenceOrN) {
+  StatusBarOff = true;  // so the question stays on the bar afterwards
+  tb_ext_key_at(0, 62);  // F4
+  tb_keys_at(20, "a");
+  int key = 0;
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'a');
+  EXPECT_EQ(Row(24), Padded("User will be returned to BBS."));
+  // The count reached 0 and went on to 11 seconds before giving up.
+  EXPECT_NE(Row(25).find("Please press Y to confirm [-1]"), std::string::npos);
+
+  SetUp();
+  StatusBarOff = true;
+  tb_ext_key_at(0, 62);
+  tb_keys_at(3.5, "N");
+  tb_keys_at(4, "b");
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'b');
+  EXPECT_EQ(Row(25), Padded("Please press Y to confirm [7]"));
+}
+
+TEST_F(Console, ForcedExitConfirmedEndsWithoutHangingUp) {
+  tb_ext_key_at(0, 62);
+  tb_keys_at(2, "y");
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(Row(24), Padded("Program terminated by SysOp!"));
+  EXPECT_EQ(Row(25), Padded("Returning to BBS..."));
+  EXPECT_FALSE(tb_line_hung_up());
+  EXPECT_NEAR(tb_now(), 3.5, 0.1);
+}
+
+TEST_F(Console, DisconnectConfirmedHangsUp) {
+  StatusBarOff = true;
+  tb_ext_key_at(0, 64);  // F6
+  tb_keys_at(1, "Y");
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  EXPECT_TRUE(tb_line_hung_up());
+  EXPECT_EQ(Row(24), Padded("User will be terminated."));
+}
+
+TEST_F(Console, OneLineConfirmation) {
+  OneLineStatusBar = true;
+  StatusBarOff = true;
+  con_window(1, 1, 80, 24);
+  tb_ext_key_at(0, 64);
+  tb_keys_at(1.5, "n");
+  tb_keys_at(2, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(Row(25), Padded("Please press Y to confirm [9] (user will be disconnected)"));
+}
+
+TEST_F(Console, TaskerSetup) {
+  tb_ext_key_at(0, 67);  // F9
+  tb_keys_at(0, std::string(30, '-') + "xxxxxx\r" + "q");
+  int key = 0;
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'q');
+  EXPECT_EQ(TaskerType, 5);
+  EXPECT_TRUE(SliceEnabled);
+  EXPECT_NEAR(SliceInterval, 0.05, 1e-9);
+  EXPECT_EQ(Row(24), Padded("Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] \xB3 Z/X to change "));
+  EXPECT_EQ(Row(25).substr(0, 40), "Slices: Released every 005/100 seconds  ");
+  EXPECT_EQ(con_cell_attr(47, 25), 154);
+  EXPECT_EQ(tb_screen_row(25).substr(46, 12), "USER ON HOLD");
+
+  SetUp();
+  tb_ext_key_at(0, 67);
+  tb_keys_at(0, "\x1b" "z");
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(Row(25).substr(0, 61),
+            "Slices: Released every 100/100 seconds       [USER ON HOLD] \xB3");
+  EXPECT_FALSE(SliceEnabled);
+
+  SetUp();
+  OneLineStatusBar = true;
+  tb_ext_key_at(0, 67);
+  tb_keys_at(0, "x");
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'x');  // ignored with the one-line bar
+  EXPECT_EQ(TaskerType, 0);
+}
+
+TEST_F(Console, ChatWordWrap) {
+  std::string word79(79, 'a');
+  tb_ext_key_at(0, 68);  // F10
+  tb_caller_at(1, word79 + "b");
+  tb_keys_at(2, "\x1b");
+  tb_keys_at(2, "z");
+  int key = 0;
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'z');
+  EXPECT_FALSE(InChat);
+  line_flush();
+  std::string sent = tb_line_output();
+  // 79 letters without a space: a plain new line, nothing carried.
+  EXPECT_NE(sent.find("a\r\n\x1b[1;34m" "b"), std::string::npos);
+  EXPECT_NE(sent.find("SysOp breaking in for chat..."), std::string::npos);
+  EXPECT_NE(sent.find("SysOp chat mode ended..."), std::string::npos);
+
+  SetUp();
+  std::string text = std::string(75, 'x') + " word";  // 'r' is the 79th character... 'd' the 80th
+  tb_ext_key_at(0, 68);
+  tb_keys_at(1, text.substr(0, 79));
+  tb_keys_at(2, "\x1bk");
+  ASSERT_EQ(tb_run([&] { DoorReadKey(); }), TB_RETURNED);
+  sent = tb_line_output();
+  EXPECT_NE(sent.find("wor\b \b\b \b\b \b\r\nwor"), std::string::npos);
+  EXPECT_EQ(tb_screen_row(5).substr(0, 3), "wor");
+}
+
+TEST_F(Console, ChatRefusedWhenNotAllowedOrAlreadyRunning) {
+  ChatAllowed = false;
+  tb_ext_key_at(0, 68);
+  tb_keys_at(1, "k");
+  int key = 0;
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'k');
+  EXPECT_EQ(tb_line_output().find("chat"), std::string::npos);
+
+  SetUp();
+  tb_ext_key_at(0, 68);
+  tb_ext_key_at(1, 68);  // inside the chat: nothing
+  tb_keys_at(2, "\x1bk");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  std::string sent = tb_line_output();
+  EXPECT_EQ(sent.find("SysOp breaking in"), sent.rfind("SysOp breaking in"));
+}
+
+TEST_F(Console, CallerEscapeDoesNotEndChat) {
+  tb_ext_key_at(0, 68);
+  tb_caller_at(1, "\x1b");
+  tb_caller_at(2, "x");
+  tb_keys_at(3, "\x1b");
+  tb_keys_at(4, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_NE(tb_line_output().find("x"), std::string::npos);
+  EXPECT_NEAR(tb_now(), 4, 0.01);
+}
+
+TEST_F(Console, StatusBarOffDrawsNothingButKeysWork) {
+  StatusBarOff = true;
+  tb_keys_at(3, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(Row(24), std::string(79, ' '));
+  tb_ext_key_at(4, 64);
+  tb_keys_at(5, "y");
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  EXPECT_TRUE(tb_line_hung_up());
+}
+
+TEST_F(Console, ShellSavesAndRestoresTheScreen) {
+  con_gotoxy(1, 1);
+  con_write("before");
+  tb_set_shell_result(2);
+  tb_ext_key_at(0, 66);  // F8
+  tb_keys_at(1, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  line_flush();
+  EXPECT_EQ(tb_shell_calls(), 1);
+  EXPECT_TRUE(tb_screen_contains("DOS Error: 2"));
+  std::string sent = tb_line_output();
+  EXPECT_NE(sent.find("\x1b[1;37mSysOp dropping to DOS, please wait.."), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[1;37mSysOp has returned..."), std::string::npos);
+
+  TbOptions o;
+  o.local_terminal = false;
+  tb_reset(o);
+  DoorInitialized = true;
+  ComPort = 0;
+  StatusBarOff = true;
+  tb_ext_key_at(0, 66);
+  tb_keys_at(1, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(tb_shell_calls(), 0);
+}
+
+TEST_F(Console, LineNoiseNeverSendsBel) {
+  tb_ext_key_at(0, 65);  // F7
+  tb_keys_at(1, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  std::string sent = tb_line_output();
+  EXPECT_LE(sent.size(), 63u);
+  EXPECT_EQ(sent.find('\a'), std::string::npos);
+}
+
+}  // namespace
