@@ -1,0 +1,242 @@
+// The pglevels commands, run as a library in a fresh directory, read back by
+// the game's own level file reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixtures.h"
+#include "game/engine/levelfile.h"
+#include "game/engine/tiles.h"
+#include "platform/files.h"
+#include "platform/testbackend.h"
+#include "support/tempdir.h"
+#include "tools/levelwrite.h"
+#include "tools/mapfile.h"
+#include "tools/pglevels.h"
+#include "tools/userlevel.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+Result run(const std::vector<std::string>& args) {
+  Result r;
+  r.code = PgLevelsRun(args, r.out, r.err, false);
+  return r;
+}
+
+struct PgLevels : ::testing::Test {
+  TempDir dir;
+  void SetUp() override { tb_reset(); }
+  void TearDown() override { CloseLevelFile(); }
+};
+
+TEST_F(PgLevels, BuildThenReadWithTheGamesReader) {
+  WriteFile("a.map", MapText("Alpha"));
+  WriteFile("b.map", MapText("Beta", {{5, 20, "1"}, {15, 30, "2"}}));
+  Result r = run({"build", "PLGR.LVL", "a.map", "b.map"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote 2 levels to PLGR.LVL\n");
+
+  ASSERT_TRUE(OpenLevelFile());
+  ASSERT_EQ(LevelCount(), 2);
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_TRUE(ReadLevel(n)) << "level " << n;
+    MazeGrid got;
+    LevelGridOf(LevelBuffer, got);
+    MapLevel want;
+    std::string error;
+    ASSERT_TRUE(ParseMap(ReadFile(n == 1 ? "a.map" : "b.map"), "x", want, error));
+    EXPECT_EQ(std::memcmp(got.cells, want.grid.cells, MAZE_CELLS), 0) << "level " << n;
+    int pellets;
+    EXPECT_TRUE(ValidateGrid(got, pellets));
+    EXPECT_EQ(LevelRecordName(LevelBuffer), n == 1 ? "Alpha" : "Beta");
+  }
+  CloseLevelFile();
+
+  // The same maps always give the same bytes.
+  std::string first = ReadFile("PLGR.LVL");
+  ASSERT_EQ(run({"build", "PLGR.LVL", "a.map", "b.map"}).code, 0);
+  EXPECT_EQ(ReadFile("PLGR.LVL"), first);
+}
+
+TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
+  WriteFile("OUT.LVL", "previous");
+  WriteFile("good.map", MapText("ok"));
+  WriteFile("short.map", MapText("ok").substr(0, 200));
+  WriteFile("odd.map", MapText("ok", {{4, 6, "x"}}));
+  WriteFile("twostart.map", MapText("ok", {{4, 6, "S"}}));
+  WriteFile("nopower.map", MapText("ok", {{2, 3, "P"}}));
+  WriteFile("col1.map", MapText("ok", {{10, 10, "P"}, {10, 1, "S"}}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"build", "OUT.LVL", "good.map", "missing.map"}, "missing.map: file not found\n"},
+      {{"build", "OUT.LVL", "good.map", "odd.map"}, "odd.map:6:6: unknown tile character 'x'\n"},
+      {{"build", "OUT.LVL", "short.map"}, "short.map:5: row 3 has 24 columns, a row needs 77\n"},
+      {{"build", "OUT.LVL", "twostart.map"},
+       "twostart.map: the level cannot be played: 2 Player Starts\n"},
+      {{"build", "OUT.LVL", "nopower.map"},
+       "nopower.map: the level cannot be played: no Power Pellet\n"},
+      {{"build", "OUT.LVL", "col1.map"},
+       "col1.map: the level cannot be played: Player Start in column 1, where the game never "
+       "looks for it\n"},
+      {{"check", "missing.lvl"}, "missing.lvl: file not found\n"},
+      {{"frobnicate"}, "pglevels: unknown command \"frobnicate\"\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile("OUT.LVL"), "previous") << c.err;
+  }
+  EXPECT_EQ(run({}).code, 2);
+  EXPECT_EQ(run({"build", "OUT.LVL"}).code, 2);
+}
+
+TEST_F(PgLevels, CheckReportsEachLevel) {
+  WriteFile("a.map", MapText("Open"));
+  WriteFile("b.map", MapText("Walled", {{5, 20, "WWW"}, {6, 20, "WPW"}, {7, 20, "WWW"}}));
+  ASSERT_EQ(run({"build", "L.LVL", "a.map", "b.map"}).code, 0);
+  Result r = run({"check", "L.LVL"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Level 1 \"Open\": check value 0x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" ok, grid valid, 1385 pellets, every pellet and key reachable\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Level 2 \"Walled\""), std::string::npos);
+  EXPECT_NE(r.out.find("1 pellets and 0 keys unreachable (first at column 21, row 6)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("L.LVL: 1 of 2 levels cannot be played\n"), std::string::npos);
+
+  ASSERT_EQ(run({"build", "L.LVL", "a.map"}).code, 0);
+  r = run({"check", "L.LVL"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("L.LVL: 1 level, all playable\n"), std::string::npos);
+}
+
+TEST_F(PgLevels, CheckFindsDamagedRecordsAndLengths) {
+  WriteFile("a.map", MapText("Open"));
+  ASSERT_EQ(run({"build", "L.LVL", "a.map"}).code, 0);
+  std::string bytes = ReadFile("L.LVL");
+
+  std::string damaged = bytes;
+  damaged[1680] ^= 1;  // a tail byte the check value covers
+  WriteFile("D.LVL", damaged);
+  Result r = run({"check", "D.LVL"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find(" wrong (computed 0x"), std::string::npos) << r.out;
+
+  WriteFile("S.LVL", bytes + "xyz");
+  r = run({"check", "S.LVL"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err,
+            "S.LVL: length 2652 is not a multiple of the 2649-byte level record (level 2 is cut "
+            "short)\n");
+
+  WriteFile("E.LVL", "");
+  r = run({"check", "E.LVL"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("E.LVL: holds no levels"), std::string::npos);
+}
+
+// A user level record laid out by hand, as the level editor stores it.
+std::string user_record(const std::string& name, const std::string& author, const MazeGrid& g) {
+  uint8_t rec[USER_LEVEL_BYTES] = {};
+  put_text(rec + 0, 50, name);
+  put_text(rec + 51, 40, author);
+  for (int y = 1; y <= 31; ++y)
+    for (int x = 1; x <= 87; ++x)
+      rec[92 + (y - 1) * 87 + (x - 1)] = (x <= 77 && y <= 21) ? MazeAt(g, x, y) : uint8_t(5);
+  return std::string(reinterpret_cast<char*>(rec), sizeof rec);
+}
+
+MazeGrid grid_of(const std::string& map) {
+  MapLevel m;
+  std::string error;
+  EXPECT_TRUE(ParseMap(map, "x", m, error)) << error;
+  return m.grid;
+}
+
+TEST_F(PgLevels, ImportUserLevels) {
+  MazeGrid a = grid_of(MapText("a")), b = grid_of(MapText("b", {{3, 3, "12?-"}}));
+  WriteFile("USERLVL.PLG", user_record("First", "Sysop", a) + user_record("Second", "", b));
+  Result r = run({"import", "USERLVL.PLG", "OUT.LVL"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(OpenLevelFileNamed("OUT.LVL"));
+  ASSERT_EQ(LevelCount(), 2);
+  ASSERT_TRUE(ReadLevel(2));
+  MazeGrid got;
+  LevelGridOf(LevelBuffer, got);
+  EXPECT_EQ(std::memcmp(got.cells, b.cells, MAZE_CELLS), 0);
+  EXPECT_EQ(LevelRecordName(LevelBuffer), "Second");
+  ASSERT_TRUE(ReadLevel(1));
+  EXPECT_EQ(LevelRecordAuthor(LevelBuffer), "Sysop");
+}
+
+TEST_F(PgLevels, ImportRefusesDamagedUserFiles) {
+  MazeGrid a = grid_of(MapText("a"));
+  std::string good = user_record("First", "", a);
+  std::string bad_code = good;
+  bad_code[92 + 4 * 87 + 9] = char(33);  // column 10, row 5
+  std::string long_name = good;
+  long_name[0] = char(200);  // a length beyond the field is cut to 50
+  MazeGrid two = a;
+  MazeSet(two, 30, 12, TILE_GHOST_START);
+  struct Case {
+    std::string file;
+    int code;
+    std::string err;
+  } cases[] = {
+      {good + "x", 2,
+       "U.PLG: length 2790 is not a multiple of the 2789-byte level record (level 2 is cut "
+       "short)\n"},
+      {"", 2, "U.PLG: holds no levels\n"},
+      {good + bad_code, 2, "U.PLG: level 2, column 10, row 5: tile code 33 is not a tile\n"},
+      {user_record("x", "", two), 2, "U.PLG: level 1 cannot be played: 2 Ghost Starts\n"},
+      {long_name, 0, ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile("OUT.LVL", "previous");
+    WriteFile("U.PLG", c.file);
+    Result r = run({"import", "U.PLG", "OUT.LVL"});
+    EXPECT_EQ(r.code, c.code) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    if (c.code != 0) {
+      EXPECT_EQ(ReadFile("OUT.LVL"), "previous");
+    }
+  }
+}
+
+TEST_F(PgLevels, ShowPrintsTheLevel) {
+  WriteFile("a.map", MapText("Picture", {{2, 4, "9"}}));
+  ASSERT_EQ(run({"build", "L.LVL", "a.map"}).code, 0);
+  Result r = run({"show", "L.LVL", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < r.out.size()) {
+    size_t end = r.out.find('\n', at);
+    lines.push_back(r.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[0], "Level 1 \"Picture\"");
+  std::string walls;
+  for (int i = 0; i < 77; ++i) walls += "\u2588";
+  EXPECT_EQ(lines[1], walls);
+  EXPECT_EQ(lines[2].substr(0, 10), "\u2588\u2588\u0398\u00BB");  // wall wall power transport
+
+  PgLevelsRun({"show", "L.LVL", "1"}, r.out = "", r.err, true);
+  EXPECT_NE(r.out.find("\x1b[0;1;30m\u2588"), std::string::npos);  // dark grey walls
+
+  EXPECT_EQ(run({"show", "L.LVL", "2"}).err, "L.LVL: no level 2 (the file holds 1)\n");
+  EXPECT_EQ(run({"show", "L.LVL", "x"}).code, 2);
+}
+
+}  // namespace
