@@ -1,0 +1,292 @@
+// The local terminal as a mirror of the console model, over ncursesw.
+//
+// The terminal is taken with newterm (never initscr, which exits on an
+// unusable terminal type) and only when stdin and stdout are a terminal that
+// is not the caller's line. Code page 437 is shown as its Unicode glyphs in a
+// UTF-8 locale and as ASCII stand-ins otherwise. PC colours map onto the
+// terminal's: 16 foregrounds where it has 16 colours, else the 8 colours with
+// bold for the bright half; backgrounds 0-7; bit 7 blinks.
+//
+// The display never uses the alternate screen (posix_terminfo.cpp), so that
+// the last screen, a usage text or a refusal stays readable after the end.
+//
+// curses.h and keyboard.h both name keys KEY_UP and so on; this file does not
+// include keyboard.h.
+#include "platform/display.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <ctime>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/posix.h"
+#include "platform/posix_keys.h"
+#include "platform/program.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace {
+
+enum ColourMode { MONO, COLOURS_8, COLOURS_16 };
+
+SCREEN* term_screen = nullptr;
+bool active = false;
+bool suspended = false;
+bool gone = false;  // the terminal hung up: never taken again
+bool utf8 = false;
+ColourMode colours = MONO;
+uint8_t shown[CON_IMAGE_BYTES];  // what the terminal shows, as a screen image
+bool shown_valid = false;
+int shown_cx = -1, shown_cy = -1;
+int shown_cursor = -1;  // curs_set state last set
+KeyDecoder keys;
+
+// PC colour 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as a
+// curses colour.
+constexpr short PC_TO_CURSES[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+double now() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+void setup_colours() {
+  colours = MONO;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    colours = COLOURS_16;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + bg * 16 + fg),
+                  static_cast<short>(PC_TO_CURSES[fg & 7] + (fg & 8)), PC_TO_CURSES[bg]);
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // Pair 0 cannot be changed; numbering the pairs so that it is grey on
+    // black makes it the PC's ordinary attribute.
+    colours = COLOURS_8;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        if (int pair = bg * 8 + (7 - fg)) init_pair(static_cast<short>(pair), PC_TO_CURSES[fg], PC_TO_CURSES[bg]);
+  }
+}
+
+void style_of(uint8_t attr, attr_t& a, short& pair) {
+  int fg = attr & 15, bg = (attr >> 4) & 7;
+  a = (attr & 0x80) ? A_BLINK : A_NORMAL;
+  switch (colours) {
+    case COLOURS_16:
+      pair = static_cast<short>(1 + bg * 16 + fg);
+      break;
+    case COLOURS_8:
+      pair = static_cast<short>(bg * 8 + (7 - (fg & 7)));
+      if (fg & 8) a |= A_BOLD;
+      break;
+    case MONO:
+      pair = 0;
+      if (fg & 8) a |= A_BOLD;
+      if (bg != 0) a |= A_REVERSE;
+      break;
+  }
+}
+
+void draw_cell(int x, int y, uint8_t ch, uint8_t attr) {
+  attr_t a;
+  short pair;
+  style_of(attr, a, pair);
+  wchar_t text[2] = {utf8 ? static_cast<wchar_t>(CP437_UNICODE[ch])
+                          : static_cast<wchar_t>(static_cast<unsigned char>(CP437_ASCII[ch])),
+                     0};
+  cchar_t cc;
+  setcchar(&cc, text, a, pair, nullptr);
+  // The bottom-right cell reports ERR (the cursor cannot move on) but is drawn.
+  mvwadd_wch(stdscr, y, x, &cc);
+}
+
+bool may_start() {
+  if (gone || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (line_is_stdio()) return false;
+  int r = posix_line_read_fd(), w = posix_line_write_fd();
+  if (r == STDIN_FILENO || r == STDOUT_FILENO || w == STDIN_FILENO || w == STDOUT_FILENO) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != 0 && std::strcmp(term, "dumb") != 0;
+}
+
+void stop(bool restore) {
+  if (!active) return;
+  if (restore && !suspended) endwin();
+  active = false;
+  suspended = false;
+  keydec_reset(keys);
+}
+
+}  // namespace
+
+bool display_start() {
+  if (active) return true;
+  if (!may_start()) return false;
+  // The environment's character type only: numbers keep the C locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The description without the alternate screen, for newterm's reading only.
+  std::string copy = terminfo_normal_screen_copy(std::getenv("TERM"));
+  std::string old_terminfo = prog_getenv("TERMINFO");
+  bool had_terminfo = std::getenv("TERMINFO") != nullptr;
+  if (!copy.empty()) setenv("TERMINFO", copy.c_str(), 1);
+  term_screen = newterm(nullptr, stdout, stdin);
+  if (!copy.empty()) {
+    if (had_terminfo)
+      setenv("TERMINFO", old_terminfo.c_str(), 1);
+    else
+      unsetenv("TERMINFO");
+    terminfo_remove_copy(copy);
+  }
+  if (term_screen == nullptr) return false;
+  set_term(term_screen);
+  if (!terminfo_usable()) {
+    endwin();
+    delscreen(term_screen);
+    term_screen = nullptr;
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(static_cast<int>(KEYDEC_ESC_DELAY * 1000));
+  setup_colours();
+  keydec_reset(keys);
+  active = true;
+  suspended = false;
+  shown_valid = false;
+  shown_cursor = -1;
+  clearok(curscr, TRUE);
+  display_refresh();
+  return true;
+}
+
+bool display_active() { return active; }
+
+void display_refresh() {
+  if (!active || suspended) return;
+  uint8_t img[CON_IMAGE_BYTES];
+  con_get_image(img);
+  int rows = std::min(getmaxy(stdscr), CON_ROWS), cols = std::min(getmaxx(stdscr), CON_COLS);
+  bool changed = !shown_valid;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      int i = (y * CON_COLS + x) * 2;
+      if (shown_valid && img[i] == shown[i] && img[i + 1] == shown[i + 1]) continue;
+      draw_cell(x, y, img[i], img[i + 1]);
+      changed = true;
+    }
+  std::memcpy(shown, img, sizeof shown);
+  shown_valid = true;
+
+  int cx, cy;
+  con_cursor_abs(cx, cy);
+  bool inside = cx >= 1 && cy >= 1 && cx <= cols && cy <= rows;
+  int want = con_cursor_visible() && inside ? 1 : 0;
+  if (!changed && want == shown_cursor && cx == shown_cx && cy == shown_cy) return;
+  if (want != shown_cursor) curs_set(want);
+  shown_cursor = want;
+  shown_cx = cx;
+  shown_cy = cy;
+  if (inside) wmove(stdscr, cy - 1, cx - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void display_suspend() {
+  if (!active || suspended) return;
+  endwin();
+  suspended = true;
+}
+
+void display_resume() {
+  if (!active || !suspended) return;
+  suspended = false;
+  clearok(curscr, TRUE);
+  shown_valid = false;
+  shown_cursor = -1;
+  display_refresh();
+}
+
+// ---- For the rest of the real machine's backend ------------------------------
+
+int display_input_fd() { return active && !suspended ? STDIN_FILENO : -1; }
+
+void display_pump_keys() {
+  if (!active || suspended) return;
+  for (;;) {
+    wint_t ch;
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) break;
+    if (r == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE)
+        display_note_resize();
+      else
+        keydec_feed(keys, static_cast<int>(ch), now());
+      continue;
+    }
+    int b;
+    if (ch < 0x80)
+      b = static_cast<int>(ch);
+    else if (utf8)
+      b = cp437_from_unicode(static_cast<char32_t>(ch));
+    else
+      b = ch < 256 ? static_cast<int>(ch) : -1;
+    if (b >= 0) keydec_feed(keys, b, now());
+  }
+}
+
+double display_key_deadline() { return active ? keydec_deadline(keys) : INFINITY; }
+void display_expire_keys() { keydec_expire(keys, now()); }
+int display_key_pop() { return keydec_pop(keys); }
+
+void display_key_flush() {
+  if (active && !suspended) flushinp();
+  keydec_reset(keys);
+}
+
+void display_note_resize() {
+  if (!active) return;
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resize_term(ws.ws_row, ws.ws_col);
+  shown_valid = false;
+  if (!suspended) clearok(curscr, TRUE);
+}
+
+void display_lost() {
+  gone = true;
+  stop(false);
+}
+
+void display_end() {
+  if (!active) return;
+  if (suspended) display_resume();
+  display_refresh();
+  // endwin clears the bottom row and leaves the cursor there, where the
+  // shell would write next. Scrolling the screen up one line first keeps
+  // that row, and the top one goes to the terminal's scroll-back.
+  mvcur(-1, -1, getmaxy(stdscr) - 1, 0);
+  putp("\r\n");
+  stop(true);
+}
+
+void display_yield_to_line() { stop(true); }

@@ -1,0 +1,70 @@
+#pragma once
+// Inside the platform only: how the real machine's pieces (posix_*.cpp and
+// display.cpp) reach each other. Nothing outside platform/ and its tests
+// includes this header.
+#include <cstdint>
+#include <string>
+
+// ---- Signals (posix_signals.cpp) -----------------------------------------
+// The read end of the self-pipe the handlers write to; -1 before installation.
+int posix_signal_fd();
+// Empties the self-pipe after the wait woke; returns true when a SIGWINCH
+// (terminal resize) arrived since the last call.
+bool posix_signal_drain();
+// The terminal state at start-up, put back by a crash inside the crash path
+// (async-signal-safe; nothing else is restored there).
+void posix_emergency_restore();
+
+// ---- The caller's line (posix_line.cpp) ----------------------------------
+int posix_line_read_fd();   // -1 when no line is open
+int posix_line_write_fd();  // differs from the read side only for stdio
+// Puts the line's terminal mode and blocking mode back as they came, leaving
+// the descriptor open. Idempotent and async-signal-safe (the end of the
+// program and the crash path call it).
+void posix_line_restore();
+struct PlatformBackend;
+// Fills in the line's hooks of the real machine's backend table.
+void posix_line_hooks(PlatformBackend& b);
+
+// ---- The display (display.cpp) -------------------------------------------
+int display_input_fd();  // the terminal's input while the display is up, else -1
+// Reads every byte the terminal has ready and feeds the key decoder.
+void display_pump_keys();
+// When the key decoder holds a partial sequence: the time (monotonic) at
+// which it stands for itself; INFINITY otherwise.
+double display_key_deadline();
+// Delivers a partial sequence whose escape delay has passed.
+void display_expire_keys();
+int display_key_pop();  // next PC key byte or -1
+void display_key_flush();
+// The terminal changed size: take the new size and redraw everything.
+void display_note_resize();
+// The terminal went away (hang-up on its input): stop using it.
+void display_lost();
+// The end of the program: last screen brought up to date and left readable.
+void display_end();
+// The line has become standard input/output: the terminal is the caller's.
+void display_yield_to_line();
+
+// ---- Code page 437 (posix_cp437.cpp) -------------------------------------
+// The glyph of each byte as the PC's text mode shows it.
+extern const char32_t CP437_UNICODE[256];
+// What a terminal without UTF-8 shows instead (ASCII only).
+extern const char CP437_ASCII[256];
+// The byte whose glyph is `u`, or -1 when code page 437 has none.
+int cp437_from_unicode(char32_t u);
+
+// ---- Terminal capabilities (posix_terminfo.cpp) --------------------------
+// True when the current terminal can address the cursor and clear the screen.
+bool terminfo_usable();
+// A private directory holding a copy of the description of terminal `term`
+// without the switch to the alternate screen, for TERMINFO while newterm
+// reads it; "" when none could be made (curses then uses the real one).
+std::string terminfo_normal_screen_copy(const char* term);
+void terminfo_remove_copy(const std::string& dir);
+
+// ---- The program's directory (posix_program.cpp) -------------------------
+// The directory of a program started as `argv0` with `path` as $PATH, with a
+// trailing '/': the part before the last '/', else the first PATH entry that
+// holds an executable `argv0`, else "./". Symbolic links are not followed.
+std::string posix_program_dir(const std::string& argv0, const std::string& path);

@@ -1,0 +1,264 @@
+// The real machine's backend: clocks, the blocking wait, local keys, the bell,
+// the end of the program and the SysOp's shell. The line's hooks are in
+// posix_line.cpp, the terminal in display.cpp.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/posix.h"
+#include "platform/program.h"
+#include "platform/waiting.h"
+
+namespace {
+
+// ---- Clocks ----------------------------------------------------------------
+
+double posix_mono() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// The local wall clock broken down, with the nanoseconds of the second.
+struct tm local_now(long& nsec) {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm t = {};
+  localtime_r(&ts.tv_sec, &t);
+  nsec = ts.tv_nsec;
+  return t;
+}
+
+double posix_time_of_day() {
+  long ns;
+  struct tm t = local_now(ns);
+  // A leap second (tm_sec 60) stays inside the day.
+  double s = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + ns / 1e9;
+  return s < 86400.0 ? s : 86399.99;
+}
+
+DosDate posix_date() {
+  long ns;
+  struct tm t = local_now(ns);
+  return DosDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday};
+}
+
+DosTime posix_time() {
+  long ns;
+  struct tm t = local_now(ns);
+  return DosTime{t.tm_hour, t.tm_min, t.tm_sec > 59 ? 59 : t.tm_sec, static_cast<int>(ns / 10000000)};
+}
+
+// ---- The wait ----------------------------------------------------------------
+
+int poll_timeout_ms(double until) {
+  if (std::isinf(until)) return -1;
+  double left = until - posix_mono();
+  if (left <= 0) return 0;
+  double ms = std::ceil(left * 1000.0);
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+// Blocks until something the caller of wait_for may be waiting for could
+// have changed: a signal, a local key, a byte or hang-up on the line, the
+// transmit buffer's descriptor taking more, or the deadline. wait_for
+// decides what is true afterwards.
+unsigned posix_wait(unsigned events, double deadline) {
+  struct pollfd fds[4];
+  int n = 0;
+  int sig_fd = posix_signal_fd();
+  if (sig_fd >= 0) fds[n++] = {sig_fd, POLLIN, 0};
+
+  int key_i = -1;
+  double until = deadline;
+  if (events & WAIT_KEY) {
+    int kfd = display_input_fd();
+    if (kfd >= 0) {
+      key_i = n;
+      fds[n++] = {kfd, POLLIN, 0};
+      until = std::fmin(until, display_key_deadline());
+    }
+  }
+
+  int line_i = -1, out_i = -1;
+  int lfd = line_fd_for_wait();
+  if (lfd >= 0) {
+    short ev = 0;
+    if (events & WAIT_LINE) ev |= POLLIN;
+    if (events & WAIT_HANGUP) ev |= POLLRDHUP;
+    int wfd = posix_line_write_fd();
+    bool out = line_tx_pending();
+    if (out && (wfd == lfd || wfd < 0)) ev |= POLLOUT;
+    // A line nobody waits for is left out: its hang-up would wake every wait.
+    if (ev) {
+      line_i = n;
+      fds[n++] = {lfd, ev, 0};
+    }
+    if (out && wfd >= 0 && wfd != lfd) {
+      out_i = n;
+      fds[n++] = {wfd, POLLOUT, 0};
+    }
+  }
+
+  int r = poll(fds, static_cast<nfds_t>(n), poll_timeout_ms(until));
+  if (posix_signal_drain()) display_note_resize();
+  if (r <= 0) {
+    if (key_i >= 0) display_expire_keys();
+    return 0;
+  }
+
+  if (key_i >= 0) {
+    short rev = fds[key_i].revents;
+    if (rev & (POLLHUP | POLLERR | POLLNVAL))
+      display_lost();  // the SysOp's terminal is gone
+    else if (rev & POLLIN)
+      display_pump_keys();
+    display_expire_keys();
+  }
+  for (int i : {line_i, out_i}) {
+    if (i < 0) continue;
+    short rev = fds[i].revents;
+    if (rev & (POLLERR | POLLNVAL)) {
+      line_note_hangup();
+    } else if (rev & (POLLHUP | POLLRDHUP)) {
+      // Bytes the caller sent before leaving are still read when the wait is
+      // for them; the read then meets the end and drops the carrier itself.
+      if (!((events & WAIT_LINE) && (rev & POLLIN))) line_note_hangup();
+    }
+  }
+  return 0;
+}
+
+// ---- Keys and bell -----------------------------------------------------------
+
+int posix_key_poll() {
+  if (!display_active()) return -1;
+  int k = display_key_pop();
+  if (k >= 0) return k;
+  display_pump_keys();
+  display_expire_keys();
+  return display_key_pop();
+}
+
+void posix_key_flush() { display_key_flush(); }
+bool posix_local_terminal() { return display_active(); }
+
+void posix_beep() {
+  // BEL is the terminal's bell; headless there is nothing to ring.
+  if (display_active()) {
+    static const char bel = 7;
+    ssize_t r = write(STDOUT_FILENO, &bel, 1);
+    (void)r;
+  }
+}
+
+// ---- End of the program --------------------------------------------------------
+
+[[noreturn]] void posix_finish(int code, const std::string& message) {
+  display_end();
+  posix_line_restore();
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+// ---- The SysOp's shell -----------------------------------------------------------
+
+// What a failed start of the shell reports, as the DOS run time numbered it.
+int dos_error_of(int err) {
+  switch (err) {
+    case ENOENT: case ENOTDIR: case ELOOP: case ENAMETOOLONG: return 2;
+    case EACCES: case EPERM: case ETXTBSY: return 5;
+    case ENOEXEC: return 11;
+    default: return 8;
+  }
+}
+
+int posix_run_shell() {
+  if (!display_active()) return 0;
+  std::string shell = prog_getenv("COMSPEC");
+  if (shell.empty()) shell = prog_getenv("SHELL");
+  if (shell.empty()) shell = "/bin/sh";
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return 8;
+  // Ctrl+C and Ctrl+\ in the shell reach this program too (same terminal):
+  // they are the shell's, as system() has it.
+  struct sigaction ign = {}, old_int, old_quit;
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &old_int);
+  sigaction(SIGQUIT, &ign, &old_quit);
+
+  display_suspend();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    execlp(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
+    int e = errno;
+    ssize_t w = write(report[1], &e, sizeof e);
+    (void)w;
+    _exit(127);
+  }
+  close(report[1]);
+  int result = 0;
+  if (pid < 0) {
+    result = dos_error_of(errno);
+  } else {
+    int e = 0;
+    ssize_t got;
+    do {
+      got = read(report[0], &e, sizeof e);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof e)) result = dos_error_of(e);
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(report[0]);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  display_resume();
+  display_key_flush();
+  return result;
+}
+
+PlatformBackend make_posix_backend() {
+  PlatformBackend b{};
+  b.mono = posix_mono;
+  b.time_of_day = posix_time_of_day;
+  b.date = posix_date;
+  b.time = posix_time;
+  b.wait = posix_wait;
+  b.key_poll = posix_key_poll;
+  b.key_flush = posix_key_flush;
+  b.local_terminal = posix_local_terminal;
+  b.beep = posix_beep;
+  posix_line_hooks(b);
+  b.finish = posix_finish;
+  b.run_shell = posix_run_shell;
+  b.local_note = nullptr;  // the portable code writes to stderr when headless
+  return b;
+}
+
+}  // namespace
+
+const PlatformBackend& posix_backend() {
+  static const PlatformBackend b = make_posix_backend();
+  return b;
+}

@@ -1,0 +1,69 @@
+// The program's place in the system: its directory, the environment and the
+// processor's time slice.
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/posix.h"
+#include "platform/program.h"
+
+namespace {
+
+bool is_executable_file(const std::string& p) {
+  struct stat s;
+  return stat(p.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(p.c_str(), X_OK) == 0;
+}
+
+// argv[0] as the program was started, read back from the kernel: the same
+// bytes prog_start was given.
+std::string started_as() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return all.substr(0, all.find('\0'));
+}
+
+}  // namespace
+
+std::string posix_program_dir(const std::string& argv0, const std::string& path) {
+  if (argv0.empty()) return "./";
+  size_t slash = argv0.rfind('/');
+  if (slash != std::string::npos) return argv0.substr(0, slash + 1);
+  // No slash: the shell found it on PATH; an empty entry is the current directory.
+  size_t start = 0;
+  for (;;) {
+    size_t end = path.find(':', start);
+    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (dir.empty()) dir = ".";
+    if (dir.back() != '/') dir += '/';
+    if (is_executable_file(dir + argv0)) return dir;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "./";
+}
+
+std::string prog_dir() {
+  // Under the test backend the program's "directory" is the test's own.
+  if (backend().finish != posix_backend().finish) return "./";
+  static std::string dir;
+  if (dir.empty()) {
+    dir = posix_program_dir(started_as(), prog_getenv("PATH"));
+    // A directory the program cannot write to (an installed program): the
+    // current directory serves instead.
+    if (access(dir.c_str(), W_OK) != 0) dir = "./";
+  }
+  return dir;
+}
+
+std::string prog_getenv(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+
+void prog_yield() { sched_yield(); }
