@@ -103,9 +103,11 @@ int main(int argc, char** argv) {
 
   double per = 1.0 / kScreens;
   std::printf("screens:                 %d\n", kScreens);
-  std::printf("bytes sent per screen:   %.0f\n", (after.bytes_written - before.bytes_written) * per);
+  std::printf("bytes sent per screen:   %.0f\n",
+              static_cast<double>(after.bytes_written - before.bytes_written) * per);
   std::printf("bytes received per screen: %.0f\n", static_cast<double>(received) * per);
-  std::printf("write calls per screen:  %.2f\n", (after.write_calls - before.write_calls) * per);
+  std::printf("write calls per screen:  %.2f\n",
+              static_cast<double>(after.write_calls - before.write_calls) * per);
   std::printf("CPU per screen:          %.1f us\n",
               1e6 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC * per);
   line_close();

@@ -43,7 +43,11 @@ char CursorLetter(uint8_t scan) {
 // DoorReadKey's loop is due.
 void WaitForKey(double idle_due, bool& hangup_seen) {
   double now = clock_mono();
-  double due = now + std::min(ClockSecondsUntil(LastCheck, StatusInterval), SliceDueIn());
+  // A status interval of 0 checks at every turn; the wait still sleeps until
+  // the next clock tick in between.
+  double check_in =
+      ClockSecondsUntil(LastCheck, std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
+  double due = now + std::min(check_in, SliceDueIn());
   due = std::min(due, idle_due);
   bool remote = !DoorIsLocal();
   unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);

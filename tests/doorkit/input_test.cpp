@@ -52,7 +52,8 @@ bool Has(const std::string& haystack, const std::string& needle) {
 }
 
 const std::string E = "\x1b";
-const std::string kWarning = E + "[0m" + E + "[1;31m" + "\r\x07" "20 Seconds to inactivity timeout!";
+const std::string kWarning =
+    E + "[0m" + E + "[1;31m" + "\r\x07" "20 Seconds to inactivity timeout!";
 
 // One key read; the key, or -1 when the program ended or got stuck.
 int ReadOne() {

@@ -201,7 +201,8 @@ TEST(Output, PeriodicCheckBeforeStartUpStops) {
   EXPECT_EQ(tb_run([] { DoorSendLn("never"); }), 0);
   EXPECT_TRUE(tb_screen_contains("Doorkite Error:"));
   EXPECT_TRUE(tb_screen_contains("Please initialize program using InitDoorkite procedure."));
-  EXPECT_NE(tb_local_notes().find("Doorkite functions cannot be used until this procedure is called."),
+  EXPECT_NE(tb_local_notes().find(
+                "Doorkite functions cannot be used until this procedure is called."),
             std::string::npos);
   EXPECT_EQ(Sent(), "");
 }
