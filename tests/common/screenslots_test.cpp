@@ -7,18 +7,13 @@
 
 namespace {
 
-// Slots outlive a test; a test that leaves one full empties it here.
-void empty_slots() {
-  for (int s = 1; s <= 10; ++s)
-    if (Screen_Slot_Full(s)) tb_run([s] { Restore_Screen(s); });
-  if (Screen_Slot_Full(11)) tb_run([] { Restore_Screen_11(); });
-}
+// Slots outlive a test run; each test starts with all of them empty.
+void empty_slots() { Screen_Slots_Clear(); }
 
 struct ScreenSlots : ::testing::Test {
   void SetUp() override {
     tb_reset();
     empty_slots();
-    tb_reset();
   }
   void TearDown() override { empty_slots(); }
 };
