@@ -1,0 +1,353 @@
+// The play routine through the test backend: level-start refusals, the time
+// warnings, the key handling (escape sequences, curse, pause, abort), the
+// collision check and the loss of a life, the step timers on the virtual
+// clock, and the level start's byte stream against a golden file.
+#include <cstdlib>
+
+#include "play_fixture.h"
+
+namespace play_test {
+namespace {
+
+class PlayLoopTest : public PlayTest {
+ protected:
+  std::string Fg(int c) { return ColorSeq[c]; }
+  // Two copies of the small level, played from level 2 so that no saved-game
+  // or codeword prompt comes first.
+  void LevelTwo() {
+    WriteLevels({SmallLevel(), SmallLevel()});
+    GameState.Level = 2;
+  }
+  int Run() { return tb_run([] { PlayLevel(); }); }
+  std::string Warning(const std::string& text) {
+    return At(1, 20) + Fg(4) + " [" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) + text;
+  }
+  // The abort prompt answered "Y" ends the level: Esc alone, then Y.
+  void AbortAt(double t) {
+    tb_caller_at(t, "\x1b");
+    tb_caller_at(t + 0.5, "Y");
+  }
+};
+
+TEST_F(PlayLoopTest, LevelFileMissingOrInvalid) {
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string out = Take();
+  EXPECT_EQ(out, Warning(" Level file missing!! Please inform SysOp") + At(1, 20) + "\x1b[K");
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_TRUE(GameState.GameRefused);
+  EXPECT_NEAR(tb_now(), 1.5, 0.06);
+
+  Reset();
+  std::string rec = LevelRecordBytes(MakeGrid(SmallLevel()));
+  rec[LEVEL_TAIL_OFFSET + 10] ^= 1;  // covered by the check value
+  WriteFile(LEVEL_FILE_NAME, rec + rec);
+  GameState.Level = 2;
+  ASSERT_EQ(Run(), TB_RETURNED);
+  out = Take();
+  EXPECT_EQ(out.find(Warning(" Level file invalid!! Please inform SysOp")), 0u);
+  EXPECT_NE(out.find(At(45, 12) + Fg(15) + "Difficulty Level : "), std::string::npos);
+  EXPECT_TRUE(EndsWith(out, At(1, 20) + "\x1b[K"));
+  EXPECT_TRUE(GameState.GameRefused);
+}
+
+TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
+  std::vector<std::string> two_starts = SmallLevel();
+  two_starts[1][6] = 'S';
+  WriteLevels({SmallLevel(), two_starts});
+  GameState.Level = 2;
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string out = Take();
+  EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
+  EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
+  EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_TRUE(GameState.GameRefused);
+}
+
+TEST_F(PlayLoopTest, PastTheLastLevelTheGameIsCompleted) {
+  WriteFile(LEVEL_FILE_NAME, "");
+  GameState.Level = 2;
+  GameState.Score = 77;
+  tb_caller_at(1, " ");
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_FALSE(GameState.GameRefused);
+  EXPECT_EQ(GameState.Level, 1) << "EndGame";
+  EXPECT_EQ(GameState.Score, 77) << "kept for the high score file";
+}
+
+TEST_F(PlayLoopTest, ExactlySixtySecondsLeftIsRefused) {
+  LevelTwo();
+  TimeLeft(60);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string out = Take();
+  EXPECT_EQ(out.find(Warning(" You need a minimum of 1 minute left to start a new game")), 0u);
+  EXPECT_NE(out.find(At(45, 12)), std::string::npos) << "the menu's difficulty line";
+  EXPECT_TRUE(GameState.GameRefused);
+  EXPECT_TRUE(GameState.WarnedOut) << "the band is preset even when refused";
+}
+
+TEST_F(PlayLoopTest, SixtyOneSecondsStartsAndRunsOutAfterOneSecond) {
+  LevelTwo();
+  TimeLeft(61);
+  tb_caller_at(0.1, " ");
+  tb_caller_at(1.5, "4");  // waits through the 3 s message, then is handled
+  ASSERT_EQ(Run(), TB_RETURNED) << "the game ends after the key following the message";
+  EXPECT_TRUE(GameState.WarnedOne) << "preset at the start";
+  EXPECT_TRUE(GameState.WarnedOut);
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_FALSE(GameState.GameRefused);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2})) << "the key after the message is handled";
+  std::string out = Output();
+  size_t msg = out.find(At(5, 22) + Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) +
+                        " You have run out of time!, but your scores are being saved!");
+  ASSERT_NE(msg, std::string::npos);
+  EXPECT_NE(out.find(At(75, 23) + Fg(9) + "0  "), std::string::npos) << "time field";
+  EXPECT_GE(tb_now(), 1.0 + 3.0) << "the key waited for the end of the message";
+}
+
+TEST_F(PlayLoopTest, AbortAnsweredNoAfterTimeOutPlaysOnButTheGameHasEnded) {
+  LevelTwo();
+  TimeLeft(61);
+  tb_caller_at(0.1, " ");
+  tb_caller_at(5, "\x1b");
+  tb_caller_at(5.5, "N");
+  tb_caller_at(6, "6");
+  AbortAt(7);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{5, 2})) << "play went on after N";
+  EXPECT_GE(tb_now(), 7.5);
+  EXPECT_TRUE(GameState.GameEnded);
+}
+
+TEST_F(PlayLoopTest, WarningsAreGivenWhenTheTimeCrossesIntoABand) {
+  LevelTwo();
+  TimeLeft(6 * 60 + 2);  // above the five-minute band: nothing preset
+  tb_caller_at(0.1, " ");
+  AbortAt(10);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string out = Output();
+  EXPECT_NE(out.find(At(22, 22) + Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) +
+                     " Only 5 minutes remaining!!"),
+            std::string::npos);
+  EXPECT_NE(out.find(At(75, 23) + Fg(9) + "5  "), std::string::npos);
+  EXPECT_TRUE(GameState.WarnedFive);
+  EXPECT_FALSE(GameState.WarnedTwo);
+  EXPECT_EQ(out.find(" Only 2 minutes"), std::string::npos);
+}
+
+TEST_F(PlayLoopTest, CursorKeysCurseAndAbort) {
+  LevelTwo();
+  GameState.Cursed = true;
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.5, "6");          // cursed: left
+  tb_caller_at(1.0, "\x1b[C");     // cursor right, cursed: left
+  tb_caller_at(1.5, "\x1b[D");     // cursor left, cursed: right
+  tb_caller_at(2.0, "\x1b[X");     // not a cursor key: nothing
+  tb_caller_at(2.5, "\x1b\x1bZ");  // Esc Esc and a key: swallowed
+  tb_caller_at(3.0, "\x1b");
+  tb_caller_at(3.5, "q");  // the prompt waits for Y or N
+  tb_caller_at(4.0, "y");
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_FALSE(GameState.Cursed) << "EndGame";
+  std::string out = Output();
+  EXPECT_NE(out.find(At(21, 22) + Fg(15) + "Do you wish to abort this game " + Fg(1) + "(" + Fg(9) +
+                     "Y" + Fg(1) + "/" + Fg(9) + "N" + Fg(1) + ")" + Fg(15) + "?"),
+            std::string::npos);
+  EXPECT_GE(tb_now(), 4.0);
+}
+
+TEST_F(PlayLoopTest, PauseConsumesItsKey) {
+  LevelTwo();
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.5, "p");
+  tb_caller_at(300, "6");  // ends the pause, longer than the idle time-out
+  tb_caller_at(301, "6");
+  AbortAt(302);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{5, 2})) << "one move, not two";
+  EXPECT_EQ(IdleTimeout, 120);
+  EXPECT_NE(Output().find(At(17, 22) + Fg(1) + "\xAE" + Fg(9) + "\xAE" + Fg(11) + "\xAE" +
+                                  Fg(15) + " Game paused, press any key to continue "),
+            std::string::npos);
+}
+
+TEST_F(PlayLoopTest, EatingTheLastPelletEndsTheLevel) {
+  LevelTwo();
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.2, "6");
+  tb_caller_at(0.3, "6");  // (6,2) pellet
+  tb_caller_at(0.4, "66");
+  tb_caller_at(0.5, "3");  // (8,3)? a wall: stays at (8,2)
+  tb_caller_at(0.6, "2");
+  tb_caller_at(0.7, "2");  // (8,4)
+  tb_caller_at(0.8, "44");  // (6,4) pellet
+  tb_caller_at(0.9, "44");  // (4,4) power pellet: the last
+  tb_caller_at(5, " ");
+  tb_caller_at(6, " ");
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PelletsLeft, 0);
+  EXPECT_EQ(GameState.Score, 15);
+  EXPECT_EQ(GameState.Level, 3);
+  EXPECT_FALSE(GameState.GameEnded) << "the menu starts the next level";
+  EXPECT_EQ(GameState.PowerStart, 0) << "the next level does not start frightened";
+}
+
+TEST_F(PlayLoopTest, ReturningGhostShieldsThePlayer) {
+  Play(SmallLevel());
+  GameState.PlayerPos = {6, 4};
+  GameState.GhostPos[1] = {6, 4};
+  GameState.GhostPos[3] = {6, 4};
+  GameState.GhostReturning[3] = true;
+  bool leave = true;
+  ASSERT_EQ(tb_run([&] { leave = CollisionCheck(); }), TB_RETURNED);
+  EXPECT_FALSE(leave);
+  EXPECT_EQ(GameState.Lives, 5);
+  EXPECT_EQ(tb_now(), 0);
+}
+
+TEST_F(PlayLoopTest, FrightenedGhostsAreEatenOneACheck) {
+  Play(SmallLevel());
+  GameState.PlayerPos = {6, 4};
+  GameState.GhostPos[0] = GameState.GhostPos[2] = {6, 4};
+  GameState.PowerStart = GameClock();
+  ASSERT_EQ(tb_run([] { EXPECT_FALSE(CollisionCheck()); }), TB_RETURNED);
+  EXPECT_TRUE(GameState.GhostReturning[0]);
+  EXPECT_FALSE(GameState.GhostReturning[2]);
+  EXPECT_EQ(GameState.GhostsKilled, 1);
+  ASSERT_EQ(tb_run([] { EXPECT_FALSE(CollisionCheck()); }), TB_RETURNED);
+  EXPECT_TRUE(GameState.GhostReturning[2]);
+  EXPECT_EQ(GameState.GhostsKilled, 2);
+  EXPECT_EQ(GameState.Score, 0) << "paid at the end of the level";
+}
+
+TEST_F(PlayLoopTest, ChasingGhostTakesALife) {
+  Play(SmallLevel());
+  GameState.PlayerPos = {6, 4};
+  GameState.GhostPos[2] = {6, 4};
+  GameState.GhostPos[0] = {7, 4};
+  GameState.Cursed = true;
+  GameState.ShotFlying = true;
+  GameState.ShotPos = {9, 4};
+  GameState.OnTransporter = true;
+  Take();
+  tb_caller_at(4, " ");
+  bool leave = true;
+  ASSERT_EQ(tb_run([&] { leave = CollisionCheck(); }), TB_RETURNED);
+  EXPECT_FALSE(leave);
+  EXPECT_EQ(GameState.Lives, 4);
+  EXPECT_EQ(GameState.PlayerPos, GameState.PlayerStart);
+  for (const GamePos& g : GameState.GhostPos) EXPECT_EQ(g, GameState.GhostStart);
+  EXPECT_FALSE(GameState.Cursed);
+  EXPECT_FALSE(GameState.ShotFlying);
+  EXPECT_FALSE(GameState.OnTransporter);
+  std::string out = Take();
+  std::string glyphs = At(6, 4) + Fg(4) + "\xFE" + At(6, 4) + Fg(12) + "\xF9" + At(6, 4) + "\xFA" +
+                       At(6, 4) + Fg(14) + "\xF9" + At(53, 23) + Fg(9) + "4 ";
+  EXPECT_EQ(out.find(glyphs), 0u);
+  EXPECT_NE(out.find(At(9, 4) + Fg(8) + "\xDB"), std::string::npos) << "the arrow's cell";
+  EXPECT_TRUE(EndsWith(out, At(4, 2) + Fg(15) + "\x01"));
+  EXPECT_GE(tb_now(), 4.0);
+}
+
+TEST_F(PlayLoopTest, LastLifeEndsTheGame) {
+  Play(SmallLevel());
+  GameState.Lives = 1;
+  GameState.Score = 300;
+  GameState.PlayerPos = GameState.GhostPos[0] = {6, 4};
+  tb_caller_at(5, " ");
+  bool leave = false;
+  ASSERT_EQ(tb_run([&] { leave = CollisionCheck(); }), TB_RETURNED);
+  EXPECT_TRUE(leave);
+  EXPECT_TRUE(GameState.GameEnded);
+  EXPECT_EQ(GameState.Lives, 5) << "EndGame";
+  EXPECT_EQ(GameState.Score, 300);
+}
+
+// Ghost steps seen in idle play: the wait wakes on time, neither early (the
+// comparisons are strict) nor late.
+TEST_F(PlayLoopTest, StepTimersRunOnTime) {
+  struct Case {
+    int difficulty;
+    int min_steps, max_steps;
+  };
+  for (const Case& c : {Case{1, 32, 34}, Case{2, 39, 41}, Case{3, 43, 45}}) {
+    Reset();
+    LevelTwo();
+    SetDifficulty(c.difficulty);
+    tb_caller_at(0.0, " ");
+    AbortAt(10);
+    ASSERT_EQ(Run(), TB_RETURNED);
+    // The walled-in ghost is drawn once per step at its cell.
+    std::string out = Output();
+    std::string ghost = At(5, 6);
+    size_t steps = 0;
+    for (size_t p = out.find(ghost); p != std::string::npos; p = out.find(ghost, p + 1)) steps++;
+    // All four ghosts stand there; each step repaints the cell and draws the
+    // ghost for every one of them: eight positionings.
+    EXPECT_GE(static_cast<int>(steps / 8), c.min_steps) << "difficulty " << c.difficulty;
+    EXPECT_LE(static_cast<int>(steps / 8), c.max_steps) << "difficulty " << c.difficulty;
+  }
+}
+
+TEST_F(PlayLoopTest, TimerPassComparesStrictly) {
+  Play(SmallLevel());
+  TimeLeft(3630);
+  GameState.ShownMinutes = 60;
+  GameState.OnTransporter = true;
+  GameState.LastRandomBonusTick = GameClock();
+  GameState.LastGhostStep = GameClock();
+  GameState.LastTransporterStep = GameClock() - 0.2;
+  double next = 0;
+  ASSERT_EQ(tb_run([&] { next = TimerPass(); }), TB_RETURNED);
+  EXPECT_EQ(GameState.TransporterPhase, 0);
+  EXPECT_GT(next, GameState.LastTransporterStep + 0.3);
+  EXPECT_LT(next, GameState.LastTransporterStep + 0.3001);
+}
+
+// Bytes as readable text: ESC as \e, other control and high bytes as \xNN,
+// a line break after each CR LF.
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    if (c == 27) {
+      out += "\\e";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 32 || c >= 127) {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+      if (c == '\n') out += '\n';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The full byte stream of a level start, the first loop turn and an abort.
+// PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
+TEST_F(PlayLoopTest, LevelStartByteStreamMatchesGolden) {
+  LevelTwo();
+  GameState.Score = 40;
+  GameState.Lives = 3;
+  tb_caller_at(0.1, " ");
+  AbortAt(0.11);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string got = Printable(Output());
+  const std::string path = std::string(PG_SOURCE_DIR) + "/tests/engine/golden/level_start.txt";
+  if (std::getenv("PG_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << got;
+    GTEST_SKIP() << "golden file rewritten";
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
+}  // namespace play_test
