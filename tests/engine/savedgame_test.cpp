@@ -1,0 +1,250 @@
+// The saved game: finding the caller's record, loading, deleting and declining
+// it, saving over it, and records that cannot be played.
+#include <fstream>
+#include <iterator>
+
+#include "common/common.h"
+#include "platform/console.h"
+#include "play_fixture.h"
+
+namespace play_test {
+namespace {
+
+const char* const kSave = "PLGRSAVE.DAT";
+
+void RunBody(const std::function<void()>& body) {
+  int code = tb_run(body);
+  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
+}
+
+// A 104-byte record; `length` overrides the name's length byte.
+std::string Record(const std::string& name, int level, int lives, int difficulty,
+                   int length = -1) {
+  std::string r(104, '\0');
+  r[0] = static_cast<char>(length >= 0 ? length : int(name.size()));
+  r.replace(1, name.size(), name);
+  r[101] = static_cast<char>(level);
+  r[102] = static_cast<char>(lives);
+  r[103] = static_cast<char>(difficulty);
+  return r;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SavedGameTest : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    UserName = "Abc Caller";
+  }
+  // A key for each prompt, a second apart.
+  static void Keys(const std::string& keys) {
+    for (size_t i = 0; i < keys.size(); i++) tb_caller_at(0.5 + double(i), keys.substr(i, 1));
+  }
+  const std::string mine2_ = Record("ABC CALLER", 2, 3, 1);
+  const std::string mine4_ = Record("ABC CALLER", 4, 2, 3);
+  const std::string other_ = Record("SOMEONE ELSE", 7, 5, 2);
+};
+
+TEST_F(SavedGameTest, FindingTheCallersRecord) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int index;
+  };
+  const Case cases[] = {
+      {"none", "", -1},
+      {"after another caller's", other_ + mine2_, 1},
+      {"the later of two counts", mine2_ + other_ + mine4_, 2},
+      {"stored in lower case", other_ + Record("abc caller", 1, 1, 1), 1},
+      {"a name length above the field is nobody's", Record("ABC CALLER", 2, 3, 1, 200), -1},
+      {"a cut-off last record is not read", mine2_ + mine4_.substr(0, 60), 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteFile(kSave, k.file);
+    int index = -2;
+    RunBody([&] { index = FindSavedGame(); });
+    EXPECT_EQ(index, k.index);
+    EXPECT_EQ(ReadFile(kSave), k.file);
+  }
+}
+
+TEST_F(SavedGameTest, AMissingFileIsCreatedEmpty) {
+  int index = -2;
+  RunBody([&] { index = FindSavedGame(); });
+  EXPECT_EQ(index, -1);
+  EXPECT_TRUE(file_exists(kSave));
+  EXPECT_EQ(ReadFile(kSave), "");
+}
+
+TEST_F(SavedGameTest, LoadingTakesTheLaterRecordAndKeepsIt) {
+  for (const char* key : {"y", "\r"}) {
+    SCOPED_TRACE(key[0] == '\r' ? "Enter" : key);
+    Reset();
+    UserName = "Abc Caller";
+    WriteFile(kSave, mine2_ + other_ + mine4_);
+    Keys(key);
+    RunBody([] { SavedGameMenu(); });
+    EXPECT_TRUE(tb_screen_contains(" Level : [04]    "));
+    EXPECT_TRUE(tb_screen_contains(" Lives : [02]    "));
+    EXPECT_TRUE(tb_screen_contains(" Difficulty : [Expert]"));
+    EXPECT_TRUE(tb_screen_contains("   Load saved game (Y/n/d)?"));
+    EXPECT_EQ(GameState.Level, 4);
+    EXPECT_EQ(GameState.Lives, 2);
+    EXPECT_EQ(GameState.Difficulty, 3);
+    EXPECT_EQ(GameState.GhostStepTenths, 2.25);
+    EXPECT_EQ(GameState.PowerPelletSeconds, 9);
+    EXPECT_EQ(DifficultyName, "Expert");
+    EXPECT_EQ(ReadFile(kSave), mine2_ + other_ + mine4_);
+  }
+}
+
+TEST_F(SavedGameTest, DeletingMovesTheLastRecordOverTheCallers) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"the only record: an empty file", mine2_, ""},
+      {"the later of two is deleted", mine2_ + other_ + mine4_, mine2_ + other_},
+      {"the last record takes its place", mine4_ + other_ + Record("THIRD", 1, 1, 1),
+       Record("THIRD", 1, 1, 1) + other_},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Reset();
+    UserName = "Abc Caller";
+    WriteFile(kSave, k.before);
+    Keys("dy");
+    RunBody([] { SavedGameMenu(); });
+    EXPECT_TRUE(tb_screen_contains("Delete saved game (y/N)?"));
+    EXPECT_EQ(ReadFile(kSave), k.after);
+    EXPECT_EQ(GameState.Level, 1);
+    EXPECT_FALSE(tb_screen_contains("CodeWord"));
+  }
+}
+
+TEST_F(SavedGameTest, DeleteDeclinedKeepsTheRecordAndStartsAtLevelOne) {
+  WriteFile(kSave, mine4_);
+  Keys("dn");
+  RunBody([] { SavedGameMenu(); });
+  EXPECT_EQ(ReadFile(kSave), mine4_);
+  EXPECT_EQ(GameState.Level, 1);
+  EXPECT_EQ(GameState.Difficulty, 2);
+  EXPECT_FALSE(tb_screen_contains("CodeWord"));
+}
+
+TEST_F(SavedGameTest, DecliningLeadsToCodewordEntry) {
+  WriteFile(kSave, mine4_);
+  WriteFile(LEVEL_FILE_NAME, std::string(3 * LEVEL_RECORD_BYTES, '\0'));
+  ASSERT_TRUE(OpenLevelFile());
+  Keys("n");
+  tb_caller_at(3.0, MakeCodeword(2, 1) + "\r");
+  RunBody([] { SavedGameMenu(); });
+  CloseLevelFile();
+  EXPECT_TRUE(tb_screen_contains("     CodeWord : "));
+  // The shown values are blanked before the codeword prompt.
+  EXPECT_FALSE(tb_screen_contains("Level :"));
+  EXPECT_FALSE(tb_screen_contains("Difficulty :"));
+  EXPECT_EQ(GameState.Level, 2);
+  EXPECT_EQ(GameState.Difficulty, 1);
+  EXPECT_EQ(ReadFile(kSave), mine4_);
+}
+
+// A record that cannot start a game is not offered: codeword entry instead,
+// and a save overwrites it.
+TEST_F(SavedGameTest, UnplayableRecordsAreNotOffered) {
+  const std::string cases[] = {Record("ABC CALLER", 0, 3, 2), Record("ABC CALLER", 3, 3, 0),
+                               Record("ABC CALLER", 3, 3, 7)};
+  for (const std::string& bad : cases) {
+    SCOPED_TRACE(&bad - cases);
+    Reset();
+    UserName = "Abc Caller";
+    WriteFile(kSave, bad);
+    tb_caller_at(0.5, "\r");
+    RunBody([] { SavedGameMenu(); });
+    EXPECT_FALSE(tb_screen_contains("Load saved game"));
+    EXPECT_TRUE(tb_screen_contains("CodeWord : "));
+    EXPECT_EQ(GameState.Level, 1);
+    EXPECT_EQ(GameState.Difficulty, 2);
+
+    GameState.Level = 5;
+    Keys("yy");
+    RunBody([] { SaveGamePrompt(); });
+    EXPECT_EQ(ReadFile(kSave), Record("ABC CALLER", 5, 5, 2));
+  }
+}
+
+TEST_F(SavedGameTest, SavingAsksBeforeOverwriting) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string keys;
+    bool asked_overwrite;
+    std::string after;
+  };
+  const std::string now = Record("ABC CALLER", 6, 4, 2);
+  const Case cases[] = {
+      {"a first save is appended", other_, "y", false, other_ + now},
+      {"declined", other_, "n", false, other_},
+      {"the later record is overwritten", mine2_ + other_ + mine4_, "yy", true,
+       mine2_ + other_ + now},
+      {"overwriting declined", mine2_ + other_ + mine4_, "yn", true, mine2_ + other_ + mine4_},
+      {"Enter answers yes twice", mine4_, "\r\r", true, now},
+      {"a cut-off tail is written over", other_ + std::string(50, 'x'), "y", false, other_ + now},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Reset();
+    UserName = "Abc Caller";
+    WriteFile(kSave, k.before);
+    GameState.Level = 6;
+    GameState.Lives = 4;
+    Keys(k.keys);
+    RunBody([] { SaveGamePrompt(); });
+    line_flush();
+    EXPECT_NE(tb_line_take().find("Do you wish to save this game? (Y/n)? "), std::string::npos);
+    EXPECT_EQ(tb_screen_contains("This will overwrite your existing save game! (Y/n)? "),
+              k.asked_overwrite);
+    EXPECT_EQ(ReadFile(kSave), k.after);
+  }
+}
+
+TEST_F(SavedGameTest, SaveDialogBoxes) {
+  WriteFile(kSave, mine2_);
+  Keys("yn");
+  RunBody([] { SaveGamePrompt(); });
+  // The overwrite box, indented 11 columns, 57 wide, over the save box.
+  EXPECT_EQ(tb_screen_row(10).substr(11, 57), "\xDD" + std::string(55, '\xDF') + "\xDE");
+  EXPECT_EQ(tb_screen_row(12).substr(11, 57), "\xDD" + std::string(55, '\xDC') + "\xDE");
+  EXPECT_EQ(con_cell_attr(12, 10), 0x4C);  // light red on red
+}
+
+TEST_F(SavedGameTest, SaveAtLevelThreeWithTwoLivesThenLoad) {
+  GameState.Level = 3;
+  GameState.Lives = 2;
+  GameState.Score = 4321;
+  SetDifficulty(1);
+  Keys("y");
+  RunBody([] { SaveGamePrompt(); });
+  EXPECT_EQ(ReadFile(kSave), Record("ABC CALLER", 3, 2, 1));
+
+  // A new game: the menu zeroed the score, EndGame reset the rest.
+  EndGame();
+  GameState.Score = 0;
+  SetDifficulty(2);
+  Keys("y");
+  RunBody([] { SavedGameMenu(); });
+  EXPECT_EQ(GameState.Level, 3);
+  EXPECT_EQ(GameState.Lives, 2);
+  EXPECT_EQ(GameState.Score, 0);
+  EXPECT_EQ(GameState.Difficulty, 1);
+  EXPECT_EQ(DifficultyName, "Granny");
+}
+
+}  // namespace
+}  // namespace play_test
