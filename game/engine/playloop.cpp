@@ -18,6 +18,7 @@
 #include "game/engine/levelfile.h"
 #include "game/engine/tiles.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -169,7 +170,10 @@ bool StartLevel() {
   if (!valid) {
     DoorClrScr();
     DoorSendLn(Fg(12) + "System error, aborting game");
+    // For the SysOp only: on the local screen, and on stderr for a door run
+    // without a local display.
     DoorShowLocal("SysOp: Error in PLGR.LVL\r\n");
+    con_local_note("SysOp: Error in PLGR.LVL");
     Refused();
     return false;
   }

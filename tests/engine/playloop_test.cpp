@@ -60,6 +60,7 @@ TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
   EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
   EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
   EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
+  EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
   EXPECT_TRUE(GameState.GameEnded);
   EXPECT_TRUE(GameState.GameRefused);
 }
