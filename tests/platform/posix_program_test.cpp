@@ -1,0 +1,212 @@
+// The end of a program on the real machine, in a child process each: the
+// signals, crash signals and run-time errors all run the exit procedures,
+// give their exit code and put the line's terminal back in its normal mode.
+// Also the program's directory and the clocks.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/line.h"
+#include "platform/posix.h"
+#include "platform/program.h"
+#include "platform/waiting.h"
+#include "support/tempdir.h"
+
+namespace {
+
+int report_fd = -1;  // the child's pipe back to the test
+void exit_proc() {
+  ssize_t r = write(report_fd, "E", 1);
+  (void)r;
+}
+
+struct ChildResult {
+  int status = 0;       // as waitpid gives it
+  std::string report;   // 'R' ready, 'E' exit procedure ran
+  std::string stderr_text;
+};
+
+std::string read_all(int fd) {
+  std::string s;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  return s;
+}
+
+// Runs `body` in a child on the real backend with its line on `line_fd`;
+// `from_parent` is done to the child once it reports ready.
+ChildResult run_child(int line_fd, const std::function<void()>& body,
+                      const std::function<void(pid_t)>& from_parent = nullptr) {
+  int rep[2], err[2];
+  EXPECT_EQ(pipe(rep), 0);
+  EXPECT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(rep[0]);
+    close(err[0]);
+    dup2(err[1], STDERR_FILENO);
+    report_fd = rep[1];
+    backend_install(posix_backend());
+    prog_reset_for_test();
+    line_reset_for_test();
+    posix_install_signals();
+    prog_add_exit_proc(exit_proc);
+    if (line_fd >= 0 && !line_open_fd(line_fd)) _exit(98);
+    ssize_t r = write(report_fd, "R", 1);
+    (void)r;
+    body();
+    _exit(99);
+  }
+  close(rep[1]);
+  close(err[1]);
+  ChildResult res;
+  char c;
+  if (read(rep[0], &c, 1) == 1) res.report += c;
+  if (from_parent) from_parent(pid);
+  res.report += read_all(rep[0]);
+  res.stderr_text = read_all(err[0]);
+  waitpid(pid, &res.status, 0);
+  close(rep[0]);
+  close(err[0]);
+  return res;
+}
+
+void wait_then_end() {
+  unsigned ev = wait_for(WAIT_LINE | WAIT_HANGUP, clock_mono() + 20);
+  prog_halt(ev & WAIT_HANGUP ? 4 : 5);
+}
+
+TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    std::function<void(pid_t)> from_parent;
+    int code;
+    const char* message;  // expected on stderr, "" for none
+  } cases[] = {
+      {"normal end", [] { prog_halt(7); }, nullptr, 7, ""},
+      {"SIGTERM while waiting", wait_then_end, [](pid_t p) { kill(p, SIGTERM); }, 0, ""},
+      {"SIGHUP is a lost carrier", wait_then_end, [](pid_t p) { kill(p, SIGHUP); }, 4, ""},
+      {"SIGSEGV", [] { raise(SIGSEGV); }, nullptr, 216, "Runtime error 216 at "},
+      {"SIGBUS", [] { raise(SIGBUS); }, nullptr, 216, "Runtime error 216 at "},
+      {"SIGFPE", [] { raise(SIGFPE); }, nullptr, 200, "Runtime error 200 at "},
+      {"a real invalid access",
+       [] {
+         volatile int* volatile p = nullptr;
+         *p = 1;
+       },
+       nullptr, 216, "Runtime error 216 at "},
+      {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
+       "Runtime error 2 at "},
+      {"record file read past its end",
+       [] {
+         RecFile f;
+         rec_check(rec_create(f, "SHORT.DAT"));
+         rec_check(rec_write(f, "ab", 2));
+         rec_check(rec_seek(f, 0));
+         char buf[10];
+         rec_check(rec_read(f, buf, sizeof buf));
+       },
+       nullptr, 100, "Runtime error 100 at "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before;
+    tcgetattr(slave, &before);
+    ChildResult r = run_child(slave, c.body, c.from_parent);
+    ASSERT_TRUE(WIFEXITED(r.status)) << c.name << ": ended by signal " << WTERMSIG(r.status);
+    EXPECT_EQ(WEXITSTATUS(r.status), c.code) << c.name;
+    EXPECT_EQ(r.report, "RE") << c.name << ": the exit procedure ran once";
+    if (*c.message)
+      EXPECT_EQ(r.stderr_text.rfind(c.message, 0), 0u) << c.name << ": " << r.stderr_text;
+    else
+      EXPECT_EQ(r.stderr_text, "") << c.name;
+    termios after;
+    tcgetattr(slave, &after);
+    EXPECT_TRUE((after.c_lflag & (ICANON | ECHO | ISIG)) == (before.c_lflag & (ICANON | ECHO | ISIG)) &&
+                after.c_iflag == before.c_iflag && after.c_oflag == before.c_oflag)
+        << c.name << ": the line's terminal is back in its normal mode";
+    close(master);
+    close(slave);
+  }
+}
+
+TEST(PosixProgramEnd, BrokenLineIsALostCarrierNotAnEnd) {
+  // SIGPIPE is ignored: writing to a peer that has gone drops the carrier.
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  close(sv[1]);
+  ChildResult r = run_child(sv[0], [] {
+    line_send("hello");
+    line_flush();
+    prog_halt(line_carrier() ? 5 : 6);
+  });
+  close(sv[0]);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 6);
+}
+
+// ---- The program's directory ---------------------------------------------------
+
+TEST(PosixProgramDir, FromArgv0AndPath) {
+  TempDir dir;
+  mkdir("bin", 0755);
+  mkdir("plain", 0755);
+  ASSERT_EQ(file_replace("bin/door", "#!/bin/sh\n"), 0);
+  chmod("bin/door", 0755);
+  ASSERT_EQ(file_replace("plain/door", "not executable"), 0);
+  ASSERT_EQ(symlink("bin", "linked"), 0);
+  std::string here = dir.path + "/";
+  struct {
+    std::string argv0, path, want;
+  } cases[] = {
+      {"./pelgrim", "/usr/bin", "./"},
+      {"/opt/bbs/doors/pelgrim", "", "/opt/bbs/doors/"},
+      {"../build/pelgrim", "", "../build/"},
+      {"linked/door", "", "linked/"},  // a symbolic link is not followed
+      {"door", "/nonexistent:" + dir.path + "/plain:" + dir.path + "/bin", dir.path + "/bin/"},
+      {"door", "/nonexistent", "./"},
+      {"door", "", "./"},
+      {"", "/usr/bin", "./"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0, c.path), c.want) << c.argv0 << " on " << c.path;
+}
+
+// ---- Clocks ------------------------------------------------------------------------
+
+TEST(PosixClock, WallClockAgreesWithItself) {
+  const PlatformBackend& b = posix_backend();
+  double tod = b.time_of_day();
+  DosTime t = b.time();
+  DosDate d = b.date();
+  EXPECT_GE(tod, 0.0);
+  EXPECT_LT(tod, 86400.0);
+  double from_parts = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.hundredths / 100.0;
+  double diff = std::fabs(from_parts - tod);
+  EXPECT_TRUE(diff < 2.0 || diff > 86398.0) << tod << " vs " << from_parts;
+  EXPECT_GE(d.year, 2024);
+  EXPECT_TRUE(d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.dow >= 0 && d.dow <= 6);
+  EXPECT_TRUE(t.hundredths >= 0 && t.hundredths <= 99);
+  double m1 = b.mono(), m2 = b.mono();
+  EXPECT_LE(m1, m2);
+}
+
+}  // namespace
