@@ -26,7 +26,7 @@ std::string Indent(const Box& b) { return std::string(1, ESC) + "[" + Long_To_St
 
 std::string TopEdge(const Box& b) {
   return Indent(b) + Bg(BarColor) + Fg(PromptColor) + CP_LEFT_HALF +
-         std::string(b.width, '\xDF') + CP_RIGHT_HALF;
+         std::string(b.width, char(CPB_UPPER_HALF)) + CP_RIGHT_HALF;
 }
 
 // The title between the three angle brackets on each side, `left` and `right`
@@ -40,7 +40,7 @@ std::string TitleLine(const Box& b, int left, const std::string& title, int righ
 
 // The separator under the title and the bottom edge.
 std::string LowerEdge(const Box& b) {
-  return Indent(b) + CP_LEFT_HALF + std::string(b.width, '\xDC') + CP_RIGHT_HALF;
+  return Indent(b) + CP_LEFT_HALF + std::string(b.width, char(CPB_LOWER_HALF)) + CP_RIGHT_HALF;
 }
 
 std::string BlankLine(const Box& b) {
@@ -113,8 +113,8 @@ void ShowLevelCompleted() {
 }
 
 void ShowGameCompleted() {
-  static const char* const kRemarkStart[4] = {"Normal, Why   ", "Granny, Try   ",
-                                              "Normal, Why   ", "Expert, Wow   "};
+  static const char* const kRemarkStart[4] = {"Normal, Why   ", "Granny, Try   ", "Normal, Why   ",
+                                              "Expert, Wow   "};
   static const char* const kRemarkEnd[4] = {"not try expert?", "something harder!",
                                             "not try expert?", "you must be good!"};
   const int d = CheckedDifficulty(GameState.Difficulty);

@@ -107,8 +107,8 @@ void SendAt(int x, int y, const std::string& text) {
 }
 
 std::string Bracketed(const std::string& label, const std::string& value) {
-  return Fg(HighliteColor) + label + Fg(BarColor) + "[" + Fg(PromptColor) + value +
-         Fg(BarColor) + "]";
+  return Fg(HighliteColor) + label + Fg(BarColor) + "[" + Fg(PromptColor) + value + Fg(BarColor) +
+         "]";
 }
 
 // A key read after a yes/no prompt whose default is yes.
@@ -119,10 +119,11 @@ void DialogBox(int indent, const std::string& colours, int width, const std::str
                const std::string& edge_colour) {
   const std::string ind = "\x1b[" + Long_To_Str(indent) + "C";
   DoorGotoXY(1, 10);
-  DoorSendLn(ind + colours + CP_LEFT_HALF + std::string(width, '\xDF') + CP_RIGHT_HALF);
+  DoorSendLn(ind + colours + CP_LEFT_HALF + std::string(width, char(CPB_UPPER_HALF)) +
+             CP_RIGHT_HALF);
   DoorSendLn(ind + CP_LEFT_HALF CP_LEFT_HALF " " + Fg(HighliteColor) + inner + edge_colour +
              CP_RIGHT_HALF CP_RIGHT_HALF);
-  DoorSendLn(ind + CP_LEFT_HALF + std::string(width, '\xDC') + CP_RIGHT_HALF);
+  DoorSendLn(ind + CP_LEFT_HALF + std::string(width, char(CPB_LOWER_HALF)) + CP_RIGHT_HALF);
 }
 
 }  // namespace

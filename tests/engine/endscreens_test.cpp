@@ -25,7 +25,8 @@ void ExpectEdges(int top, int bottom, int left, int right) {
     EXPECT_EQ(At_(left, r), 0xDD);
     EXPECT_EQ(At_(right, r), 0xDE);
   }
-  EXPECT_EQ(tb_screen_row(top).substr(left, right - left - 1), std::string(right - left - 1, '\xDF'));
+  EXPECT_EQ(tb_screen_row(top).substr(left, right - left - 1),
+            std::string(right - left - 1, '\xDF'));
   EXPECT_EQ(tb_screen_row(bottom).substr(left, right - left - 1),
             std::string(right - left - 1, '\xDC'));
 }
@@ -53,9 +54,9 @@ TEST_F(EndScreensTest, GameOverBox) {
                      std::string(39, '\xDF') + "\xDE\r\n"),
             0u);
   ExpectEdges(7, 15, 20, 60);
-  EXPECT_EQ(tb_screen_row(8).substr(19, 41),
-            "\xDD\xDD" + std::string(10, ' ') + "\xAE\xAE\xAE Game Over \xAF\xAF\xAF" +
-                std::string(10, ' ') + "\xDE\xDE");
+  EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(10, ' ') +
+                                                 "\xAE\xAE\xAE Game Over \xAF\xAF\xAF" +
+                                                 std::string(10, ' ') + "\xDE\xDE");
   EXPECT_EQ(tb_screen_row(9).substr(19, 41), "\xDD" + std::string(39, '\xDC') + "\xDE");
   EXPECT_EQ(tb_screen_row(11).substr(20, 39), "    Sorry, you have  used up all of    ");
   EXPECT_EQ(tb_screen_row(12).substr(20, 39), "   your lives!   Maybe try an easier   ");
@@ -96,11 +97,12 @@ TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
     EXPECT_EQ(tb_screen_row(11).substr(23, 36), k.killed_line);
     EXPECT_EQ(tb_screen_row(13).substr(29, 30), k.bonus_line);
     // The codeword opens the level that comes next.
-    EXPECT_EQ(tb_screen_row(14).substr(38, 21), "Codeword : " + MakeCodeword(5, k.difficulty) + "  ");
+    EXPECT_EQ(tb_screen_row(14).substr(38, 21),
+              "Codeword : " + MakeCodeword(5, k.difficulty) + "  ");
     EXPECT_EQ(tb_screen_row(23).substr(25, 4), Long_To_Str(1000 + k.bonus));
-    EXPECT_EQ(tb_screen_row(8).substr(19, 41),
-              "\xDD\xDD" + std::string(7, ' ') + "\xAE\xAE\xAE Level Completed \xAF\xAF\xAF" +
-                  std::string(7, ' ') + "\xDE\xDE");
+    EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(7, ' ') +
+                                                   "\xAE\xAE\xAE Level Completed \xAF\xAF\xAF" +
+                                                   std::string(7, ' ') + "\xDE\xDE");
     ExpectEdges(7, 15, 20, 60);
     EXPECT_EQ(GameState.GhostsKilled, 0);
     EXPECT_FALSE(GameState.KeyOneHeld || GameState.KeyTwoHeld || GameState.Cursed);
@@ -121,8 +123,9 @@ TEST_F(EndScreensTest, CompletionScreenByDifficulty) {
     ExpectEdges(6, 15, 5, 75);
     EXPECT_TRUE(tb_screen_contains(" Pelgrim Completed! "));
     EXPECT_TRUE(tb_screen_contains("Congratulations!!"));
-    EXPECT_EQ(tb_screen_row(13).substr(5, 69),
-              std::string("   a score of 01234.  Your  difficulty setting  was on ") + start[d - 1]);
+    EXPECT_EQ(
+        tb_screen_row(13).substr(5, 69),
+        std::string("   a score of 01234.  Your  difficulty setting  was on ") + start[d - 1]);
     EXPECT_EQ(tb_screen_row(14).substr(5, 69), Pad_Right(std::string("   ") + end[d - 1], 69));
   }
 }

@@ -51,6 +51,7 @@ struct DecisionCase {
   bool no_draw;  // the whole step draws no number
 };
 
+// clang-format off
 const DecisionCase kDecisions[] = {
     {"same column, free cell towards the player: no draw", {10, 10},
      {{10, 4}, {10, 4}, {10, 4}, {10, 4}}, {}, false, false, {}, 0, 0, {10, 5}, true},
@@ -79,6 +80,7 @@ const DecisionCase kDecisions[] = {
      {{10, 8}, {32, 2}, {34, 2}, {36, 2}}, {{15, 8, 'G'}, {11, 8, '#'}}, false, true,
      {15, 8}, 0, 0, {10, 7}, false},
 };
+// clang-format on
 
 TEST_F(GhostTest, DecisionsOnSmallFixtures) {
   for (const DecisionCase& k : kDecisions) {

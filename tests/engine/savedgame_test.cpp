@@ -18,8 +18,7 @@ void RunBody(const std::function<void()>& body) {
 }
 
 // A 104-byte record; `length` overrides the name's length byte.
-std::string Record(const std::string& name, int level, int lives, int difficulty,
-                   int length = -1) {
+std::string Record(const std::string& name, int level, int lives, int difficulty, int length = -1) {
   std::string r(104, '\0');
   r[0] = static_cast<char>(length >= 0 ? length : int(name.size()));
   r.replace(1, name.size(), name);

@@ -48,7 +48,10 @@ TEST_F(ShotsTest, OneArrowLoadFireAndTheBareRule) {
   GameState.Shots = 1;
   RunBody([] { ToggleLoaded(); });
   EXPECT_TRUE(GameState.ShotLoaded);
-  EXPECT_EQ(CountField(), "\xC4" "Loaded!" "\xC4");
+  EXPECT_EQ(CountField(),
+            "\xC4"
+            "Loaded!"
+            "\xC4");
   EXPECT_EQ(con_cell_attr(69, 22) & 15, HighliteColor);
 
   RunBody([] { ToggleLoaded(); });  // unloading shows the count again
@@ -177,7 +180,8 @@ TEST_F(ShotsTest, HitsOnlyTheFirstNonReturningGhostOnTheCell) {
     RunBody([] { ShotStep(); });
     EXPECT_EQ(GameState.ShotFlying, k.hit < 0);
     EXPECT_EQ(GameState.GhostsKilled, k.hit < 0 ? 0 : 1);
-    for (int g = 1; g <= 2; g++) EXPECT_EQ(GameState.GhostReturning[g], k.returning[g] || g == k.hit);
+    for (int g = 1; g <= 2; g++)
+      EXPECT_EQ(GameState.GhostReturning[g], k.returning[g] || g == k.hit);
     EXPECT_EQ(tb_screen_row(4)[4], '-');  // drawn also on the step that hit
   }
 }

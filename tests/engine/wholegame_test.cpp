@@ -13,18 +13,10 @@ class WholeGameTest : public PlayTest {};
 
 // The ghosts are walled in on both levels, so that only the keys decide.
 const std::vector<std::string> kLevelOne = {
-    "#####",
-    "#S.!#",
-    "#####",
-    "##G##",
-    "#####",
+    "#####", "#S.!#", "#####", "##G##", "#####",
 };
 const std::vector<std::string> kLevelTwo = {
-    "#####",
-    "#S###",
-    "#.#G#",
-    "#!###",
-    "#####",
+    "#####", "#S###", "#.#G#", "#!###", "#####",
 };
 
 TEST_F(WholeGameTest, TwoLevelsThenTheCompletionScreen) {
