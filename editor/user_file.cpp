@@ -16,9 +16,10 @@ namespace {
 
 constexpr long RECORD = static_cast<long>(USER_RECORD_BYTES);
 
+// Whole records only: a partial record at the end is never a level.
 long User_Level_Count_Of(RecFile& f) {
   long size = rec_size(f);
-  return User_Level_Count(size < 0 ? 0 : size);
+  return size < 0 ? 0 : size / RECORD;
 }
 
 // "Level Number: " over the start of the status area, then the number entry
@@ -94,8 +95,6 @@ void Copy_Without(RecFile& from, long count, long skip) {
 }
 
 }  // namespace
-
-long User_Level_Count(long bytes) { return bytes / RECORD; }
 
 void Save_Level() {
   RecFile f;

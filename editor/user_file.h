@@ -21,6 +21,3 @@ void Load_Level();
 // F4: asks for a level number and a confirmation, then replaces the file by a
 // copy without that record.
 void Erase_Level();
-
-// Whole records in a file of `bytes` bytes.
-long User_Level_Count(long bytes);
