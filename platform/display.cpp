@@ -101,8 +101,8 @@ void style_of(uint8_t attr, attr_t& a, short& pair) {
 }
 
 void draw_cell(int x, int y, uint8_t ch, uint8_t attr) {
-  attr_t a;
-  short pair;
+  attr_t a = 0;
+  short pair = 0;
   style_of(attr, a, pair);
   wchar_t text[2] = {utf8 ? static_cast<wchar_t>(CP437_UNICODE[ch])
                           : static_cast<wchar_t>(static_cast<unsigned char>(CP437_ASCII[ch])),
