@@ -38,9 +38,9 @@ std::string posix_program_dir(const std::string& argv0, const std::string& path)
   size_t start = 0;
   for (;;) {
     size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (dir.empty()) dir = ".";
-    if (dir.back() != '/') dir += '/';
+    size_t len = (end == std::string::npos ? path.size() : end) - start;
+    std::string dir = len == 0 ? std::string("./") : path.substr(start, len);
+    if (dir.back() != '/') dir.push_back('/');
     if (is_executable_file(dir + argv0)) return dir;
     if (end == std::string::npos) break;
     start = end + 1;
