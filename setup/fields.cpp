@@ -133,7 +133,7 @@ void Setup_Number_Field(int32_t& v, int32_t max, int32_t initial, int width) {
       write_fill(shown);
       con_gotoxy(x - shown, y);
       shown = 0;
-      e = "0";
+      e.assign(1, '0');
     } else if (k >= '0' && k <= '9') {
       const std::string next = e + static_cast<char>(k);
       const int32_t value = Str_To_Long(next);
