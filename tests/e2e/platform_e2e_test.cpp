@@ -2,7 +2,9 @@
 // an 80 x 25 pseudo-terminal, and the test reads its screen as a person sees
 // it, types keys, sends signals and plays the caller on a socket.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,32 @@ TEST_F(PlatformE2e, CallerOnASocket_HangUpBySignalAndByClosing) {
   }
 }
 
+TEST_F(PlatformE2e, SysOpShellGetsTheNormalTerminalButNotTheLine) {
+  ASSERT_EQ(file_replace("shell.sh", "#!/bin/sh\nstty -g > stty.shell\nls /proc/$$/fd > fds.shell\n"), 0);
+  chmod("shell.sh", 0755);
+  CallerSocket caller;
+  ASSERT_TRUE(caller_listen(caller));
+  ASSERT_TRUE(pty_start(s, framed("COMSPEC=./shell.sh " + pty_on_socket_command(caller, 5, DEMO))));
+  ASSERT_TRUE(caller_accept(caller, 10));
+  ASSERT_EQ(caller_read_until(caller, "HELLO\r\n", 10), "HELLO\r\n");
+  pty_send_keys(s, {"X"});
+  ASSERT_TRUE(pty_wait_for_text(s, "Shell: 0", 10)) << pty_screen(s);
+  EXPECT_EQ(file_text("stty.shell"), file_text("stty.before")) << "the shell runs in the terminal's normal mode";
+  std::string fds = "\n" + file_text("fds.shell");
+  EXPECT_EQ(fds.find("\n5\n"), std::string::npos) << "the caller's line is close-on-exec:" << fds;
+  EXPECT_EQ(pty_row(s, 2), "│    Pelgrim platform check    │");  // the screen is back
+  pty_send_keys(s, {"q"});
+  EXPECT_EQ(framed_exit(s), 3);
+  pty_stop(s);
+
+  ASSERT_TRUE(pty_start(s, framed("COMSPEC=/nonexistent/shell " + pty_quote(DEMO))));
+  ASSERT_TRUE(pty_wait_for_text(s, "Pelgrim platform check", 10));
+  pty_send_keys(s, {"X"});
+  EXPECT_TRUE(pty_wait_for_text(s, "Shell: 2", 10)) << pty_screen(s);
+  pty_send_keys(s, {"q"});
+  EXPECT_EQ(framed_exit(s), 3);
+}
+
 TEST_F(PlatformE2e, SmallerTerminalShowsWhatFitsAndAResizeIsFollowed) {
   ASSERT_TRUE(pty_start(s, framed(pty_quote(DEMO))));
   ASSERT_TRUE(pty_wait_for_text(s, "Pelgrim platform check", 10));
@@ -169,16 +197,20 @@ TEST_F(PlatformE2e, WithoutUtf8TheScreenUsesAsciiStandIns) {
 }
 
 TEST_F(PlatformE2e, UnusableTerminalRunsHeadless) {
-  // TERM=dumb: no display, no local keys; the program still starts and a
-  // signal still ends it through its exit procedures.
-  ASSERT_TRUE(pty_start(s, framed("TERM=dumb " + pty_quote(DEMO))));
-  for (int i = 0; i < 250 && demo_pid() == 0; ++i) usleep(20000);
-  ASSERT_GT(demo_pid(), 0);
-  EXPECT_EQ(pty_screen(s).find("Pelgrim platform check"), std::string::npos);
-  kill(demo_pid(), SIGTERM);
-  EXPECT_EQ(framed_exit(s), 0);
-  EXPECT_EQ(file_text("EXITPROC.TXT"), "exit procedure ran\n");
-  expect_terminal_restored();
+  // No display, no local keys; the program still starts and a signal still
+  // ends it through its exit procedures.
+  for (const char* env : {"TERM=dumb", "TERM=no-such-terminal", "env -u TERM"}) {
+    for (const char* f : {"rc", "EXITPROC.TXT", "DEMO.PID"}) file_remove(f);
+    ASSERT_TRUE(pty_start(s, framed(std::string(env) + " " + pty_quote(DEMO))));
+    for (int i = 0; i < 250 && demo_pid() == 0; ++i) usleep(20000);
+    ASSERT_GT(demo_pid(), 0) << env;
+    EXPECT_EQ(pty_screen(s).find("Pelgrim platform check"), std::string::npos) << env;
+    kill(demo_pid(), SIGTERM);
+    EXPECT_EQ(framed_exit(s), 0) << env;
+    EXPECT_EQ(file_text("EXITPROC.TXT"), "exit procedure ran\n") << env;
+    expect_terminal_restored();
+    pty_stop(s);
+  }
 }
 
 }  // namespace

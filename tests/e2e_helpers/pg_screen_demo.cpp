@@ -3,7 +3,8 @@
 // caller sends, and ends in the ways a door can end.
 //   pg_screen_demo [-Hn]
 // Keys: q ends with exit code 3; S, B, F raise SIGSEGV, SIGBUS, SIGFPE;
-// E is run-time error 101; R reads a missing record file (run-time error 2).
+// E is run-time error 101; R reads a missing record file (run-time error 2);
+// X runs the SysOp's shell and shows its result.
 // A lost carrier ends with exit code 4. Its exit procedure appends a line to
 // "EXITPROC.TXT"; its process id is in "DEMO.PID".
 #include <signal.h>
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         case 'F': raise(SIGFPE); break;
         case 'E': prog_run_error(101);
         case 'R': rec_check(rec_open(f, "MISSING.DAT", REC_READ)); break;
+        case 'X': show_row(10, "Shell: " + std::to_string(prog_run_shell())); break;
         default: break;
       }
     }
