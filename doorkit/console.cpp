@@ -270,40 +270,40 @@ void DrawStatusBar() {
 }
 
 void DoorSysopKey(uint8_t scan) {
-  while (scan != 0) {
-    uint8_t next = 0;
-    switch (scan) {
-      case 59:
-      case 60:
-      case 61:
-        StatusPage = scan - 58;
-        DoorCheck();
-        break;
-      case 62:
-        forced_exit();
-        break;
-      case 63:
-        beep();
-        break;
-      case 64:
-        disconnect();
-        break;
-      case 65:
-        line_noise();
-        break;
-      case 66:
-        if (ShellProc) ShellProc();
-        break;
-      case 67:
-        if (!OneLineStatusBar) next = tasker_setup();
-        break;
-      case 68:
-        if (ChatProc) ChatProc();
-        break;
-      default:
-        break;
-    }
-    scan = next;  // the extended key that ended the tasker setup
+  switch (scan) {
+    case 59:
+    case 60:
+    case 61:
+      StatusPage = scan - 58;
+      DoorCheck();
+      break;
+    case 62:
+      forced_exit();
+      break;
+    case 63:
+      beep();
+      break;
+    case 64:
+      disconnect();
+      break;
+    case 65:
+      line_noise();
+      break;
+    case 66:
+      if (ShellProc) ShellProc();
+      break;
+    case 67:
+      // An extended key that ends the setup goes back to the keyboard
+      // buffer, so that DoorReadKey handles it at once like any other.
+      if (!OneLineStatusBar) {
+        if (uint8_t next = tasker_setup()) kbd_stuff(0, next);
+      }
+      break;
+    case 68:
+      if (ChatProc) ChatProc();
+      break;
+    default:
+      break;
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double MONO_ORIGIN = 1000.0;
 
-enum EventKind { EV_KEY, EV_CALLER, EV_HANGUP, EV_TERM };
+enum EventKind { EV_KEY, EV_CALLER, EV_HANGUP, EV_TERM, EV_SIGHUP };
 struct Event {
   double t;
   long seq;
@@ -72,6 +72,9 @@ void deliver_due() {
         break;
       case EV_TERM:
         prog_note_signal(SIGTERM);
+        break;
+      case EV_SIGHUP:
+        prog_note_signal(SIGHUP);
         break;
     }
   }
@@ -252,6 +255,7 @@ void tb_ext_key_at(double t, uint8_t scan) {
 void tb_caller_at(double t, const std::string& bytes) { add_event(t, EV_CALLER, bytes); }
 void tb_hangup_at(double t) { add_event(t, EV_HANGUP, ""); }
 void tb_signal_term_at(double t) { add_event(t, EV_TERM, ""); }
+void tb_signal_hangup_at(double t) { add_event(t, EV_SIGHUP, ""); }
 void tb_set_shell_result(int error) { shell_result = error; }
 int tb_shell_calls() { return shell_calls; }
 

@@ -38,6 +38,7 @@ void tb_ext_key_at(double t, uint8_t scan);               // 0 + scan code
 void tb_caller_at(double t, const std::string& bytes);    // bytes from the caller
 void tb_hangup_at(double t);                              // caller drops carrier
 void tb_signal_term_at(double t);                         // SIGTERM arrives
+void tb_signal_hangup_at(double t);                       // SIGHUP arrives
 // Result of the SysOp shell (prog_run_shell); counts calls.
 void tb_set_shell_result(int error);
 int tb_shell_calls();

@@ -24,6 +24,9 @@ static unsigned ready_now(unsigned events, double deadline) {
 unsigned wait_for(unsigned events, double deadline) {
   for (;;) {
     if (prog_take_term()) prog_halt(0);
+    // A hang-up with no caller's line is the local terminal going away: the
+    // keys waited for can never come, so the program ends.
+    if (prog_hangup_signalled() && !line_is_open()) prog_halt(0);
     if (unsigned ready = ready_now(events, deadline)) return ready;
     display_refresh();
     line_drain_for_wait();

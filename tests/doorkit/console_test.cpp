@@ -181,6 +181,16 @@ TEST_F(Console, TaskerSetup) {
             "Slices: Released every 100/100 seconds       [USER ON HOLD] \xB3");
   EXPECT_FALSE(SliceEnabled);
 
+  // An extended key ends the setup and is handled at once: F9 again, then Enter.
+  SetUp();
+  tb_ext_key_at(0, 67);
+  tb_keys_at(0, "x");
+  tb_ext_key_at(0, 67);
+  tb_keys_at(0, "x\rq");
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(key, 'q');
+  EXPECT_EQ(TaskerType, 2);
+
   SetUp();
   OneLineStatusBar = true;
   tb_ext_key_at(0, 67);

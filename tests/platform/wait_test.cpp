@@ -99,6 +99,19 @@ TEST(Wait, TermEndsTheProgramThroughItsExitProcedures) {
   EXPECT_DOUBLE_EQ(tb_now(), 4);
 }
 
+TEST(Wait, HangUpWithoutACallerLineEndsTheProgram) {
+  tb_reset();
+  tb_signal_hangup_at(2);
+  EXPECT_EQ(tb_run([] { kbd_read(); }), 0);
+  EXPECT_DOUBLE_EQ(tb_now(), 2);
+  // With a caller's line it is that line's lost carrier instead.
+  tb_reset();
+  ASSERT_TRUE(line_open_fd(5));
+  tb_signal_hangup_at(2);
+  EXPECT_EQ(tb_run([] { EXPECT_EQ(wait_for(WAIT_KEY | WAIT_HANGUP, WAIT_FOREVER), unsigned(WAIT_HANGUP)); }),
+            TB_RETURNED);
+}
+
 TEST(Clock, VirtualWallClockCrossesMidnight) {
   TbOptions o;
   o.year = 2025, o.month = 12, o.day = 31;
