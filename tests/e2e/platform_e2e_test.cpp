@@ -187,6 +187,17 @@ TEST_F(PlatformE2e, SmallerTerminalShowsWhatFitsAndAResizeIsFollowed) {
   EXPECT_EQ(framed_exit(s), 3);
 }
 
+TEST_F(PlatformE2e, SixteenColourTerminalGetsTheBrightColoursThemselves) {
+  ASSERT_TRUE(pty_start(s, framed(pty_quote(DEMO)), "screen-256color"));
+  ASSERT_TRUE(pty_wait_for_text(s, "Pelgrim platform check", 10));
+  std::string coloured = pty_screen(s, true);
+  EXPECT_NE(coloured.find("\x1b[97m\x1b[44m"), std::string::npos) << coloured;  // white on blue
+  EXPECT_NE(coloured.find("\x1b[93m\x1b[41mYellow on red"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[5m\x1b[92mBlinking green"), std::string::npos) << coloured;
+  pty_send_keys(s, {"q"});
+  EXPECT_EQ(framed_exit(s), 3);
+}
+
 TEST_F(PlatformE2e, WithoutUtf8TheScreenUsesAsciiStandIns) {
   ASSERT_TRUE(pty_start(s, framed("LC_ALL=C " + pty_quote(DEMO))));
   ASSERT_TRUE(pty_wait_for_text(s, "Pelgrim platform check", 10));
