@@ -19,9 +19,9 @@ inline constexpr double WAIT_FOREVER = INFINITY;
 // (WAIT_TIMEOUT when the deadline passed). Returns at once when one already is.
 // Under the test backend the virtual clock jumps to the earliest of the deadline
 // and the next scripted input; a wait that could never end is a test failure.
-unsigned wait_for(unsigned events, double deadline);
-
 // WAIT_HANGUP stays true once the carrier is lost: after acting on it, leave it
 // out of `events`, or the wait returns at once every time.
+unsigned wait_for(unsigned events, double deadline);
+
 // Blocks for `seconds` of monotonic time (no event ends it early).
 void wait_seconds(double seconds);
