@@ -120,12 +120,10 @@ void ShowGameCompleted() {
   const int d = CheckedDifficulty(GameState.Difficulty);
   const Box& b = kWideBox;
   const std::string name = kGameName;
-  // The title sits in the middle of the line: 61 columns hold it, its
-  // brackets' outer spaces and nothing else.
-  const std::string title = " " + name + " Completed! ";
-  const int spare = 61 - static_cast<int>(title.size());
-  const int left = spare / 2, right = spare - left;
-  SendBox(6, {TopEdge(b), TitleLine(b, left, title, right), LowerEdge(b), BlankLine(b),
+  // Nine spaces outside the brackets on each side; the title is padded to the
+  // 43 columns left between them.
+  const std::string title = Pad_Right(" " + name + " Completed! ", b.width + 2 - 2 * (2 + 9 + 3));
+  SendBox(6, {TopEdge(b), TitleLine(b, 9, title, 9), LowerEdge(b), BlankLine(b),
               TextLine(b, 26, Pad_Right("Congratulations!!", 69 - 26)), BlankLine(b),
               TextLine(b, 3, Pad_Right("You have just completed " + name + " with", 69 - 3)),
               TextLine(b, 3,

@@ -121,7 +121,10 @@ TEST_F(EndScreensTest, CompletionScreenByDifficulty) {
     tb_caller_at(0.1, " ");
     RunBody([] { ShowGameCompleted(); });
     ExpectEdges(6, 15, 5, 75);
-    EXPECT_TRUE(tb_screen_contains(" Pelgrim Completed! "));
+    EXPECT_EQ(tb_screen_row(7).substr(4, 71),
+              "\xDD\xDD" + std::string(9, ' ') + "\xAE\xAE\xAE" +
+                  Pad_Right(" Pelgrim Completed! ", 43) + "\xAF\xAF\xAF" + std::string(9, ' ') +
+                  "\xDE\xDE");
     EXPECT_TRUE(tb_screen_contains("Congratulations!!"));
     EXPECT_EQ(
         tb_screen_row(13).substr(5, 69),
