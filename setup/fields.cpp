@@ -14,8 +14,21 @@ void write_fill(int count) {
   for (int i = 0; i < count; ++i) con_write(SETUP_FILL);
 }
 
-
 }  // namespace
+
+void Setup_Write_Glyphs(std::string_view text) {
+  for (const char ch : text) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) {
+      int x = 0, y = 0;
+      con_cursor_abs(x, y);
+      con_put_cell(x, y, b, con_attr());
+      con_gotoxy(con_wherex() + 1, con_wherey());
+    } else {
+      con_write(b);
+    }
+  }
+}
 
 void Setup_Text_Field(std::string& s, int width, const std::string& initial) {
   bool insert = true;
@@ -26,7 +39,7 @@ void Setup_Text_Field(std::string& s, int width, const std::string& initial) {
   for (int i = 0; i < width; ++i) con_write(' ');
   con_gotoxy(c, y);
   std::string t = initial;
-  con_write(t);
+  Setup_Write_Glyphs(t);
   write_fill(width - static_cast<int>(t.size()));
   con_gotoxy(c + static_cast<int>(t.size()), y);
 
@@ -41,7 +54,7 @@ void Setup_Text_Field(std::string& s, int width, const std::string& initial) {
       // Delete the character left of the cursor and close the gap.
       t.erase(static_cast<size_t>(p - 1), 1);
       con_gotoxy(x - 1, y);
-      con_write(std::string_view(t).substr(static_cast<size_t>(p - 1)));
+      Setup_Write_Glyphs(std::string_view(t).substr(static_cast<size_t>(p - 1)));
       con_write(SETUP_FILL);
       con_gotoxy(x - 1, y);
     } else if (k == KEY_CTRL_Y) {
@@ -67,7 +80,7 @@ void Setup_Text_Field(std::string& s, int width, const std::string& initial) {
         // (behind a full field that would be outside it).
         if (p < len) {
           t.erase(static_cast<size_t>(p), 1);
-          con_write(std::string_view(t).substr(static_cast<size_t>(p)));
+          Setup_Write_Glyphs(std::string_view(t).substr(static_cast<size_t>(p)));
           con_write(SETUP_FILL);
           con_gotoxy(x, y);
         }
@@ -83,7 +96,7 @@ void Setup_Text_Field(std::string& s, int width, const std::string& initial) {
           t.insert(t.begin() + p, static_cast<char>(k));
         else
           t[static_cast<size_t>(p)] = static_cast<char>(k);
-        con_write(std::string_view(t).substr(static_cast<size_t>(p)));
+        Setup_Write_Glyphs(std::string_view(t).substr(static_cast<size_t>(p)));
         con_gotoxy(x + 1, y);
       } else {
         con_write(k);

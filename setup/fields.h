@@ -5,9 +5,17 @@
 // screen's last column (the cursor is read back from the console).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr uint8_t SETUP_FIELD_ATTR = 0x3F;  // white on cyan
 inline constexpr uint8_t SETUP_FILL = 0xB0;        // light shade
+
+// Writes text at the cursor in the current attribute with every byte shown as
+// its glyph: a name from a damaged or hand-made file may hold control bytes,
+// and a carriage return, line feed, backspace, tab or bell there must not move
+// the writing out of its field (or scroll the screen). The cursor advances one
+// column per byte.
+void Setup_Write_Glyphs(std::string_view text);
 
 // Edits a one-line text field of `width` characters at the cursor, starting
 // from `initial`: Home, End, Left, Right, Ins (insert/overwrite), Del,

@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "common/cp437.h"
 #include "platform/console.h"
+#include "setup/fields.h"
 
 const char* const SETUP_FOOTER =
     " A, B or D: change a setting            Enter or Esc: save and exit";
@@ -92,7 +93,9 @@ void Setup_Draw_Screen(const std::string& footer) {
 void Setup_Show_Name(int row, const std::string& name, bool pad) {
   std::string shown = name.substr(0, SETUP_NAME_WIDTH);
   if (pad) shown = Pad_Right(shown, SETUP_NAME_WIDTH);
-  put(SETUP_NAME_COL, row, SETUP_ATTR_BRIGHT, shown);
+  con_gotoxy(SETUP_NAME_COL, row);
+  con_set_attr(SETUP_ATTR_BRIGHT);
+  Setup_Write_Glyphs(shown);
 }
 
 void Setup_Show_Color(int col, int value) {

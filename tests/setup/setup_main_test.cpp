@@ -224,6 +224,45 @@ TEST_F(SetupMainTest, FiftyCharacterNamesFromAnotherToolAreKept) {
   EXPECT_EQ(got.sysop_name, std::string(39, 's') + "X");
 }
 
+// A name from a damaged or hand-made file may hold control bytes: they are
+// shown as their glyphs in the field, never acted on (no line feed, carriage
+// return, backspace, tab or bell), and written back as they were.
+TEST_F(SetupMainTest, ControlBytesInNamesStayInTheirField) {
+  ConfigRecord rec = Sample();
+  rec.bbs_name = std::string("a\r\nb\b\tc\a") + std::string(30, '\n');
+  rec.sysop_name = "x\n\ny\r";
+  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  EXPECT_EQ(RunSetup(), TB_STUCK);
+  EXPECT_EQ(Row(13).substr(32, rec.bbs_name.size()), rec.bbs_name);
+  EXPECT_EQ(Row(14).substr(32, 5), rec.sysop_name);
+  EXPECT_EQ(Row(13).substr(0, 7), "   Pel\xDD");
+  EXPECT_EQ(Row(14).substr(6, 26), "\xDD  (B) SysOp Name       : ");
+  EXPECT_EQ(Row(15).substr(6, 68), "\xDD" + std::string(66, ' ') + "\xDE");
+  EXPECT_EQ(Row(9).substr(6, 1), "\xDD");  // nothing scrolled
+  EXPECT_EQ(con_beep_count(), 0);
+
+  // Edited in their fields: the text keeps its bytes, the field its place.
+  const auto edit = [] {
+    tb_keys_at(0.1, "A\rB");
+    tb_ext_key_at(0.2, KEY_END);
+    tb_keys_at(0.3, "z\r");
+  };
+  tb_reset();
+  edit();
+  ASSERT_EQ(RunSetup(), TB_STUCK);
+  EXPECT_EQ(Row(14).substr(32, 42), "x\n\ny\rz" + std::string(35, ' ') + "\xDE");
+  EXPECT_EQ(Row(15).substr(6, 68), "\xDD" + std::string(66, ' ') + "\xDE");
+  EXPECT_EQ(Row(12).substr(6, 68), "\xDD" + std::string(66, ' ') + "\xDE");
+  EXPECT_EQ(Row(9).substr(6, 1), "\xDD");
+
+  tb_reset();
+  edit();
+  tb_keys_at(0.4, "\r");
+  ASSERT_EQ(RunSetup(), 0);
+  rec.sysop_name += "z";
+  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+}
+
 TEST_F(SetupMainTest, ShortFileKeepsWhatItHoldsAndSaysSo) {
   // The names are complete, the reserved bytes and colours are missing.
   WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()).substr(0, 104));
