@@ -1,0 +1,84 @@
+// ReadConfig: "PLGR.CFG" as the setup program writes it (setup/config_record.h
+// knows the bytes), and its error block on the local screen.
+#include <string>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "game/engine/gamestate.h"
+#include "game/shell/shell.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "setup/config_record.h"
+
+namespace {
+
+void Local(uint8_t attr, const std::string& text) {
+  con_set_attr(attr);
+  con_write(text);
+}
+
+// "Pelgrim Error 005" on the local screen only, in the console's own colours:
+// the caller sees nothing of it. A headless SysOp gets the lines as notes.
+[[noreturn]] void ConfigError(const std::string& message) {
+  const std::string rule5(5, '\xC4'), rule53(53, '\xC4'), rule78(78, '\xC4');
+  Local(con_attr(), "\r\n");
+  Local(4, rule5);
+  Local(12, "[");
+  Local(15, "Pelgrim Error 005");
+  Local(12, "]");
+  Local(4, rule53 + "\r\n");
+  Local(12, " " CP_SMALL_SQUARE);
+  Local(15, message + "\r\n");
+  Local(12, " " CP_SMALL_SQUARE);
+  Local(15, " Exiting...\r\n");
+  Local(4, rule78 + "\r\n");
+  con_set_attr(7);
+  con_local_note(rule5 + "[Pelgrim Error 005]" + rule53);
+  con_local_note(" " CP_SMALL_SQUARE + message);
+  con_local_note(" " CP_SMALL_SQUARE " Exiting...");
+  con_local_note(rule78);
+  Wait_Ms(2000);
+  prog_halt(0);
+}
+
+// Highlite, Text and Prompt are foreground colours 0..15; a hand-made file
+// may hold any 16-bit number there. Only the low four bits count, as in a PC
+// attribute's foreground.
+int ForegroundColor(int16_t v) { return v & 15; }
+
+}  // namespace
+
+void ReadConfig() {
+  RecFile f;
+  if (rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE) != 0)
+    ConfigError(" No config file found!  Please run PGSETUP.EXE");
+  ConfigRecord rec;
+  // A file shorter than a record is a read error: the run-time error report
+  // takes it from here.
+  int err = ReadConfigRecord(f, rec);
+  if (err != 0) {
+    rec_close(f);
+    prog_run_error(err);
+  }
+  if (SysopName.empty()) {
+    if (rec.sysop_name.empty()) {
+      rec_close(f);
+      con_clrscr();
+      ConfigError(" Configuration file is invalid!  Please run PGSETUP.EXE");
+    }
+    SysopName = rec.sysop_name;
+  }
+  if (BbsName.empty()) BbsName = rec.bbs_name;
+  HighliteColor = ForegroundColor(rec.highlite_color);
+  TextColor = ForegroundColor(rec.text_color);
+  PromptColor = ForegroundColor(rec.prompt_color);
+  // The bar colour serves as a background (0..7): a bright colour stands for
+  // its dark half. Whatever lies outside 0..15 keeps its low three bits.
+  int bar = rec.bar_color;
+  if (bar > 7) bar -= 8;
+  if (bar < 0 || bar > 7) bar &= 7;
+  BarColor = bar;
+  rec_close(f);
+}

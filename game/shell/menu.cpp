@@ -1,0 +1,199 @@
+// The main menu: its screen with the banner, the selection bar, and the loop
+// that runs the items until the caller quits.
+#include <string>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "game/engine/engine.h"
+#include "game/shell/shell.h"
+
+const char* const MenuItems[6] = {
+    "",
+    "   Change Difficulty",
+    "       Play Game    ",
+    "      Instructions  ",
+    "      High Scores   ",
+    "       Quit Game    ",
+};
+
+namespace {
+
+std::string Lines(int n) { return std::string(static_cast<size_t>(n), '\xC4'); }
+
+// The banner's five rows of 76 cells: '#' cells are line characters in the
+// Highlite colour (the letters), '.' cells in the Bar colour.
+const char* const kBanner[5] = {
+    ".......######...#######..##........######...######...#######..##...##.......",
+    ".......##...##..##.......##.......##........##...##....###....###.###.......",
+    ".......######...#####....##.......##..###...######.....###....##.#.##.......",
+    ".......##.......##.......##.......##...##...##..##.....###....##...##.......",
+    ".......##.......#######..#######...######...##...##..#######..##...##.......",
+};
+
+// One banner row's 76 cells as runs of line characters that alternate
+// between the two colours.
+std::string BannerRuns(const std::string& cells) {
+  std::string out;
+  char current = 0;
+  for (char c : cells) {
+    if (c != current) {
+      out += (c == '#') ? Fg(HighliteColor) : Fg(BarColor);
+      current = c;
+    }
+    out += '\xC4';
+  }
+  return out;
+}
+
+std::string BannerRow(int i) {
+  std::string cells(kBanner[i]);
+  cells.resize(76, '.');
+  return " " CP_HLINE_S + BannerRuns(cells) + Fg(PromptColor) + CP_HLINE_S;
+}
+
+std::string PanelRule() {
+  return "    " + Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + Lines(32) + Fg(PromptColor) +
+         CP_HLINE_S;
+}
+
+std::string FullRule() {
+  return Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + Lines(78) + Fg(PromptColor) + CP_HLINE_S;
+}
+
+}  // namespace
+
+void DrawMainMenu(const std::string& number, const std::string& name) {
+  const std::string bar = Fg(BarColor), hi = Fg(HighliteColor), prompt = Fg(PromptColor);
+  DoorClrScr();
+  DoorSendLn(" " + bar + CP_TL_S + Lines(76) + CP_TR_S);
+  DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(76) + prompt + CP_HLINE_S);
+  DoorSendLn(BannerRow(0));
+  DoorSendLn(BannerRow(1));
+  DoorSendLn(BannerRow(2));
+  {
+    // Row 6 goes out in two pieces.
+    const std::string row = BannerRow(3);
+    const size_t half = row.size() / 2;
+    DoorSend(row.substr(0, half));
+    DoorSendLn(row.substr(half));
+  }
+  DoorSendLn(BannerRow(4));
+  DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(65) + "[" + prompt + "v" + PELGRIM_VERSION +
+             bar + "]" + Lines(3) + prompt + CP_HLINE_S);
+  DoorSendLn(" " + bar + CP_BL_S + Lines(76) + CP_BR_S);
+  // 80 characters: the terminal wraps, and the divider starts at (38, 11).
+  DoorSendLn(FullRule() + CursorForward(37) + bar + CP_VLINE_S);
+  DoorSendLn(CursorForward(10) + hi + "Change Difficulty" + CursorForward(10) + bar + CP_VLINE_S +
+             CursorForward(6) + hi + "Difficulty level : " + bar + "[" + prompt + number + bar +
+             "] [" + prompt + name + bar + "]");
+  DoorSendLn(CursorForward(14) + hi + "Play Game" + CursorForward(14) + bar + CP_VLINE_S);
+  DoorSendLn(CursorForward(13) + hi + "Instructions" + CursorForward(12) + bar + CP_VLINE_S +
+             PanelRule());
+  DoorSendLn(CursorForward(13) + hi + "High Scores" + CursorForward(13) + bar + CP_VLINE_S +
+             CursorForward(10) + hi + "An arcade maze door");
+  DoorSendLn(CursorForward(14) + "Quit Game" + CursorForward(14) + bar + CP_VLINE_S +
+             CursorForward(8) + hi + "Mind the ghosts, grab the keys");
+  DoorSendLn(CursorForward(37) + bar + CP_VLINE_S + PanelRule());
+  DoorSendLn(FullRule() + "\x1b[0m");
+}
+
+void DrawMenuBar(bool highlighted) {
+  DoorGotoXY(6, 11 + MenuSelection);
+  const std::string item = Pad_Right(MenuItems[MenuSelection], 25);
+  if (highlighted) {
+    DoorSend("\x1b[40m" + Fg(BarColor) + CP_LEFT_HALF + Bg(BarColor) + Fg(HighliteColor) + " " +
+             item + "\x1b[40m" + Fg(BarColor) + CP_RIGHT_HALF);
+  } else {
+    DoorSend(Fg(HighliteColor) + "\x1b[40m" + "  " + item + " ");
+  }
+}
+
+uint8_t HandleMenuEscape() {
+  auto waiting = [] { return DoorKeyPressed() || DoorCharWaiting(); };
+  uint8_t next = 27;
+  if (waiting()) {
+    next = DoorReadKey();
+  } else {
+    Wait_Ms(125);
+    if (waiting()) next = DoorReadKey();
+  }
+  switch (next) {
+    case 27:
+      // A lone Esc, or Esc Esc.
+      DoorSend(Fg(HighliteColor) + "\x1b[40m");
+      ShowQuitScreen();
+      QuitRequested = true;
+      return 0;
+    case 'H':
+      DrawMenuBar(false);
+      return '8';
+    case 'P':
+      DrawMenuBar(false);
+      return '2';
+    case '[': {
+      uint8_t third = ReadKeyUpper();
+      if (third == 'A') {
+        DrawMenuBar(false);
+        MenuSelection--;
+      } else if (third == 'B') {
+        DrawMenuBar(false);
+        MenuSelection++;
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+void PlayGame() {
+  do {
+    PlayLevel();
+  } while (!GameState.GameEnded);
+  // A refused game enters its result as well: a score of 0.
+  RecordHighScore();
+  GameState.Score = 0;
+}
+
+void RunItem(int item) {
+  switch (item) {
+    case 1: ChangeDifficulty(); break;
+    case 2: PlayGame(); break;
+    case 3: ShowInstructions(); break;
+    case 4: ShowHighScoresMenu(); break;
+    case 5:
+      ShowQuitScreen();
+      QuitRequested = true;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void MenuLoop() {
+  while (!QuitRequested) {
+    DrawMenuBar(true);
+    uint8_t key = DoorReadKey();
+    if (key == '2' || key == '8' || key == 13) DrawMenuBar(false);
+    if (key == 27 || key == 0) key = HandleMenuEscape();
+    if (key == '2') {
+      MenuSelection++;
+    } else if (key == '8') {
+      MenuSelection--;
+    } else if (key == 13) {
+      RunItem(MenuSelection);
+      GameState.WarnedFive = GameState.WarnedTwo = GameState.WarnedOne = GameState.WarnedOut =
+          false;
+      if (GameState.GameRefused) MenuSelection = 1;
+      if (MenuSelection != 1 && MenuSelection != 5)
+        DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+    }
+    GameState.GameRefused = false;
+    if (MenuSelection > 5) MenuSelection = 1;
+    if (MenuSelection == 0) MenuSelection = 5;
+  }
+}

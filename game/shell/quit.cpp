@@ -1,0 +1,28 @@
+// "Returning to BBS": drawn over the lower part of the main menu, the shell's
+// last output before the program ends.
+#include <string>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "game/engine/engine.h"
+#include "game/shell/shell.h"
+
+void ShowQuitScreen() {
+  for (int row = 11; row <= 17; row++) {
+    DoorGotoXY(1, row);
+    DoorClrEol();
+  }
+  const std::string rule = Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + std::string(78, '\xC4') +
+                           Fg(PromptColor) + CP_HLINE_S;
+  DoorGotoXY(1, 12);
+  DoorSendLn(rule);
+  DoorGotoXY(1, 16);
+  DoorSendLn(rule);
+  DoorGotoXY(28, 11);
+  DoorSendLn(Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
+             CP_ANGLE_LEFT + Fg(HighliteColor) + " Returning to BBS " + Fg(TextColor) +
+             CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) + CP_ANGLE_RIGHT);
+  DoorGotoXY(1, 20);
+  Wait_Ms(1500);
+}

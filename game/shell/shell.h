@@ -1,0 +1,105 @@
+#pragma once
+// The game shell: start-up checks, configuration, main menu, high score file
+// and screens, difficulty, instructions and the quit screen. The shell's own
+// state lives in state.cpp; the colour settings and DifficultyName are the
+// engine's (game/engine/gamestate.h), which the shell fills at start-up.
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+// ---- Shell state (state.cpp) ----------------------------------------------
+extern uint8_t MenuSelection;  // highlighted main-menu item, 1..5
+extern bool QuitRequested;     // ends the menu loop
+
+// The date read once at start-up; a game that passes midnight keeps it.
+struct ShellDate {
+  uint16_t Year = 0, Month = 0, Day = 0, DayOfWeek = 0;
+};
+extern ShellDate Today;
+
+inline constexpr const char* PELGRIM_VERSION = "1.20b";
+inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
+
+// ---- Start-up checks (checks.cpp, config.cpp) ------------------------------
+// Each returns only when the start may go on; a refusal ends the program with
+// exit code 0.
+void CheckNodeInUse();
+void ReadConfig();
+void AskForceAnsi();
+[[noreturn]] void CheckBaudRate(const std::string& bbs_name);
+
+// ---- Main menu (title.cpp, menu.cpp) -----------------------------------------
+void ShowTitleScreen();
+void DrawMainMenu(const std::string& number, const std::string& name);
+void DrawMenuBar(bool highlighted);
+// After an Esc or NUL: may set QuitRequested or move MenuSelection; returns
+// '8' or '2' when the key stands for up or down, 0 otherwise.
+uint8_t HandleMenuEscape();
+void MenuLoop();
+// The five item texts, 20 characters each (index 1..5).
+extern const char* const MenuItems[6];
+
+// ---- High score file (highscores.cpp) --------------------------------------
+inline constexpr const char* HIGH_SCORE_FILE = "PLGRHIGH.DAT";
+inline constexpr int SCORE_RECORD_BYTES = 60;
+inline constexpr int SCORE_RECORDS = 66;
+inline constexpr int SCORE_NAME_MAX = 40;
+inline constexpr int SCORE_DIFF_MAX = 6;
+
+struct ScoreRow {
+  std::string name;  // at most 40 characters
+  int32_t score = 0;
+  int32_t level = 0;
+  std::string difficulty;  // at most 6 characters
+  uint16_t month = 0;
+  uint16_t year = 0;
+};
+
+// First record of each table: 1 Expert best, 2 Normal best, 3 Granny best,
+// 4 Overall best, 5 This month; the monthly winners start at record 44.
+int ScoreTableFirst(int table);
+inline constexpr int MONTHLY_WINNERS_FIRST = 44;
+inline constexpr int THIS_MONTH_FIRST = 55;
+
+void EncodeScoreRow(const ScoreRow& row, uint8_t out[SCORE_RECORD_BYTES]);
+ScoreRow DecodeScoreRow(const uint8_t in[SCORE_RECORD_BYTES]);
+
+// Opens the file for reading and writing, creating it when it does not exist.
+// A file that exists but cannot be opened, or holds fewer than 66 records, is
+// a run-time error before anything is written.
+void OpenHighScoreFile(RecFile& f);
+void CreateHighScoreFile(RecFile& f);
+ScoreRow ReadScoreRow(RecFile& f, int record);
+void WriteScoreRow(RecFile& f, int record, const ScoreRow& row);
+void SortScoreTable(RecFile& f, int table);
+void RecordHighScore();
+void RollMonthlyScores();
+
+// ---- High score screens (scorescreens.cpp) ---------------------------------
+extern std::string MonthName;
+void ShowHighScoresMenu();
+void ShowMonthScores();
+void ShowBestScores(int table);
+void ShowMonthlyWinners();
+void ClearScoreArea();
+void DrawScoreRule();
+void ShowPressAnyKey();
+// A score with leading zeros to six digits (longer ones in full).
+std::string ScoreText(int32_t score);
+
+// ---- Difficulty, instructions, quit (difficulty.cpp, instructions.cpp, quit.cpp)
+void ChangeDifficulty();
+void ShowDifficultyName(int difficulty);
+bool AskMore();
+void ShowInstructions();
+void ShowQuitScreen();
+
+// ---- Small helpers (text.cpp) ----------------------------------------------
+// DoorReadKey, upper-cased.
+uint8_t ReadKeyUpper();
+// ESC "[" n "C": the cursor n columns forward.
+std::string CursorForward(int n);
+// The chevron groups around titles: Bar, Prompt, Text inwards and back.
+std::string OpenChevrons();
+std::string CloseChevrons();

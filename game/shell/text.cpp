@@ -1,0 +1,25 @@
+// Pieces of text the shell's screens share.
+#include "common/common.h"
+#include "doorkit/doorkit.h"
+#include "common/cp437.h"
+#include "game/engine/engine.h"
+#include "game/shell/shell.h"
+
+std::string CursorForward(int n) { return "\x1b[" + Long_To_Str(n) + "C"; }
+
+std::string OpenChevrons() {
+  return Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
+         CP_ANGLE_LEFT;
+}
+
+std::string CloseChevrons() {
+  return Fg(TextColor) + CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) +
+         CP_ANGLE_RIGHT;
+}
+
+std::string ScoreText(int32_t score) { return Zero_Pad(score, 6); }
+
+uint8_t ReadKeyUpper() {
+  uint8_t k = DoorReadKey();
+  return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k;
+}

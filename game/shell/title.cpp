@@ -1,0 +1,33 @@
+// The title screen: version, the high score file's start-of-run upkeep, the
+// SysOp's and BBS's names.
+#include <string>
+
+#include "common/common.h"
+#include "common/cp437.h"
+#include "doorkit/doorkit.h"
+#include "game/engine/engine.h"
+#include "game/shell/shell.h"
+
+namespace {
+
+std::string NameLine(const std::string& label, const std::string& value) {
+  return Fg(PromptColor) + " " CP_SMALL_SQUARE " " + Fg(HighliteColor) + label + Fg(BarColor) +
+         "[" + Fg(PromptColor) + value + Fg(BarColor) + "]";
+}
+
+}  // namespace
+
+void ShowTitleScreen() {
+  const std::string rule(79, '\xC4');
+  DoorClrScr();
+  DoorSendLn(Fg(HighliteColor) + " Pelgrim v" + PELGRIM_VERSION);
+  DoorSendLn(Fg(BarColor) + rule);
+  DoorSend(Fg(PromptColor) + " " CP_SMALL_SQUARE " " + Fg(HighliteColor) +
+           "Initializing Pelgrim files...");
+  RollMonthlyScores();
+  DoorSendLn(" ");
+  DoorSendLn(NameLine("SysOp Name    : ", SysopName));
+  DoorSendLn(NameLine("BBS Name      : ", BbsName));
+  DoorSendLn(Fg(BarColor) + rule);
+  Wait_Ms(900);
+}
