@@ -1,0 +1,269 @@
+// The door game's start-up: the refusals of the node flag, the configuration,
+// the ANSI question and the baud rate, and the starts that go on.
+#include <chrono>
+#include <functional>
+
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+const char* const kNodeFile = "PLGRUSE.FLG";
+
+// What each refusal shows, and where.
+struct Refusal {
+  const char* what;
+  std::function<void()> setup;
+  std::vector<std::string> args;
+  std::string caller_input;  // sent at second 10, after the ANSI probe
+  std::vector<std::string> texts;
+  bool local_only;     // the caller sees none of the texts
+  bool keeps_flag;     // the node file was another node's and stays
+};
+
+class StartupTest : public ShellTest {};
+
+TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
+  const std::string other_node = "Pelgrim is in use on node 3.\r\nx\r\nx\r\nx\r\nx\r\n3\r\n";
+  const Refusal rows[] = {
+      {"flag in the current directory",
+       [&] {
+         WriteDorinfo();
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+         WriteFile(kNodeFile, other_node);
+       },
+       {},
+       "",
+       {"Pelgrim Error 002", " Sorry, but Pelgrim is currently being used on another node",
+        " Please try again later!"},
+       false,
+       true},
+      {"flag of yesterday in the current directory: its age does not count there",
+       [&] {
+         WriteDorinfo();
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+         WriteFile(kNodeFile, other_node);
+         fs::last_write_time(kNodeFile,
+                             fs::file_time_type::clock::now() - std::chrono::hours(48));
+       },
+       {},
+       "",
+       {"Pelgrim Error 002", " Please try again later!"},
+       false,
+       true},
+      {"no configuration",
+       [] { WriteDorinfo(); },
+       {},
+       "",
+       {"Pelgrim Error 005", " No config file found!  Please run PGSETUP.EXE", " Exiting..."},
+       true,
+       false},
+      {"DOOR.SYS and no SysOp name in the configuration",
+       [] {
+         WriteDoorSys();
+         WriteConfig("", "Cfg BBS");
+       },
+       {"-!"},
+       "",
+       {"Pelgrim Error 005", " Configuration file is invalid!  Please run PGSETUP.EXE"},
+       true,
+       false},
+      {"no ANSI, the probe silent, Enter ignored, then N",
+       [] {
+         WriteDorinfo("38400", "0");
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+       },
+       {},
+       "\rn",
+       {"ANSI was not found, do you wish to force it (y/N) ? "},
+       false,
+       false},
+      {"2400 baud",
+       [] {
+         WriteDorinfo("2400");
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+       },
+       {},
+       "",
+       {"Pelgrim Error 002", "Pelgrim will not work with baudrates lower than 9600",
+        "Returning to The Door BBS..."},
+       false,
+       false},
+      {"2400 baud with DOOR.SYS: the BBS name comes from the configuration",
+       [] {
+         WriteDoorSys("2400");
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+       },
+       {"-!"},
+       "",
+       {"Returning to Cfg BBS..."},
+       false,
+       false},
+  };
+  for (const Refusal& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    Reset(TodayOptions());
+    row.setup();
+    if (!row.caller_input.empty()) tb_caller_at(10, row.caller_input);
+    EXPECT_EQ(RunGame(row.args), 0);
+    const std::string sent = Output();
+    for (const std::string& text : row.texts) {
+      EXPECT_TRUE(tb_screen_contains(text)) << text << "\n" << tb_screen_text();
+      EXPECT_EQ(sent.find(text) == std::string::npos, row.local_only) << text;
+    }
+    EXPECT_EQ(sent.find("Initializing Pelgrim files"), std::string::npos);
+    EXPECT_FALSE(fs::exists("PLGRHIGH.DAT"));
+    if (row.keeps_flag)
+      EXPECT_EQ(ReadFile(kNodeFile), other_node);
+    else
+      EXPECT_FALSE(fs::exists(kNodeFile));
+  }
+}
+
+// The fixed colours of the refusals: the configuration's error block is
+// written in the console's own attributes.
+TEST_F(StartupTest, ConfigurationErrorBlockColours) {
+  WriteDorinfo();
+  EXPECT_EQ(RunGame({}), 0);
+  int row = 0;
+  for (int y = 1; y <= 25 && !row; y++)
+    if (tb_screen_row(y).find("[Pelgrim Error 005]") != std::string::npos) row = y;
+  ASSERT_GT(row, 0) << tb_screen_text();
+  EXPECT_EQ(con_cell_attr(1, row), 4);    // the rule
+  EXPECT_EQ(con_cell_attr(6, row), 12);   // "["
+  EXPECT_EQ(con_cell_attr(7, row), 15);   // the title
+  EXPECT_EQ(con_cell_attr(2, row + 1), 12);  // the square
+  EXPECT_EQ(con_cell_attr(4, row + 1), 15);  // the message
+  EXPECT_EQ(con_cell_attr(1, row + 3), 4);
+  EXPECT_NE(tb_local_notes().find(" No config file found!  Please run PGSETUP.EXE"),
+            std::string::npos);
+}
+
+// A configuration cut short is a run-time read error: the error report logs
+// it, and the program still ends with 0 and without its node file.
+TEST_F(StartupTest, ShortConfigurationIsAReadErrorThroughTheReport) {
+  WriteDorinfo();
+  WriteConfig("Cfg Sysop", "Cfg BBS");
+  const std::string cut = ReadFile(CONFIG_FILE_NAME).substr(0, 113);
+  WriteFile(CONFIG_FILE_NAME, cut);
+  EXPECT_EQ(RunGame({}), 0);
+  EXPECT_FALSE(tb_run_error_shown());
+  EXPECT_NE(ReadFile("ERRORS.LOG").find("Error Code: 100"), std::string::npos);
+  EXPECT_TRUE(tb_screen_contains("Disk read error"));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), cut);
+  EXPECT_FALSE(fs::exists(kNodeFile));
+}
+
+// Starts that go on to the menu; a lone Esc from the caller then quits.
+TEST_F(StartupTest, StartsThatGoOn) {
+  struct Row {
+    const char* what;
+    std::function<void()> setup;
+    std::vector<std::string> args;
+    std::string probe_reply;  // sent at once; empty: none
+    std::string answer;       // sent at second 10
+    bool asked;
+  };
+  const Row rows[] = {
+      {"9600 baud", [] { WriteDorinfo("9600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
+       false},
+      {"no ANSI in the drop file, but the probe answers",
+       [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {},
+       "\x1b[12;40R", "", false},
+      {"no ANSI, forced with y", [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); },
+       {}, "", " y", true},
+      {"DOOR.SYS with a SysOp name but no BBS name",
+       [] { WriteDoorSys(); WriteConfig("Cfg Sysop", ""); }, {"-!"}, "", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    Reset(TodayOptions());
+    row.setup();
+    if (!row.probe_reply.empty()) tb_caller_at(0.5, row.probe_reply);
+    if (!row.answer.empty()) tb_caller_at(10, row.answer);
+    tb_caller_at(20, "\x1b");
+    EXPECT_EQ(RunGame(row.args), 0);
+    const std::string sent = Output();
+    EXPECT_EQ(sent.find("ANSI was not found") != std::string::npos, row.asked);
+    EXPECT_NE(sent.find("Initializing Pelgrim files..."), std::string::npos);
+    EXPECT_NE(sent.find(" Returning to BBS "), std::string::npos);
+    EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
+    EXPECT_FALSE(fs::exists(kNodeFile));
+    EXPECT_TRUE(AnsiEnabled);
+  }
+  // The SysOp name came from the configuration; the BBS name stayed empty.
+  EXPECT_EQ(SysopName, "Cfg Sysop");
+  EXPECT_EQ(BbsName, "");
+}
+
+// Local mode: both names typed, the title screen with them, the menu, and a
+// lone Esc on the local keyboard that quits. The baud rate 0 never refuses.
+TEST_F(StartupTest, LocalModeTitleAndMenu) {
+  WriteConfig("Cfg Sysop", "Cfg BBS", 14, 3, 10, 9);
+  tb_keys_at(0, "sam sysop\r");
+  tb_keys_at(1, "\x19mary smith\r");
+  tb_keys_at(30, "\x1b");
+  EXPECT_EQ(RunGame({"-L"}), 0);
+  EXPECT_EQ(ProgramName, "Pelgrim v1.20b");
+  EXPECT_EQ(SysopName, "Sam Sysop");
+  EXPECT_EQ(BbsName, "Local Mode");
+  EXPECT_EQ(BarColor, 1);  // 9 from the file, a background colour
+  EXPECT_EQ(HighliteColor, 14);
+  EXPECT_FALSE(FlushAfterWrite);
+  EXPECT_TRUE(LocalArrowsAsAnsi);
+  // The menu's top rows stay under the quit screen.
+  EXPECT_TRUE(RowHasAt(1, 2, "\xDA" + std::string(76, '\xC4') + "\xBF"));
+  EXPECT_TRUE(RowHasAt(8, 68, "[v1.20b]"));
+  EXPECT_TRUE(RowHasAt(11, 28, "\xAE\xAE\xAE Returning to BBS \xAF\xAF\xAF"));
+  EXPECT_FALSE(fs::exists(kNodeFile));
+  EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
+}
+
+// The title screen as it stands before the menu replaces it.
+TEST_F(StartupTest, TitleScreen) {
+  RemoteCaller();
+  ASSERT_EQ(tb_run([] { ShowTitleScreen(); }), TB_RETURNED);
+  EXPECT_TRUE(RowHasAt(1, 1, " Pelgrim v1.20b"));
+  EXPECT_EQ(tb_screen_row(2), std::string(79, '\xC4') + " ");
+  EXPECT_TRUE(RowHasAt(3, 1, " \xFE Initializing Pelgrim files... "));
+  EXPECT_TRUE(RowHasAt(4, 1, " \xFE SysOp Name    : [Sam Sysop]"));
+  EXPECT_TRUE(RowHasAt(5, 1, " \xFE BBS Name      : [The Door BBS]"));
+  EXPECT_EQ(con_cell_attr(20, 4), 1);   // "[" in the Bar colour
+  EXPECT_EQ(con_cell_attr(21, 4), 9);   // the name in the Prompt colour
+  EXPECT_NEAR(tb_now(), 0.9, 0.01);
+  EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
+}
+
+// Colours from a hand-made configuration: the Bar colour is a background,
+// the others keep their low four bits.
+TEST_F(StartupTest, ConfigurationColours) {
+  struct Row {
+    int hi, text, prompt, bar;
+    int want_hi, want_text, want_prompt, want_bar;
+  };
+  const Row rows[] = {
+      {15, 11, 9, 1, 15, 11, 9, 1},  {15, 11, 9, 9, 15, 11, 9, 1},
+      {15, 11, 9, 7, 15, 11, 9, 7},  {15, 11, 9, 15, 15, 11, 9, 7},
+      {16, 27, 300, 8, 0, 11, 12, 0}, {-1, 0, 0, 20, 15, 0, 0, 4},
+      {0, 0, 0, -3, 0, 0, 0, 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.hi << " " << r.text << " " << r.prompt << " " << r.bar);
+    Reset(TodayOptions());
+    WriteConfig("Cfg Sysop", "Cfg BBS", r.hi, r.text, r.prompt, r.bar);
+    SysopName = "Drop Sysop";
+    BbsName.clear();
+    ASSERT_EQ(tb_run([] { ReadConfig(); }), TB_RETURNED);
+    EXPECT_EQ(HighliteColor, r.want_hi);
+    EXPECT_EQ(TextColor, r.want_text);
+    EXPECT_EQ(PromptColor, r.want_prompt);
+    EXPECT_EQ(BarColor, r.want_bar);
+    EXPECT_EQ(SysopName, "Drop Sysop");  // the drop file's name wins
+    EXPECT_EQ(BbsName, "Cfg BBS");
+  }
+}
+
+}  // namespace
