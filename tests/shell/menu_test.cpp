@@ -1,0 +1,270 @@
+// The main menu: its screen, the selection bar, the key table with the Esc
+// handling, and what each item leaves behind.
+#include "engine/play_fixture.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+class MenuTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RemoteCaller();
+  }
+  // The menu drawn, then the loop run on the caller's bytes: each entry of
+  // `keys` one second after the one before; a lone Esc after them quits.
+  int RunMenu(const std::vector<std::string>& keys) {
+    double t = 1;
+    for (const std::string& k : keys) tb_caller_at(t++, k);
+    tb_caller_at(t + 10, "\x1b");
+    return tb_run([] {
+      DrawMainMenu("2", "Normal");
+      MenuLoop();
+    });
+  }
+  static ScoreRow Record(int n) {
+    RecFile f;
+    EXPECT_EQ(rec_open(f, HIGH_SCORE_FILE, REC_READ), 0);
+    ScoreRow r = ReadScoreRow(f, n);
+    rec_close(f);
+    return r;
+  }
+};
+
+TEST_F(MenuTest, ScreenLayout) {
+  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
+  const std::string lines76(76, '\xC4');
+  EXPECT_EQ(tb_screen_row(1), " \xDA" + lines76 + "\xBF ");
+  EXPECT_EQ(tb_screen_row(2), " " + std::string(78, '\xC4') + " ");
+  for (int y = 3; y <= 7; y++) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(tb_screen_row(y), " " + std::string(78, '\xC4') + " ");
+    EXPECT_EQ(con_cell_attr(2, y), 9);   // the ends in the Prompt colour
+    EXPECT_EQ(con_cell_attr(79, y), 9);
+    int letters = 0;
+    for (int x = 3; x <= 78; x++) {
+      uint8_t a = con_cell_attr(x, y);
+      EXPECT_TRUE(a == 1 || a == 15) << x;
+      letters += a == 15;
+    }
+    EXPECT_GT(letters, 10);  // the name stands out in the Highlite colour
+  }
+  EXPECT_TRUE(RowHasAt(8, 68, "[v1.20b]\xC4\xC4\xC4\xC4"));
+  EXPECT_EQ(con_cell_attr(69, 8), 9);
+  EXPECT_EQ(tb_screen_row(9), " \xC0" + lines76 + "\xD9 ");
+  EXPECT_EQ(tb_screen_row(10), std::string(80, '\xC4'));
+  for (int y = 11; y <= 17; y++) EXPECT_EQ(con_cell_char(38, y), 0xB3) << y;
+  // The item words where the selection bar puts them.
+  EXPECT_TRUE(RowHasAt(12, 11, "Change Difficulty"));
+  EXPECT_TRUE(RowHasAt(13, 15, "Play Game"));
+  EXPECT_TRUE(RowHasAt(14, 14, "Instructions"));
+  EXPECT_TRUE(RowHasAt(15, 14, "High Scores"));
+  EXPECT_TRUE(RowHasAt(16, 15, "Quit Game"));
+  EXPECT_TRUE(RowHasAt(12, 45, "Difficulty level : [2] [Normal]"));
+  EXPECT_EQ(con_cell_char(65, 12), '2');
+  EXPECT_EQ(con_cell_attr(65, 12), 9);
+  EXPECT_TRUE(RowHasAt(12, 69, "Normal"));
+  EXPECT_TRUE(RowHasAt(14, 43, "\xC4" + std::string(32, '\xC4') + "\xC4"));
+  EXPECT_TRUE(RowHasAt(17, 43, "\xC4" + std::string(32, '\xC4') + "\xC4"));
+  EXPECT_NE(con_cell_char(49, 15), ' ');
+  EXPECT_NE(con_cell_char(47, 16), ' ');
+  EXPECT_EQ(tb_screen_row(18), std::string(80, '\xC4'));
+}
+
+TEST_F(MenuTest, SelectionBar) {
+  ASSERT_EQ(tb_run([] {
+              DrawMainMenu("2", "Normal");
+              MenuSelection = 3;
+              DrawMenuBar(true);
+            }),
+            TB_RETURNED);
+  EXPECT_EQ(tb_screen_row(14).substr(5, 28),
+            "\xDD       Instructions       \xDE");
+  EXPECT_EQ(con_cell_attr(6, 14), 0x01);   // half block in Bar on black
+  EXPECT_EQ(con_cell_attr(7, 14), 0x1F);   // Highlite on the Bar colour
+  EXPECT_EQ(con_cell_attr(32, 14), 0x1F);
+  EXPECT_EQ(con_cell_attr(33, 14), 0x01);
+  ASSERT_EQ(tb_run([] { DrawMenuBar(false); }), TB_RETURNED);
+  EXPECT_EQ(tb_screen_row(14).substr(5, 28), "        Instructions        ");
+  EXPECT_EQ(con_cell_attr(7, 14), 0x0F);
+  EXPECT_EQ(con_cell_attr(33, 14), 0x0F);
+}
+
+// Where the bar ends after the keys (each a second apart), before the lone
+// Esc that ends the run.
+TEST_F(MenuTest, KeyTable) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> keys;
+    int selection;
+  };
+  const Row rows[] = {
+      {"down", {"2"}, 2},
+      {"up from the first wraps", {"8"}, 5},
+      {"down from the last wraps", {"2", "2", "2", "2", "2"}, 1},
+      {"cursor up from the first", {"\x1b[A"}, 5},
+      {"cursor down from the last", {"8", "\x1b[B"}, 1},
+      {"cursor keys in lower case", {"\x1b[b", "\x1b[b"}, 3},
+      {"NUL H moves up", {std::string("\0H", 2)}, 5},
+      {"NUL P moves down", {std::string("\0P", 2)}, 2},
+      {"Esc, then [B within 125 ms", {"\x1b"}, 2},  // the rest below
+      {"Esc [ and another letter: consumed", {"\x1b[C", "\x1b[X"}, 1},
+      {"Esc and a letter: consumed", {"\x1bx"}, 1},
+      {"no hot keys", {"x", "5", "Q", "3", "9"}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    if (std::string(row.what).rfind("Esc, then", 0) == 0) tb_caller_at(1.1, "[B");
+    EXPECT_EQ(RunMenu(row.keys), TB_RETURNED) << tb_stuck_reason();
+    EXPECT_EQ(MenuSelection, row.selection);
+    EXPECT_TRUE(QuitRequested);
+  }
+}
+
+TEST_F(MenuTest, LocalCursorKeysMoveTheBar) {
+  tb_ext_key_at(1, 80);  // Down
+  tb_ext_key_at(2, 80);
+  tb_ext_key_at(3, 72);  // Up
+  tb_caller_at(10, "\x1b");
+  ASSERT_EQ(tb_run([] { MenuLoop(); }), TB_RETURNED);
+  EXPECT_EQ(MenuSelection, 2);
+}
+
+// The ways to quit: each shows the quit screen and ends the loop.
+TEST_F(MenuTest, QuitWays) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    double waited;  // seconds the loop spends after the key (lone Esc test)
+  };
+  const Row rows[] = {
+      {"lone Esc", "\x1b", 0.125 + 1.5},
+      {"Esc Esc", "\x1b\x1b", 1.5},
+      {"lone NUL", std::string("\0", 1), 0.125 + 1.5},
+      {"Enter on Quit Game", "8\r", 1.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    tb_caller_at(1, row.bytes);
+    ASSERT_EQ(tb_run([] {
+                DrawMainMenu("2", "Normal");
+                MenuLoop();
+              }),
+              TB_RETURNED);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_NEAR(tb_now(), 1 + row.waited, 0.01);
+    EXPECT_TRUE(RowHasAt(11, 28, "\xAE\xAE\xAE Returning to BBS \xAF\xAF\xAF"));
+    EXPECT_EQ(tb_screen_row(12), std::string(80, '\xC4'));
+    EXPECT_EQ(tb_screen_row(16), std::string(80, '\xC4'));
+    EXPECT_EQ(tb_screen_row(13), std::string(80, ' '));
+    EXPECT_EQ(tb_screen_row(14), std::string(80, ' '));
+    EXPECT_TRUE(RowHasAt(12, 11, "") && RowHasAt(1, 2, "\xDA"));  // the top stays
+  }
+}
+
+// Enter on "Change Difficulty" rewrites only the number and the name.
+TEST_F(MenuTest, ChangeDifficultyCycles) {
+  struct Step {
+    char digit;
+    const char* name;
+    double ghost_tenths, power_seconds;
+  };
+  const Step steps[] = {{'3', "Expert", 2.25, 9}, {'1', "Granny", 3.0, 15}, {'2', "Normal", 2.5, 12}};
+  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
+  Take();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(tb_run([] { ChangeDifficulty(); }), TB_RETURNED);
+    const std::string sent = Take();
+    EXPECT_EQ(sent, Fg(9) + "\x1b[12;65H" + std::string(1, s.digit) + "\x1b[12;69H" + Fg(9) +
+                        s.name)
+        << sent;
+    EXPECT_EQ(con_cell_char(65, 12), s.digit);
+    EXPECT_TRUE(RowHasAt(12, 45, std::string("Difficulty level : [") + s.digit + "] [" + s.name + "]"));
+    EXPECT_EQ(DifficultyName, s.name);
+    EXPECT_DOUBLE_EQ(GameState.GhostStepTenths, s.ghost_tenths);
+    EXPECT_DOUBLE_EQ(GameState.PowerPelletSeconds, s.power_seconds);
+  }
+  GameState.Difficulty = 7;  // not a difficulty: nothing changes
+  ASSERT_EQ(tb_run([] { ChangeDifficulty(); }), TB_RETURNED);
+  EXPECT_EQ(GameState.Difficulty, 7);
+  EXPECT_EQ(DifficultyName, "Normal");
+}
+
+// Through the loop: the first item's Enter leaves the menu standing.
+TEST_F(MenuTest, DifficultyItemDoesNotRedraw) {
+  ASSERT_EQ(RunMenu({"\r", "\r"}), TB_RETURNED);
+  const std::string sent = Output();
+  EXPECT_EQ(sent.find("\x1b[2J", 1), std::string::npos);
+  EXPECT_EQ(GameState.Difficulty, 1);
+  EXPECT_EQ(MenuSelection, 1);
+}
+
+// A game the play routine refuses (no level file): the bar goes back to the
+// first item, the menu is not redrawn, and a zero result is still entered.
+TEST_F(MenuTest, RefusedGameEntersAZeroResult) {
+  GameState.WarnedFive = true;
+  ASSERT_EQ(RunMenu({"2", "\r"}), TB_RETURNED) << tb_stuck_reason();
+  const std::string sent = Output();
+  EXPECT_NE(sent.find("Level file missing!!"), std::string::npos);
+  const size_t refused = sent.find("Level file missing!!");
+  EXPECT_EQ(sent.find("\x1b[2J", refused), std::string::npos);
+  EXPECT_EQ(MenuSelection, 1);
+  EXPECT_FALSE(GameState.GameRefused);
+  EXPECT_FALSE(GameState.WarnedFive);
+  // Rows 1..10 already hold scores of 0: the new 0 stays in the work row.
+  for (int record : {21, 43, 65}) {
+    EXPECT_EQ(Record(record).name, "John Smith") << record;
+    EXPECT_EQ(Record(record).score, 0);
+  }
+  EXPECT_EQ(Record(55).name, "");
+  EXPECT_EQ(Record(10).name, "");  // not an Expert game
+  EXPECT_EQ(Record(32).name, "");
+}
+
+// One short game through the menu: the result goes into the tables of its
+// difficulty, and the menu comes back.
+TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
+  const std::vector<std::string> level = {"#####", "#S.!#", "#####", "##G##", "#####"};
+  WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(level)));
+  // Down to "Play Game", Enter, no codeword, start, two moves, past the level
+  // box, past the completion screen.
+  ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
+  const std::string sent = Output();
+  const size_t done = sent.find("Congratulations!!");
+  ASSERT_NE(done, std::string::npos);
+  EXPECT_NE(sent.find("Play Game", done), std::string::npos);  // the menu again
+  EXPECT_EQ(MenuSelection, 2);
+  EXPECT_EQ(GameState.Score, 0);
+  EXPECT_EQ(Record(55).name, "John Smith");
+  EXPECT_EQ(Record(55).score, 10);
+  EXPECT_EQ(Record(55).difficulty, "Normal");
+  EXPECT_EQ(Record(55).month, Today.Month);
+  EXPECT_EQ(Record(55).year, Today.Year);
+  EXPECT_EQ(Record(11).score, 10);
+  EXPECT_EQ(Record(33).score, 10);
+  EXPECT_EQ(Record(0).name, "");
+  EXPECT_EQ(Record(22).name, "");
+}
+
+// Instructions and high scores come back to a fully redrawn menu.
+TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
+  ASSERT_EQ(RunMenu({"2", "2", "\r", "N", "2", "\r", "x"}), TB_RETURNED);
+  const std::string sent = Output();
+  const size_t more = sent.find("More? ");
+  ASSERT_NE(more, std::string::npos);
+  const size_t menu_again = sent.find("\x1b[2J", more);
+  ASSERT_NE(menu_again, std::string::npos);
+  const size_t scores = sent.find(" High Scores Menu ", menu_again);
+  ASSERT_NE(scores, std::string::npos);
+  EXPECT_NE(sent.find("Change Difficulty", scores), std::string::npos);
+  EXPECT_EQ(MenuSelection, 4);
+}
+
+}  // namespace
