@@ -87,7 +87,7 @@ inline void WriteDoorSys(const std::string& baud = "38400") {
 }
 
 // A high score row as the test wants it, for writing fixtures.
-inline ScoreRow Row(const std::string& name, int32_t score, const std::string& diff = "Normal",
+inline ScoreRow MakeRow(const std::string& name, int32_t score, const std::string& diff = "Normal",
                     uint16_t month = 1, uint16_t year = 2025) {
   ScoreRow r;
   r.name = name;
