@@ -1,0 +1,158 @@
+// The high score screens: the menu's centring, the table screens' columns and
+// number formats, the monthly winners without gaps, and the keys that leave.
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+class ScoreScreenTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RemoteCaller();
+  }
+  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
+    ASSERT_EQ(tb_run([&] {
+                RecFile f;
+                CreateHighScoreFile(f);
+                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
+                rec_close(f);
+              }),
+              TB_RETURNED);
+  }
+  static std::string Bracket(int i) { return "[" + std::to_string(i) + "]"; }
+};
+
+TEST_F(ScoreScreenTest, MenuCentringByMonth) {
+  struct Row {
+    uint16_t month;
+    int title_col, left, right;
+  };
+  for (Row r : {Row{1, 26, 21, 56}, Row{9, 25, 20, 57}}) {
+    SCOPED_TRACE(r.month);
+    Reset(TodayOptions());
+    RemoteCaller();
+    Today = {2025, r.month, 3, 0};
+    tb_caller_at(1, "\r");
+    ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
+    const std::string title = std::string("High Scores for ") +
+                              (r.month == 1 ? "January" : "September") + "/2025";
+    EXPECT_TRUE(RowHasAt(7, r.title_col, title)) << tb_screen_row(7);
+    for (int i = 1; i <= 6; i++) {
+      EXPECT_TRUE(RowHasAt(6 + i, r.left, Bracket(i))) << i;
+      EXPECT_TRUE(RowHasAt(6 + i, r.right, Bracket(i))) << i;
+    }
+    EXPECT_TRUE(RowHasAt(8, 30, "High Scores [Expert]"));
+    EXPECT_TRUE(RowHasAt(9, 30, "High Scores [Normal]"));
+    EXPECT_TRUE(RowHasAt(10, 30, "High Scores [Granny]"));
+    EXPECT_TRUE(RowHasAt(11, 32, "Best High Scores"));
+    EXPECT_TRUE(RowHasAt(12, 30, "Monthly  High Scores"));
+    EXPECT_TRUE(RowHasAt(2, 29, "\xAE\xAE\xAE High Scores Menu \xAF\xAF\xAF"));
+    EXPECT_TRUE(RowHasAt(17, 1, "   Select : "));
+    for (int y : {1, 3, 16, 18}) EXPECT_EQ(tb_screen_row(y), " " + std::string(78, '\xC4') + " ") << y;
+    EXPECT_EQ(MonthName, r.month == 1 ? "January" : "September");
+  }
+}
+
+// Only 1..6 open a screen; any other key leaves at once.
+TEST_F(ScoreScreenTest, OtherKeysLeave) {
+  for (const char* key : {"7", "\r", "\x1b", "0", "a"}) {
+    SCOPED_TRACE(key[0]);
+    Reset(TodayOptions());
+    RemoteCaller();
+    tb_caller_at(1, key);
+    ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
+    EXPECT_NEAR(tb_now(), 1, 0.01);
+    EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE));  // no table was opened
+  }
+}
+
+TEST_F(ScoreScreenTest, ThisMonthTable) {
+  Today = {2025, 1, 3, 0};
+  MonthName = "January";
+  Fixture({{55, MakeRow("Big Scorer", 1234567, "Expert")}, {56, MakeRow("Small One", 42)}});
+  tb_caller_at(1, " ");
+  ASSERT_EQ(tb_run([] { ShowMonthScores(); }), TB_RETURNED);
+  // Centred on the whole visible title: 32 characters from column 25.
+  EXPECT_TRUE(RowHasAt(2, 25, "\xAE\xAE\xAE January/2025 High Scores \xAF\xAF\xAF")) << tb_screen_row(2);
+  EXPECT_TRUE(RowHasAt(5, 9, "[01]    Big Scorer"));
+  EXPECT_TRUE(RowHasAt(5, 53, "[1234567]"));
+  EXPECT_TRUE(RowHasAt(5, 67, "[Expert]"));
+  EXPECT_TRUE(RowHasAt(6, 9, "[02]    Small One"));
+  EXPECT_TRUE(RowHasAt(6, 53, "[000042]"));
+  EXPECT_TRUE(RowHasAt(14, 9, "[10]    "));
+  EXPECT_TRUE(RowHasAt(14, 53, "[000000]"));
+  EXPECT_TRUE(RowHasAt(14, 67, "[Normal]"));
+  EXPECT_TRUE(RowHasAt(17, 24, "\xAE\xAE\xAE Press any key to continue \xAF\xAF\xAF"));
+  EXPECT_EQ(con_cell_attr(9, 5), 1);     // bracket in Bar
+  EXPECT_EQ(con_cell_attr(10, 5), 9);    // position in Prompt
+  EXPECT_EQ(con_cell_attr(17, 5), 15);   // name in Highlite
+}
+
+TEST_F(ScoreScreenTest, BestTables) {
+  struct Row {
+    int table;
+    const char* title;
+    int first;
+  };
+  for (Row r : {Row{1, "Expert", 0}, Row{2, "Normal", 11}, Row{3, "Granny", 22}, Row{4, "Overall", 33}}) {
+    SCOPED_TRACE(r.title);
+    Reset(TodayOptions());
+    RemoteCaller();
+    const std::string diff = r.table == 4 ? "Expert" : r.title;
+    Fixture({{r.first, MakeRow("Top Player", 42, diff, 9, 2024)},
+             {r.first + 10, MakeRow("Work Row", 1)}});
+    tb_caller_at(1, "x");
+    const int table = r.table;
+    ASSERT_EQ(tb_run([table] { ShowBestScores(table); }), TB_RETURNED);
+    EXPECT_TRUE(RowHasAt(2, 26, std::string("\xAE\xAE\xAE High Scores [") + r.title + "] \xAF\xAF\xAF"));
+    EXPECT_TRUE(RowHasAt(5, 5, "[01]    Top Player"));
+    EXPECT_TRUE(RowHasAt(5, 49, "[000042]"));
+    EXPECT_TRUE(RowHasAt(5, 59, "[" + diff + "]"));
+    EXPECT_TRUE(RowHasAt(5, 69, "[09/2024]"));
+    EXPECT_TRUE(RowHasAt(14, 5, "[10]"));
+    EXPECT_TRUE(RowHasAt(14, 69, "[00/0]"));  // an empty row's date
+    EXPECT_FALSE(tb_screen_contains("Work Row"));
+  }
+}
+
+TEST_F(ScoreScreenTest, MonthlyWinnersWithoutGaps) {
+  Fixture({{44, MakeRow("First Winner", 500, "Expert", 12, 2024)},
+           {45, MakeRow(std::string(32, '-'), 400)},
+           {47, MakeRow("Second Winner", 300, "Granny", 10, 2024)},
+           {50, MakeRow("Third Winner", 200, "Normal", 7, 2024)},
+           {54, MakeRow("Beyond Ten", 100)}});
+  tb_caller_at(1, "x");
+  ASSERT_EQ(tb_run([] { ShowMonthlyWinners(); }), TB_RETURNED);
+  EXPECT_TRUE(RowHasAt(2, 28, "\xAE\xAE\xAE Monthly High Scores \xAF\xAF\xAF"));
+  EXPECT_TRUE(RowHasAt(5, 5, "[01]    First Winner"));
+  EXPECT_TRUE(RowHasAt(5, 69, "[12/2024]"));
+  EXPECT_TRUE(RowHasAt(6, 5, "[04]    Second Winner"));  // its place in the table
+  EXPECT_TRUE(RowHasAt(6, 59, "[Granny]"));
+  EXPECT_TRUE(RowHasAt(7, 5, "[07]    Third Winner"));
+  for (int y = 8; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+  EXPECT_FALSE(tb_screen_contains("Beyond Ten"));
+  EXPECT_TRUE(RowHasAt(17, 24, "\xAE\xAE\xAE Press any key"));
+}
+
+// Through the menu: a table, back to the menu, another, then out.
+TEST_F(ScoreScreenTest, MenuOpensTablesAndComesBack) {
+  Today = {2025, 1, 3, 0};
+  tb_caller_at(1, "1");
+  tb_caller_at(2, " ");
+  tb_caller_at(3, "6");
+  tb_caller_at(4, " ");
+  tb_caller_at(5, "q");
+  ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
+  const std::string sent = Output();
+  const size_t month = sent.find(" January/2025 High Scores ");
+  const size_t winners = sent.find(" Monthly High Scores ");
+  ASSERT_NE(month, std::string::npos);
+  ASSERT_NE(winners, std::string::npos);
+  EXPECT_NE(sent.find(" High Scores Menu ", month), std::string::npos);
+  EXPECT_EQ(fs::file_size(HIGH_SCORE_FILE), 3960u);  // made by the first table
+  EXPECT_TRUE(RowHasAt(2, 29, "\xAE\xAE\xAE High Scores Menu "));
+}
+
+}  // namespace
