@@ -19,7 +19,18 @@ const std::string& Line(const std::vector<std::string>& lines, size_t n) {
   return n >= 1 && n <= lines.size() ? lines[n - 1] : kEmpty;
 }
 
-std::string Cut50(const std::string& s) { return s.substr(0, 50); }
+// A text field of the file: control bytes (0-31) are dropped, then the text
+// is cut to its 50 characters. The names and the location are shown to the
+// caller and on the local screen inside fixed fields; a CR, BS or ESC from a
+// damaged or hostile file would move the writing out of its field there, or
+// send the caller's terminal a command. Code-page-437 letters (128-255) stay.
+std::string Text50(const std::string& line) {
+  std::string s;
+  for (char c : line) {
+    if (static_cast<uint8_t>(c) >= 32) s += c;
+  }
+  return s.substr(0, 50);
+}
 
 // The number at the start of a line: leading blanks skipped, the token runs
 // to the next blank, the rest of the line is skipped. A blank line reads as 0.
@@ -79,9 +90,9 @@ unsigned Low16(int64_t v) { return static_cast<unsigned>(static_cast<uint16_t>(v
 }  // namespace
 
 void ReadDorinfo(const std::vector<std::string>& lines) {
-  BbsName = Cut50(Line(lines, 1));
-  SysopFirstName = Cut50(Line(lines, 2));
-  SysopLastName = Cut50(Line(lines, 3));
+  BbsName = Text50(Line(lines, 1));
+  SysopFirstName = Text50(Line(lines, 2));
+  SysopLastName = Text50(Line(lines, 3));
   ComPort = ComPortOf(Line(lines, 4));
   // "2400 BAUD,N,8,1": the leading digits; above 65535 only the low 16 bits.
   {
@@ -94,9 +105,9 @@ void ReadDorinfo(const std::vector<std::string>& lines) {
     }
     BaudRate = value;
   }
-  UserFirstName = Cut50(Line(lines, 7));
-  UserLastName = Cut50(Line(lines, 8));
-  UserLocation = Cut50(Line(lines, 9));
+  UserFirstName = Text50(Line(lines, 7));
+  UserLastName = Text50(Line(lines, 8));
+  UserLocation = Text50(Line(lines, 9));
   const std::string& graphics = Line(lines, 10);
   AnsiEnabled = !graphics.empty() && (graphics[0] == '1' || graphics[0] == '3');
   SecurityLevel = static_cast<int>(Low16(ReadInteger(Line(lines, 11))));
@@ -106,8 +117,8 @@ void ReadDorinfo(const std::vector<std::string>& lines) {
 void ReadDoorSys(const std::vector<std::string>& lines) {
   ComPort = ComPortOf(Line(lines, 1));
   BaudRate = Low16(ReadInteger(Line(lines, 2)));
-  UserName = Cut50(Line(lines, 10));
-  UserLocation = Cut50(Line(lines, 11));
+  UserName = Text50(Line(lines, 10));
+  UserLocation = Text50(Line(lines, 11));
   SecurityLevel = static_cast<int>(Low16(ReadInteger(Line(lines, 15))));
   TimeAllowed = ReadReal(Line(lines, 18));
   AnsiEnabled = Line(lines, 20) == "GR";

@@ -147,6 +147,19 @@ TEST_F(DropFileTest, DamagedFilesReadSafely) {
   EXPECT_EQ(UserFirstName, "J" + std::string(49, 'j'));
   EXPECT_EQ(UserName.size(), 50u);
 
+  // Control bytes in the texts are dropped before the cut; letters of the PC
+  // character set stay. A lone CR does not end a line.
+  Reset(startup_test::TodayOptions());
+  lines = DorinfoLines("COM0");
+  lines[0] = "\x1b[2JEVIL\rBBS\x0e";
+  lines[6] = std::string("J\x08\x07\0OHN", 7) + std::string(60, '\x1b') + "X";
+  lines[8] = "K\x94LN";
+  Write("DORINFO1.DEF", Lines(lines, "\r\n"));
+  ASSERT_EQ(Init({}), TB_RETURNED);
+  EXPECT_EQ(BbsName, "[2JevilBBS");
+  EXPECT_EQ(UserFirstName, "Johnx");
+  EXPECT_EQ(UserLocation, "K\x94Ln");
+
   Reset(startup_test::TodayOptions());
   Write("DOOR.SYS", "COM1:\r\n");
   ASSERT_EQ(Init({"-!"}), TB_RETURNED);
