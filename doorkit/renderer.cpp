@@ -37,6 +37,7 @@ constexpr int kFreq[85] = {
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
 constexpr size_t kBufferMax = 255;
+constexpr long kLongestMs = 2147483647;  // the longest note or pause, in ms
 
 // Renderer state: one instance for the whole run.
 bool InEscape = false, AfterEsc = false;
@@ -144,7 +145,11 @@ void pause_ms(long ms) {
 void play(int index, double whole_ms, int dots) {
   auto on = static_cast<long>(whole_ms * Articulation);
   auto off = static_cast<long>(whole_ms * (1 - Articulation));
-  for (int d = 0; d < dots; ++d) on = static_cast<long>(on * 1.5);
+  // Each dot lengthens the sounding part by half, truncated every time. A
+  // run of dots in a long text stops growing it at the longest time a
+  // millisecond count holds, so the arithmetic stays defined.
+  for (int d = 0; d < dots && on < kLongestMs; ++d)
+    on = static_cast<long>(std::min(on * 1.5, static_cast<double>(kLongestMs)));
   if (index >= 1 && index <= 84) con_sound(kFreq[index]);
   pause_ms(on);
   con_nosound();

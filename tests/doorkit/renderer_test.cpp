@@ -138,7 +138,7 @@ TEST(Renderer, ClearUsesTheWindowAndAttribute) {
 // case: "A" to "D" would end the sequence as cursor moves.
 TEST(Renderer, MusicTiming) {
   struct Tune {
-    const char* text;
+    std::string text;
     double ms;
   };
   const Tune tunes[] = {
@@ -159,6 +159,8 @@ TEST(Renderer, MusicTiming) {
       {"c-c#c+", 3 * 499},
       {"MXc", 499},           // unknown articulation consumed
       {"ZZ!", 0},             // unknown commands ignored
+      // A text of dots stops lengthening the note at the longest count.
+      {"c" + std::string(200, '.'), 2147483647.0 + 62},
   };
   for (const Tune& t : tunes) {
     SCOPED_TRACE(t.text);
