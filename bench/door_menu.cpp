@@ -1,0 +1,163 @@
+// The real door game in door mode over a socket line, sitting in the main
+// menu: the time from start to the title screen and to the menu (less the
+// designed 900 ms pause of the title), the processor time used while the
+// caller sits 60 s in the menu (or the seconds given as the first argument;
+// goal under 0.05 % of one core), and the peak resident memory (goal under
+// 6 MiB). The game runs headless in a fresh directory with a default
+// configuration and a DORINFO1.DEF for a caller on COM1; its node file lives
+// beside the program.
+//
+//   bench_door_menu [seconds] [path of pelgrim]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "setup/config_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads from the caller's end until `text` has arrived or `timeout` passed;
+// appends to `seen`. Returns the time it arrived, or -1.
+double read_until(int fd, std::string& seen, const std::string& text, double timeout) {
+  const double end = now() + timeout;
+  size_t from = seen.size() > text.size() ? seen.size() - text.size() : 0;
+  while (seen.find(text, from) == std::string::npos) {
+    double left = end - now();
+    if (left <= 0) return -1;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return -1;
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  return now();
+}
+
+// utime + stime of a process in seconds, from /proc.
+double process_cpu(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Fields after the name: state is field 3; utime and stime are 14 and 15.
+  std::string rest = all.substr(close + 2);
+  unsigned long long v[13] = {};
+  char state;
+  if (std::sscanf(rest.c_str(), "%c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &state,
+                  &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
+                  &v[11]) != 13)
+    return -1;
+  return static_cast<double>(v[10] + v[11]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/<pid>/status in kB (VmHWM: the peak resident set).
+long status_kb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return -1;
+}
+
+void write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double sit = argc > 1 ? std::atof(argv[1]) : 60;
+  std::string pelgrim = argc > 2 ? argv[2] : "";
+  if (pelgrim.empty()) {
+    pelgrim = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "pelgrim").string();
+  }
+  if (!fs::exists(pelgrim)) {
+    std::fprintf(stderr, "bench_door_menu: no program at %s\n", pelgrim.c_str());
+    return 1;
+  }
+
+  // A fresh game directory.
+  char tmpl[] = "/tmp/pelgrim-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const fs::path dir = tmpl;
+  fs::current_path(dir);
+  uint8_t cfg[CONFIG_RECORD_SIZE];
+  EncodeConfigRecord(DefaultConfigRecord(), cfg);
+  write_file(CONFIG_FILE_NAME, std::string(reinterpret_cast<char*>(cfg), sizeof cfg));
+  write_file("DORINFO1.DEF",
+             "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
+             "Springfield\r\n1\r\n10\r\n60\r\n");
+
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 1;
+  const double t0 = now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(sv[1], 5);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(sv[0]);
+    execl(pelgrim.c_str(), pelgrim.c_str(), "-H5", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(sv[1]);
+  const int caller = sv[0];
+
+  std::string seen;
+  // The title ends with its second rule after the BBS name; the menu with its
+  // last rule and the highlighted bar on the first item.
+  const double title = read_until(caller, seen, "BBS Name      : ", 15);
+  const double menu = read_until(caller, seen, "   Change Difficulty", 15);
+  if (title < 0 || menu < 0) {
+    std::fprintf(stderr, "bench_door_menu: the menu never came\n");
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return 1;
+  }
+  const double cpu_start = process_cpu(pid);
+  const double sit_start = now();
+  // Sitting in the menu: whatever comes is read, nothing is sent.
+  read_until(caller, seen, "\x01never\x01", sit);
+  const double sat = now() - sit_start;
+  const double cpu_sat = process_cpu(pid) - cpu_start;
+  const long peak_kb = status_kb(pid, "VmHWM");
+
+  // The caller's Esc quits.
+  const ssize_t esc = write(caller, "\x1b", 1);
+  read_until(caller, seen, " Returning to BBS ", 10);
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  std::printf("door menu: start to title %.1f ms, to menu %.1f ms less the title's 900 ms pause = %.1f ms\n",
+              (title - t0) * 1000, (menu - t0) * 1000, (menu - t0 - 0.9) * 1000);
+  std::printf("door menu: %.1f s in the menu, %.4f s processor, %.4f %% of one core (goal < 0.05 %%)\n",
+              sat, cpu_sat, sat > 0 ? 100.0 * cpu_sat / sat : 0.0);
+  std::printf("door menu: peak resident memory %.2f MiB (goal < 6 MiB)\n", peak_kb / 1024.0);
+  std::printf("door menu: %s, exit code %d, node file %s\n", esc == 1 ? "quit by Esc" : "Esc not sent",
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              fs::exists(fs::path(pelgrim).parent_path() / "PLGRUSE.FLG") ? "left behind" : "removed");
+  fs::current_path("/");
+  fs::remove_all(dir);
+  return 0;
+}
