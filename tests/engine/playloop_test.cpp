@@ -267,6 +267,49 @@ TEST_F(PlayLoopTest, LastLifeEndsTheGame) {
   EXPECT_EQ(GameState.Score, 300);
 }
 
+// "R" redraws the whole screen where the player stands and shows the keys
+// already collected; the lower-case key works the same.
+TEST_F(PlayLoopTest, RedrawKeepsThePlayerAndTheKeysHeld) {
+  WriteLevels({SmallLevel(), {"#########", "#  S12  #", "# ##### #", "#  ! .  #", "#########",
+                              "####G####"}});
+  GameState.Level = 2;
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.2, "6");  // Key One
+  tb_caller_at(0.3, "6");  // Key Two
+  tb_caller_at(0.4, "r");
+  AbortAt(1);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{6, 2}));
+  std::string out = Output();
+  size_t clear = out.rfind("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  std::string redraw = out.substr(clear);
+  size_t two = redraw.find(At(65, 23) + Fg(12) + "\xF5" + At(64, 23) + Fg(9) + "\xF4");
+  ASSERT_NE(two, std::string::npos) << "Key Two first, then Key One";
+  // The next loop turn draws the player on his own cell, not on the start.
+  EXPECT_NE(redraw.find(At(6, 2) + Fg(15) + "\x01", two), std::string::npos);
+  EXPECT_EQ(tb_screen_row(2).substr(5, 1), "\x01");
+}
+
+// The random bonus may land on the Floor cell under the player; the next
+// loop turn collects it, whatever key ended the wait.
+TEST_F(PlayLoopTest, RandomBonusUnderThePlayerIsCollectedAtTheNextTurn) {
+  // (3,2) is the only Floor cell of the level.
+  WriteLevels({SmallLevel(), {"#####", "#S .#", "##!##", "#####", "##G##"}});
+  GameState.Level = 2;
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.2, "6");  // onto the Floor cell
+  tb_caller_at(57, "8");   // a wall: the player stays
+  AbortAt(60);             // after the bonus message
+  ASSERT_EQ(Run(), TB_RETURNED);
+  std::string out = Output();
+  EXPECT_NE(out.find(At(3, 2) + Fg(15) + "\xA8"), std::string::npos) << "placed under the player";
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
+  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));
+  EXPECT_NE(out.find(At(28, 22) + Fg(1) + "\xAE"), std::string::npos) << "the bonus message";
+}
+
 // Ghost steps seen in idle play: the wait wakes on time, neither early (the
 // comparisons are strict) nor late.
 TEST_F(PlayLoopTest, StepTimersRunOnTime) {
