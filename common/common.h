@@ -97,7 +97,8 @@ void Cursor_Overwrite();  // 1..5
 // Edits a one-line field of `width` characters starting at the cursor, in the
 // current attribute: insert/overwrite (Ins), Home, End, Left, Right, Del,
 // Backspace, Ctrl-Y clears; Enter stores the text in s and moves to the next
-// line. Blocks in the keyboard read.
+// line. Blocks in the keyboard read. Control bytes of the initial text show as
+// their glyphs, so that they never move the writing out of the field.
 void Line_Input(std::string& s, int width, const std::string& initial);
 // Reads a non-negative decimal number not above max, starting from the text of
 // initial: digits only, no second leading zero, Backspace, Ctrl-Y clears; Enter

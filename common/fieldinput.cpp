@@ -1,6 +1,7 @@
 // Field entry on the local keyboard and screen, at the cursor, in the current
 // attribute. Both routines block in the keyboard read (the platform's wait).
 #include <algorithm>
+#include <string_view>
 
 #include "common/common.h"
 #include "platform/console.h"
@@ -10,6 +11,24 @@ namespace {
 constexpr uint8_t K_BACKSPACE = 8, K_ENTER = 13, K_CTRL_Y = 25, K_ESC = 27;
 
 void move_to(int x) { con_gotoxy(x, con_wherey()); }
+
+// Writes field text with every byte shown as its glyph. A text handed in as
+// the initial value (a name from a damaged file) may hold control bytes; a
+// carriage return, line feed, backspace, tab or bell there must not move the
+// writing out of the field, scroll the screen or ring. One column per byte.
+void write_field_text(std::string_view text) {
+  for (char ch : text) {
+    uint8_t b = static_cast<uint8_t>(ch);
+    if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) {
+      int x = 0, y = 0;
+      con_cursor_abs(x, y);
+      con_put_cell(x, y, b, con_attr());
+      move_to(con_wherex() + 1);
+    } else {
+      con_write(b);
+    }
+  }
+}
 }  // namespace
 
 // The field's start column c and the position p in the text are kept here and
@@ -27,7 +46,7 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
   for (int i = 0; i < width; ++i) con_write(' ');
   con_gotoxy(c, row);
   std::string t = initial.substr(0, size_t(TEXT_MAX));
-  con_write(t);
+  write_field_text(t);
   size_t p = t.size();
   auto place = [&] { con_gotoxy(c + int(p), row); };
   place();
@@ -46,7 +65,7 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
         t.erase(p - 1, 1);
         --p;
         place();
-        con_write(t.substr(p));
+        write_field_text(std::string_view(t).substr(p));
         con_write(' ');
       }
       place();
@@ -65,7 +84,7 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
         else
           t[p] = char(k);
         place();
-        con_write(t.substr(p));
+        write_field_text(std::string_view(t).substr(p));
       } else {
         con_write(k);
         t.push_back(char(k));
@@ -87,7 +106,7 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
         case KEY_DEL:
           if (p < t.size()) t.erase(p, 1);
           place();
-          con_write(t.substr(std::min(p, t.size())));
+          write_field_text(std::string_view(t).substr(std::min(p, t.size())));
           con_write(' ');
           break;
         case KEY_LEFT:

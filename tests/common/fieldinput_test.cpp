@@ -87,6 +87,23 @@ TEST(LineInput, FieldIsClearedToItsWidthFirst) {
   EXPECT_EQ(tb_screen_row(1).substr(0, 10), "#ab   ####");
 }
 
+// An initial text from a damaged file may hold control bytes: they show as
+// glyphs inside the field, also when the text is rewritten after a Del, and
+// nothing moves to another row, scrolls or rings.
+TEST(LineInput, ControlBytesOfTheInitialTextStayInTheField) {
+  tb_reset();
+  con_gotoxy(5, 24);
+  script(HOME + DEL + "\r");
+  std::string s;
+  const std::string controls = "\r\n\b\t\x07z";
+  ASSERT_EQ(tb_run([&] { Line_Input(s, 10, "a" + controls); }), TB_RETURNED);
+  EXPECT_EQ(s, controls);
+  EXPECT_EQ(tb_screen_row(24), std::string(4, ' ') + controls + std::string(70, ' '));
+  EXPECT_EQ(tb_screen_row(25), std::string(80, ' '));
+  EXPECT_EQ(tb_screen_row(23), std::string(80, ' '));
+  EXPECT_EQ(con_beep_count(), 0);
+}
+
 struct NumberCase {
   const char* what;
   int32_t max;
