@@ -4,8 +4,7 @@
 // caller sits 60 s in the menu (or the seconds given as the first argument;
 // goal under 0.05 % of one core), and the peak resident memory (goal under
 // 6 MiB). The game runs headless in a fresh directory with a default
-// configuration and a DORINFO1.DEF for a caller on COM1; its node file lives
-// beside the program.
+// configuration and a DORINFO1.DEF for a caller on COM1.
 //
 //   bench_door_menu [seconds] [path of pelgrim]
 #include <fcntl.h>
@@ -107,6 +106,10 @@ int main(int argc, char** argv) {
              "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
              "Springfield\r\n1\r\n10\r\n60\r\n");
 
+  // Started through a link here, so that its node file lives here too and a
+  // test run of the same build is not refused meanwhile.
+  fs::create_symlink(fs::absolute(pelgrim), dir / "pelgrim");
+  pelgrim = (dir / "pelgrim").string();
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 1;
   const double t0 = now();
@@ -149,14 +152,15 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(pid, &status, 0);
 
+  const bool node_left = fs::exists(dir / "PLGRUSE.FLG");
   std::printf("door menu: start to title %.1f ms, to menu %.1f ms less the title's 900 ms pause = %.1f ms\n",
               (title - t0) * 1000, (menu - t0) * 1000, (menu - t0 - 0.9) * 1000);
-  std::printf("door menu: %.1f s in the menu, %.4f s processor, %.4f %% of one core (goal < 0.05 %%)\n",
+  std::printf("door menu: %.1f s in the menu, %.4f s processor (10 ms ticks), %.4f %% of one core (goal < 0.05 %%)\n",
               sat, cpu_sat, sat > 0 ? 100.0 * cpu_sat / sat : 0.0);
   std::printf("door menu: peak resident memory %.2f MiB (goal < 6 MiB)\n", peak_kb / 1024.0);
   std::printf("door menu: %s, exit code %d, node file %s\n", esc == 1 ? "quit by Esc" : "Esc not sent",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-              fs::exists(fs::path(pelgrim).parent_path() / "PLGRUSE.FLG") ? "left behind" : "removed");
+              node_left ? "left behind" : "removed");
   fs::current_path("/");
   fs::remove_all(dir);
   return 0;

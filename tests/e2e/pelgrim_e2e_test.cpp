@@ -20,7 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string PELGRIM = pg_build_path("pelgrim");
+const std::string BUILT_PELGRIM = pg_build_path("pelgrim");
+// Each test starts the game through a link in its own directory: the node
+// flag lives in the program's directory, and tests run side by side.
+const std::string PELGRIM = "./pelgrim";
 
 std::string file_text(const std::string& name) {
   std::string s;
@@ -62,6 +65,7 @@ class PelgrimE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
+    fs::create_symlink(BUILT_PELGRIM, "pelgrim");
   }
   TempDir dir;
   PtySession s;
@@ -159,7 +163,7 @@ TEST_F(PelgrimE2e, NodeFlagInTheProgramsDirectory) {
   GameDirectory("game");
   Dorinfo("game", "COM0");  // local operation, no names to type
   fs::create_directories("bin");
-  fs::create_symlink(PELGRIM, "bin/pelgrim");
+  fs::create_symlink(BUILT_PELGRIM, "bin/pelgrim");
   const std::string flag = dir.path + "/bin/PLGRUSE.FLG";
   const std::string other = "Pelgrim v1.20b is in use on node 4.\r\na\r\nb\r\nc\r\nd\r\n4\r\n";
   const std::string run = "cd game && " + framed(pty_quote(dir.path + "/bin/pelgrim"));
