@@ -215,8 +215,10 @@ void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text) {
 }
 
 std::string DoorTimeText(double seconds) {
+  // Bounded before the conversion: a drop file may give any time at all.
+  if (!(seconds > 0)) seconds = 0;
+  if (seconds > 1e9) seconds = 1e9;
   long s = static_cast<long>(std::floor(seconds));
-  if (s < 0) s = 0;
   long hours = s / 3600;
   if (hours > 12) hours -= 12;
   return two(hours) + ":" + two((s / 60) % 60) + ":" + two(s % 60);

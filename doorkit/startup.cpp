@@ -133,6 +133,12 @@ void LocalModePrompts() {
   con_write(" Local Mode\r\n");
   con_set_attr(1);
   con_write(kRule + "\r\n\r\n\r\n" + kRule + "\r\n");
+  // The names can only be typed on the local keyboard; without one the
+  // prompts would wait for ever.
+  if (!prog_has_local_terminal()) {
+    con_local_note("Local mode needs the local terminal to type the names; exiting.");
+    prog_halt(0);
+  }
   con_gotoxy(1, 3);
   con_set_attr(9);
   con_write(kMarker);

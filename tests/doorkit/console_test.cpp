@@ -2,6 +2,7 @@
 // chat, driven by scripted local keys on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "doorkit/doorkit.h"
@@ -106,6 +107,10 @@ TEST_F(Console, TimeText) {
   EXPECT_EQ(DoorTimeText(3599.9), "00:59:59");
   EXPECT_EQ(DoorTimeText(13 * 3600 + 65), "01:01:05");
   EXPECT_EQ(DoorTimeText(125 * 3600.0), "11:00:00");
+  // Whatever a drop file gave as the time, the text stays two characters a part.
+  EXPECT_EQ(DoorTimeText(1e300), DoorTimeText(1e9));
+  EXPECT_EQ(DoorTimeText(-5), "00:00:00");
+  EXPECT_EQ(DoorTimeText(std::nan("")), "00:00:00");
 }
 
 TEST_F(Console, ForcedExitCountsDownAndCancelsBySilenceOrN) {

@@ -211,3 +211,15 @@ TEST_F(StartupTest, LocalModeEnterKeepsTheSysopsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, LocalModeWithoutALocalTerminalSaysWhyAndEnds) {
+  TbOptions o = startup_test::TodayOptions();
+  o.local_terminal = false;
+  Reset(o);
+  EXPECT_EQ(Init({"-L"}), 0);
+  EXPECT_NE(tb_local_notes().find("Local mode needs the local terminal"), std::string::npos);
+}
+
+}  // namespace
