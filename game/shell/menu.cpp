@@ -79,8 +79,10 @@ void DrawMainMenu(const std::string& number, const std::string& name) {
     DoorSendLn(row.substr(half));
   }
   DoorSendLn(BannerRow(4));
-  DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(65) + "[" + prompt + "v" + PELGRIM_VERSION +
-             bar + "]" + Lines(3) + prompt + CP_HLINE_S);
+  // The row's first line character is still in the Prompt colour that ended
+  // the banner's last row: no colour is sent before it.
+  DoorSendLn(" " CP_HLINE_S + bar + Lines(65) + "[" + prompt + "v" + PELGRIM_VERSION + bar + "]" +
+             Lines(3) + prompt + CP_HLINE_S);
   DoorSendLn(" " + bar + CP_BL_S + Lines(76) + CP_BR_S);
   // 80 characters: the terminal wraps, and the divider starts at (38, 11).
   DoorSendLn(FullRule() + CursorForward(37) + bar + CP_VLINE_S);

@@ -73,6 +73,44 @@ TEST_F(MenuTest, ScreenLayout) {
   EXPECT_EQ(tb_screen_row(18), std::string(80, '\xC4'));
 }
 
+// The bytes of every row but the banner's letters, in the order they go out,
+// with colours that tell the four settings apart.
+TEST_F(MenuTest, ScreenBytes) {
+  HighliteColor = 14;
+  TextColor = 3;
+  PromptColor = 10;
+  BarColor = 4;
+  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
+  const std::string sent = Output();
+  const std::string B = Fg(4), P = Fg(10), H = Fg(14), nl = "\r\n";
+  auto L = [](int n) { return std::string(static_cast<size_t>(n), '\xC4'); };
+  auto C = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
+  const std::string rule = P + "\xC4" + B + L(78) + P + "\xC4";
+  const std::string panel = "    " + P + "\xC4" + B + L(32) + P + "\xC4";
+  const std::string rows[] = {
+      "\x1b[2J " + B + "\xDA" + L(76) + "\xBF" + nl,
+      nl + " " + P + "\xC4" + B + L(76) + P + "\xC4" + nl + " \xC4",
+      P + "\xC4" + nl + " \xC4" + B + L(65) + "[" + P + "v1.20b" + B + "]" + L(3) + P + "\xC4" + nl,
+      nl + " " + B + "\xC0" + L(76) + "\xD9" + nl,
+      nl + rule + C(37) + B + "\xB3" + nl,
+      nl + C(10) + H + "Change Difficulty" + C(10) + B + "\xB3" + C(6) + H +
+          "Difficulty level : " + B + "[" + P + "2" + B + "] [" + P + "Normal" + B + "]" + nl,
+      nl + C(14) + H + "Play Game" + C(14) + B + "\xB3" + nl,
+      nl + C(13) + H + "Instructions" + C(12) + B + "\xB3" + panel + nl,
+      nl + C(13) + H + "High Scores" + C(13) + B + "\xB3" + C(10) + H,
+      nl + C(14) + "Quit Game" + C(14) + B + "\xB3" + C(8) + H,
+      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[0m" + nl,
+  };
+  size_t at = 0;
+  for (const std::string& row : rows) {
+    const size_t found = sent.find(row, at);
+    ASSERT_NE(found, std::string::npos) << testing::PrintToString(row) << "\n"
+                                        << testing::PrintToString(sent.substr(at));
+    at = found + row.size() - 2;
+  }
+  EXPECT_EQ(sent.size(), at + 2);
+}
+
 TEST_F(MenuTest, SelectionBar) {
   ASSERT_EQ(tb_run([] {
               DrawMainMenu("2", "Normal");
