@@ -62,6 +62,11 @@ void ReadConfig() {
     rec_close(f);
     prog_run_error(err);
   }
+  // The names go to the title screen, the status bar and the node file:
+  // control bytes from a hand-made file are dropped first, so a name of
+  // nothing else counts as empty.
+  rec.sysop_name = WithoutControls(rec.sysop_name);
+  rec.bbs_name = WithoutControls(rec.bbs_name);
   if (SysopName.empty()) {
     if (rec.sysop_name.empty()) {
       rec_close(f);

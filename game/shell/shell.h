@@ -96,6 +96,11 @@ void ShowInstructions();
 void ShowQuitScreen();
 
 // ---- Small helpers (text.cpp) ----------------------------------------------
+// The text without its control bytes (0-31). Names and difficulty texts from
+// a damaged or hand-made file are shown in fixed fields to the caller and on
+// the local screen; a CR, BS or ESC there would move the writing out of its
+// field or send the caller's terminal a command.
+std::string WithoutControls(const std::string& s);
 // DoorReadKey, upper-cased.
 uint8_t ReadKeyUpper();
 // ESC "[" n "C": the cursor n columns forward.

@@ -19,6 +19,13 @@ std::string CloseChevrons() {
 
 std::string ScoreText(int32_t score) { return Zero_Pad(score, 6); }
 
+std::string WithoutControls(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 32) out += c;
+  return out;
+}
+
 uint8_t ReadKeyUpper() {
   uint8_t k = DoorReadKey();
   return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k;

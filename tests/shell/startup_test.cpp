@@ -237,6 +237,77 @@ TEST_F(StartupTest, TitleScreen) {
   EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
 }
 
+// The exact bytes of the title screen and of the two refusals sent to the
+// caller, with colours that tell the settings apart.
+TEST_F(StartupTest, TitleAndRefusalBytes) {
+  const std::string nl = "\r\n";
+  auto L = [](int n) { return std::string(static_cast<size_t>(n), '\xC4'); };
+  auto heading = [&](int tail) {
+    return Fg(4) + L(5) + Fg(12) + "[" + Fg(15) + "Pelgrim Error 002" + Fg(12) + "]" + Fg(4) +
+           L(tail) + nl;
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> body;
+    std::string bytes;
+    double pause;
+  };
+  const std::string B = Fg(4), P = Fg(10), H = Fg(14);
+  const Row rows[] = {
+      {"title",
+       [] { ShowTitleScreen(); },
+       "\x1b[2J" + H + " Pelgrim v1.20b" + nl + B + L(79) + nl + P + " \xFE " + H +
+           "Initializing Pelgrim files..." + " " + nl + P + " \xFE " + H + "SysOp Name    : " + B +
+           "[" + P + "Sam Sysop" + B + "]" + nl + P + " \xFE " + H + "BBS Name      : " + B + "[" +
+           P + "The Door BBS" + B + "]" + nl + B + L(79) + nl,
+       0.9},
+      {"node in use",
+       [] {
+         WriteFile("PLGRUSE.FLG", "x");
+         CheckNodeInUse();
+       },
+       "\x1b[2J" + heading(53) + Fg(12) + " \xFE" + Fg(15) +
+           " Sorry, but Pelgrim is currently being used on another node" + nl + Fg(12) + " \xFE" +
+           Fg(15) + " Please try again later!" + nl + Fg(4) + L(78) + nl + Fg(7) + nl,
+       1.5},
+      {"baud rate",
+       [] { CheckBaudRate("The Door BBS"); },
+       nl + nl + heading(54) + Fg(12) + " \xFE " + Fg(15) +
+           "Pelgrim will not work with baudrates lower than 9600" + nl + Fg(12) + " \xFE " +
+           Fg(15) + "Returning to The Door BBS..." + nl + Fg(4) + L(79) + "\x1b[0m" + nl + nl,
+       1.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    Reset(TodayOptions());
+    RemoteCaller();
+    HighliteColor = 14;
+    TextColor = 3;
+    PromptColor = 10;
+    BarColor = 4;
+    tb_run(row.body);
+    EXPECT_EQ(Output(), row.bytes);
+    EXPECT_NEAR(tb_now(), row.pause, 0.01);
+  }
+}
+
+// Names from a hand-made configuration lose their control bytes; a SysOp
+// name of nothing else is no name.
+TEST_F(StartupTest, ConfigurationNamesWithoutControlBytes) {
+  WriteConfig("Cfg\x1b[2J\rSysop", "A\bBBS\n");
+  SysopName.clear();
+  BbsName.clear();
+  ASSERT_EQ(tb_run([] { ReadConfig(); }), TB_RETURNED);
+  EXPECT_EQ(SysopName, "Cfg[2JSysop");
+  EXPECT_EQ(BbsName, "ABBS");
+  Reset(TodayOptions());
+  WriteConfig("\r\n\x1b", "Cfg BBS");
+  SysopName.clear();
+  EXPECT_EQ(tb_run([] { ReadConfig(); }), 0);
+  EXPECT_TRUE(tb_screen_contains(" Configuration file is invalid!  Please run PGSETUP.EXE"));
+}
+
 // Colours from a hand-made configuration: the Bar colour is a background,
 // the others keep their low four bits.
 TEST_F(StartupTest, ConfigurationColours) {
