@@ -24,7 +24,7 @@ std::string YearText() { return Long_To_Str(Today.Year); }
 // The position and name part of a table row, `indent` columns in.
 std::string RowStart(int indent, int position, const std::string& name) {
   return CursorForward(indent) + Fg(BarColor) + "[" + Fg(PromptColor) + Two_Digits(position) +
-         Fg(BarColor) + "]  " + Fg(HighliteColor) + "  " + name;
+         Fg(BarColor) + "]  " + Fg(HighliteColor) + "  " + WithoutControls(name);
 }
 
 // A row of the best tables and the monthly winners at screen row r.
@@ -33,7 +33,7 @@ void BestRow(int r, int position, const ScoreRow& row) {
   DoorGotoXY(49, r);
   DoorSend(Bracketed(ScoreText(row.score)));
   DoorGotoXY(59, r);
-  DoorSend(Bracketed(row.difficulty));
+  DoorSend(Bracketed(WithoutControls(row.difficulty)));
   DoorGotoXY(69, r);
   DoorSendLn(Bracketed(Two_Digits(row.month) + "/" + Long_To_Str(row.year)));
 }
@@ -85,7 +85,7 @@ void ShowMonthScores() {
     DoorGotoXY(53, r);
     DoorSendLn(Bracketed(ScoreText(row.score)));
     DoorGotoXY(67, r);
-    DoorSendLn(Bracketed(row.difficulty));
+    DoorSendLn(Bracketed(WithoutControls(row.difficulty)));
   }
   ShowPressAnyKey();
   rec_close(f);

@@ -71,7 +71,10 @@ TEST_F(ScoreScreenTest, OtherKeysLeave) {
 TEST_F(ScoreScreenTest, ThisMonthTable) {
   Today = {2025, 1, 3, 0};
   MonthName = "January";
-  Fixture({{55, MakeRow("Big Scorer", 1234567, "Expert")}, {56, MakeRow("Small One", 42)}});
+  // Row 3 from a damaged file: its control bytes are not sent.
+  Fixture({{55, MakeRow("Big Scorer", 1234567, "Expert")},
+           {56, MakeRow("Small One", 42)},
+           {57, MakeRow("Evil\r\x1b[2JName", 7, "\x1b[K\bX")}});
   tb_caller_at(1, " ");
   ASSERT_EQ(tb_run([] { ShowMonthScores(); }), TB_RETURNED);
   // Centred on the whole visible title: 32 characters from column 25.
@@ -81,6 +84,9 @@ TEST_F(ScoreScreenTest, ThisMonthTable) {
   EXPECT_TRUE(RowHasAt(5, 67, "[Expert]"));
   EXPECT_TRUE(RowHasAt(6, 9, "[02]    Small One"));
   EXPECT_TRUE(RowHasAt(6, 53, "[000042]"));
+  EXPECT_TRUE(RowHasAt(7, 9, "[03]    Evil[2JName"));
+  EXPECT_TRUE(RowHasAt(7, 67, "[[KX]"));
+  EXPECT_EQ(Output().find("\x1b[2JName"), std::string::npos);
   EXPECT_TRUE(RowHasAt(14, 9, "[10]    "));
   EXPECT_TRUE(RowHasAt(14, 53, "[000000]"));
   EXPECT_TRUE(RowHasAt(14, 67, "[Normal]"));
@@ -122,6 +128,7 @@ TEST_F(ScoreScreenTest, MonthlyWinnersWithoutGaps) {
            {45, MakeRow(std::string(32, '-'), 400)},
            {47, MakeRow("Second Winner", 300, "Granny", 10, 2024)},
            {50, MakeRow("Third Winner", 200, "Normal", 7, 2024)},
+           {52, MakeRow("Fourth\x1b[1;1H", 100, "Nor\rma", 6, 2024)},
            {54, MakeRow("Beyond Ten", 100)}});
   tb_caller_at(1, "x");
   ASSERT_EQ(tb_run([] { ShowMonthlyWinners(); }), TB_RETURNED);
@@ -131,7 +138,9 @@ TEST_F(ScoreScreenTest, MonthlyWinnersWithoutGaps) {
   EXPECT_TRUE(RowHasAt(6, 5, "[04]    Second Winner"));  // its place in the table
   EXPECT_TRUE(RowHasAt(6, 59, "[Granny]"));
   EXPECT_TRUE(RowHasAt(7, 5, "[07]    Third Winner"));
-  for (int y = 8; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+  EXPECT_TRUE(RowHasAt(8, 5, "[09]    Fourth[1;1H"));  // control bytes dropped
+  EXPECT_TRUE(RowHasAt(8, 59, "[Norma]"));
+  for (int y = 9; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
   EXPECT_FALSE(tb_screen_contains("Beyond Ten"));
   EXPECT_TRUE(RowHasAt(17, 24, "\xAE\xAE\xAE Press any key"));
 }
