@@ -52,11 +52,10 @@ const char* const kUsage[] = {
     "  -S<###>   Releace timeslice every <###>/100ths of a second (default is",
     "             100/100ths, or every 1 second.  If this door is running slow,",
     "             play around with this (should speed it up).  Or use the F9 key.",
-    // This system reaches the caller's line through a descriptor or a device
-    // instead of a serial driver; a SysOp setting the door up needs to know.
-    "  -H<n>     Use the already open descriptor <n> (socket or tty) as the line",
-    "  -D<dev>   Use the serial device <dev> (for example /dev/ttyS0) as the line",
 };
+// The options that choose the caller's line ("-H<n>", "-D<dev>") are not
+// among the basic ones above: the text sends the SysOp to the documentation,
+// and the README describes them.
 
 void ShowUsage() {
   LocalLine(9, " Doorkite Error: No parameters specified!");

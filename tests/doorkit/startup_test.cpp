@@ -1,5 +1,6 @@
 // InitDoorkite: the command line, the usage text, the refusals and the local
 // test mode's prompts.
+#include <cstring>
 #include <functional>
 
 #include "platform/console.h"
@@ -110,12 +111,33 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
   EXPECT_TRUE(RowStarts(3, " Basic Doorkite parameters (refer to doc file for more):"));
   EXPECT_EQ(con_cell_attr(2, 3), 15);
   EXPECT_EQ(tb_screen_row(4), std::string(80, ' '));
-  EXPECT_TRUE(RowStarts(5, "  -L        Local test mode"));
-  EXPECT_TRUE(tb_screen_contains("  -H<n>"));
-  EXPECT_TRUE(tb_screen_contains("  -D<dev>"));
-  EXPECT_TRUE(tb_screen_contains("play around with this (should speed it up).  Or use the F9 key."));
-  EXPECT_TRUE(RowStarts(20, kRule));
-  EXPECT_EQ(con_cell_attr(1, 20), 1);
+  // The thirteen option lines and nothing else, then the closing rule.
+  const char* const options[] = {
+      "  -L        Local test mode",
+      "  -P        Specify path to your dropfiles (*MUST* be used!)",
+      "  -N<#>     Specify node, replace <#> with the number",
+      "  -1        Force DORINFO1.DEF (do not use DORINFO2.DEF for node 2, etc.)",
+      "  -!        Force DOOR.SYS usage",
+      "  -@<x>     Force multitasker, replace <x> with one of the following:",
+      "             D = DESQview       W = Windows     N = NetWare",
+      "             2 = DoubleDOS      O = OS/2        X = Force NO detection",
+      "            If you don't use this parameter, the multitasker will be detected",
+      "  -%        Flush modem buffer after every modem write (usually NOT used)",
+      "  -S<###>   Releace timeslice every <###>/100ths of a second (default is",
+      "             100/100ths, or every 1 second.  If this door is running slow,",
+      "             play around with this (should speed it up).  Or use the F9 key.",
+  };
+  int y = 5;
+  for (const char* option : options) {
+    EXPECT_EQ(tb_screen_row(y), std::string(option) + std::string(80 - std::strlen(option), ' '))
+        << "row " << y;
+    EXPECT_EQ(con_cell_attr(3, y), 15);
+    ++y;
+  }
+  EXPECT_TRUE(RowStarts(18, kRule));
+  EXPECT_EQ(con_cell_attr(1, 18), 1);
+  EXPECT_EQ(tb_screen_row(19), std::string(80, ' '));
+  EXPECT_FALSE(tb_screen_contains("-H<n>"));
   EXPECT_NE(tb_local_notes().find("No parameters specified!"), std::string::npos);
   EXPECT_EQ(tb_line_output(), "");
 }
