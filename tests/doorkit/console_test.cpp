@@ -89,6 +89,63 @@ TEST_F(Console, PageTexts) {
   EXPECT_EQ(line_stats().bytes_written + tb_line_output().size(), 0u);  // nothing to the caller
 }
 
+// The variants of the pages: the time without seconds, no program name, ANSI
+// off, another tasker name.
+TEST_F(Console, PageVariants) {
+  struct Case {
+    bool one_line, show_seconds;
+    int page;
+    const char* program;
+    const char* row24;
+    const char* row25;
+  } cases[] = {
+      {false, false, 1, "Pelgrim v1.20b",
+       "John Smith                                            [F3=Help] Time:    00:59", nullptr},
+      {false, true, 1, "", nullptr,
+       "Node: 1                                                   [DOS] BPS :    38400"},
+      {true, false, 1, "Pelgrim v1.20b", nullptr,
+       " Pelgrim v1.20b: John Smith (Node 1)                                      00:59"},
+      {false, true, 2, "", "Location: Springfield                                           ANSI:      Off",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    OneLineStatusBar = c.one_line;
+    ShowSeconds = c.show_seconds;
+    StatusPage = c.page;
+    ProgramName = c.program;
+    AnsiEnabled = false;
+    TimeAllowed = 3599.9;
+    DrawStatusBar();
+    if (c.row24) {
+      EXPECT_EQ(Row(24), Padded(c.row24));
+    }
+    if (c.row25) {
+      EXPECT_EQ(Row(25), Padded(c.row25));
+    }
+  }
+  SetUp();
+  ProgramName.clear();
+  NodeNumber = 7;
+  TaskerName = "Windows";
+  BaudRate = 0;
+  DrawStatusBar();
+  EXPECT_EQ(Row(25), Padded("Node: 7                                               [Windows] BPS :        0"));
+}
+
+// F5 rings the SysOp's speaker only: the bar says so, the caller gets nothing.
+TEST_F(Console, BeepStaysLocal) {
+  StatusBarOff = true;  // so the bar keeps what F5 wrote
+  DrawStatusBar();
+  tb_ext_key_at(0, 63);
+  tb_keys_at(1, "k");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(Row(24), Padded("Beep!"));
+  EXPECT_EQ(Row(25), std::string(79, ' '));
+  line_flush();
+  EXPECT_EQ(tb_line_output(), "");
+}
+
 TEST_F(Console, StatusLineLeavesCursorAttributeAndWindowAlone) {
   con_gotoxy(10, 5);
   con_set_attr(0x0E);
@@ -231,6 +288,26 @@ TEST_F(Console, ChatWordWrap) {
   sent = tb_line_output();
   EXPECT_NE(sent.find("wor\b \b\b \b\b \b\r\nwor"), std::string::npos);
   EXPECT_EQ(tb_screen_row(5).substr(0, 3), "wor");
+}
+
+// A space as the 79th character goes to the next line with the word before
+// it; Backspace takes back what either side typed.
+TEST_F(Console, ChatSpaceAtTheEndAndBackspace) {
+  const std::string text = std::string(70, 'x') + " abcdefg ";  // the space is the 79th
+  tb_ext_key_at(0, 68);
+  tb_keys_at(1, text + "h");
+  tb_keys_at(2, "\x08\x08z");
+  tb_caller_at(3, "\x08y");
+  tb_keys_at(4, "\x1bk");
+  ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  line_flush();
+  const std::string sent = tb_line_output();
+  std::string erase;
+  for (int i = 0; i < 8; ++i) erase += "\b \b";
+  EXPECT_NE(sent.find("abcdefg " + erase + "\r\nabcdefg h"), std::string::npos);
+  // The carried word is the start of the new line: backspacing goes into it.
+  EXPECT_NE(sent.find("h\b \b\b \bz\b \b\x1b[1;34my"), std::string::npos);
+  EXPECT_EQ(tb_screen_row(5).substr(0, 10), "abcdefgy  ");
 }
 
 TEST_F(Console, ChatRefusedWhenNotAllowedOrAlreadyRunning) {
