@@ -219,6 +219,16 @@ TEST_F(Console, OneLineConfirmation) {
   tb_keys_at(2, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(Row(25), Padded("Please press Y to confirm [9] (user will be disconnected)"));
+
+  SetUp();
+  OneLineStatusBar = true;
+  con_window(1, 1, 80, 24);
+  tb_ext_key_at(0, 62);
+  tb_keys_at(0.5, "Y");
+  EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
+  EXPECT_EQ(Row(25), Padded("Program terminated by SysOp, returning to BBS"));
+  EXPECT_EQ(Row(24), std::string(79, ' '));  // the one-line bar keeps to row 25
+  EXPECT_FALSE(tb_line_hung_up());
 }
 
 TEST_F(Console, TaskerSetup) {
@@ -242,6 +252,17 @@ TEST_F(Console, TaskerSetup) {
   EXPECT_EQ(Row(25).substr(0, 61),
             "Slices: Released every 100/100 seconds       [USER ON HOLD] \xB3");
   EXPECT_FALSE(SliceEnabled);
+
+  // The interval stops at 9.99 s, the type at None.
+  SetUp();
+  SliceInterval = 9.90;
+  tb_ext_key_at(0, 67);
+  tb_keys_at(0, "+++++zz\rq");
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(Row(24).substr(0, 15), "Tasker: [None] ");
+  EXPECT_EQ(Row(25).substr(0, 26), "Slices: Released every 999");
+  EXPECT_NEAR(SliceInterval, 9.99, 1e-9);
+  EXPECT_EQ(TaskerType, 0);
 
   // An extended key ends the setup and is handled at once: F9 again, then Enter.
   SetUp();
