@@ -195,6 +195,17 @@ TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
   line_flush();
   EXPECT_EQ(tb_line_output(), " \r\n");
   EXPECT_EQ(con_attr(), 7);
+
+  // With ANSI the caller's colour is set to grey on black as well.
+  Reset(startup_test::TodayOptions());
+  auto lines = DorinfoLines();
+  lines[9] = "1";
+  Write("DORINFO1.DEF", Lines(lines, "\r\n"));
+  con_set_attr(0x1E);
+  ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_stuck_reason();
+  line_flush();
+  EXPECT_EQ(tb_line_output(), std::string(" \r\n") + ColorSeq[7] + ColorSeq[40]);
+  EXPECT_EQ(con_attr(), 7);
 }
 
 TEST_F(StartupTest, LocalModeScreenAndNames) {
