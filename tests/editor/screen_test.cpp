@@ -73,6 +73,48 @@ TEST_F(EditorTest, HelpListsTwentyTilesAndPutsTheScreenBack) {
   EXPECT_FALSE(con_cursor_visible());
 }
 
+// The attributes of a row from column x, n cells, one byte per cell.
+std::string Attrs_At(int x, int y, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += static_cast<char>(con_cell_attr(x + i, y));
+  return out;
+}
+
+// Runs of one attribute, to spell out the colours a row is meant to have.
+std::string Runs(std::initializer_list<std::pair<uint8_t, int>> runs) {
+  std::string out;
+  for (auto [attr, n] : runs) out += std::string(n, static_cast<char>(attr));
+  return out;
+}
+
+TEST_F(EditorTest, HelpColoursFrameEntriesAndInformationBox) {
+  Run_Until_Waiting(F1);
+  struct {
+    int x, y;
+    std::string chars, attrs;
+  } rows[] = {
+      // Frame side, tile 7 at column 17, the PgDn command at column 40.
+      {15, 12, "\xB3 ! Add Power Pellet     PgDn Bottom Screen   \xB3",
+       Runs({{0x19, 2}, {0x1B, 1}, {0x1F, 17}, {0x19, 5}, {0x1B, 5}, {0x1F, 13}, {0x19, 4}})},
+      // Tile 17 on the left, Arrows in the right half of the same row.
+      {15, 22, "\xB3 9 Add Transport1       - Add Arrows         \xB3",
+       Runs({{0x19, 2}, {0x1B, 1}, {0x1F, 15}, {0x19, 7}, {0x1B, 1}, {0x1F, 11}, {0x19, 10}})},
+      // A frame row without a command: the side and the blue inside.
+      {15, 23, "\xB3 0 Add Transport2" + std::string(28, ' ') + "\xB3",
+       Runs({{0x19, 2}, {0x1B, 1}, {0x1F, 15}, {0x19, 29}})},
+      {7, 1, "\xDA\xC4\xB4 Information \xC3" + std::string(46, '\xC4') + "\xBF",
+       Runs({{0x19, 4}, {0x1F, 11}, {0x19, 49}})},
+      // The space after the frame's left side is still in the frame's colour.
+      {7, 2, "\xB3 " + Pad_Right("Pelgrim Level Editor", 61) + "\xB3",
+       Runs({{0x19, 2}, {0x1F, 20}, {0x19, 42}})},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE("row " + std::to_string(r.y));
+    EXPECT_EQ(Screen_At(r.x, r.y, static_cast<int>(r.chars.size())), r.chars);
+    EXPECT_TRUE(Attrs_At(r.x, r.y, static_cast<int>(r.attrs.size())) == r.attrs);
+  }
+}
+
 TEST_F(EditorTest, HelpClosesOnOneKeyAndRestoresTheScreen) {
   uint8_t before[CON_IMAGE_BYTES], after[CON_IMAGE_BYTES];
   Run_Until_Waiting("*");

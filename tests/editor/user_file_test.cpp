@@ -42,23 +42,31 @@ TEST_F(EditorTest, SaveOnThreeLevels) {
     const char* name;
     std::string keys;  // after F2
     std::string expected;
+    bool saved;
   } cases[] = {
-      {"enter appends", ENTER, Sample_File(3) + Record_Bytes(Drawn_Level())},
-      {"2 overwrites",
-       BS + "2" + ENTER,
-       Record_Bytes(Sample_Level(1)) + Record_Bytes(Drawn_Level()) + Record_Bytes(Sample_Level(3))},
-      {"esc writes nothing", ESC, Sample_File(3)},
-      {"0 writes nothing", BS + "0" + ENTER, Sample_File(3)},
-      {"empty entry writes nothing", BS + ENTER, Sample_File(3)},
-      {"5 cannot be typed", BS + "5" + ENTER, Sample_File(3)},
+      {"enter appends", ENTER, Sample_File(3) + Record_Bytes(Drawn_Level()), true},
+      {"2 overwrites", BS + "2" + ENTER,
+       Record_Bytes(Sample_Level(1)) + Record_Bytes(Drawn_Level()) + Record_Bytes(Sample_Level(3)),
+       true},
+      {"esc writes nothing", ESC, Sample_File(3), false},
+      {"0 writes nothing", BS + "0" + ENTER, Sample_File(3), false},
+      {"empty entry writes nothing", BS + ENTER, Sample_File(3), false},
+      {"5 cannot be typed", BS + "5" + ENTER, Sample_File(3), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
     Write_File(USER_LEVEL_FILE, Sample_File(3));
-    Run_Until_Waiting(DRAW_AND_NAME + F2 + c.keys);
+    // The cursor stands in the far corner when F2 is pressed.
+    Run_Until_Waiting(DRAW_AND_NAME + END + PGDN + F2 + c.keys);
     EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
+    // A save redraws the grid from the top-left corner, and "Level saved"
+    // stands for 1.5 s; a cancel leaves the cursor where it was, at once.
+    EXPECT_EQ(Cursor_X, c.saved ? 1 : 77);
+    EXPECT_EQ(Cursor_Y, c.saved ? 1 : 21);
+    EXPECT_EQ(tb_now() >= 1.5, c.saved);
+    EXPECT_EQ(con_cell_char(1, 1), TileGlyph(TILE_WALL));
   }
 }
 
@@ -107,6 +115,26 @@ TEST_F(EditorTest, LoadOnThreeLevels) {
       EXPECT_EQ(Cursor_Y, 1);
     }
   }
+}
+
+// In draw mode the pen paints after the command has run: the saved record
+// holds the cell as it was, the loaded level gets the pen at its 1,1.
+TEST_F(EditorTest, DrawModePaintsAfterSaveAndLoad) {
+  // Pen on Ghost Start while the cell under the cursor holds a Wall.
+  const std::string pen_g_over_wall = "W" + RIGHT + "G" + LEFT + "D";
+  Run(pen_g_over_wall + F2);
+  UserLevel saved;
+  saved.grid[0][0] = TILE_WALL;
+  saved.grid[0][1] = TILE_GHOST_START;
+  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(saved));
+  EXPECT_EQ(Level_Cell(1, 1), TILE_GHOST_START);
+
+  Restart();
+  Write_File(USER_LEVEL_FILE, Sample_File(2));
+  Run(pen_g_over_wall + F3 + "2" + ENTER);
+  UserLevel expected = Sample_Level(2);
+  expected.grid[0][0] = TILE_GHOST_START;
+  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
 }
 
 TEST_F(EditorTest, LoadShowsTheLoadedGrid) {
@@ -183,6 +211,7 @@ TEST_F(EditorTest, EraseLevelTwoOfThree) {
   EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
   EXPECT_EQ(Cursor_X, 1);
   EXPECT_EQ(Cursor_Y, 1);
+  EXPECT_GE(tb_now(), 1.5);  // "Level erased" stood for 1.5 s
 }
 
 TEST_F(EditorTest, EraseTheOnlyLevelLeavesAnEmptyFile) {
