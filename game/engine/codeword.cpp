@@ -29,8 +29,10 @@ void EnterCodeword() {
   DoorGotoXY(45, 12);
   DoorSend(Fg(HighliteColor) + "     CodeWord : " + std::string(16, ' ') + "\x1b[16D");
   InputFg = HighliteColor;
-  // Backgrounds are 0..7: a bright bar colour gives its dark counterpart.
-  InputBg = BarColor >= 8 ? BarColor - 8 : BarColor;
+  // A bright bar colour gives its dark counterpart. Dark grey (8) is passed on
+  // as it is; the door kit sends no background for it, so the field keeps
+  // the background in force.
+  InputBg = BarColor > 8 ? BarColor - 8 : BarColor;
   std::string input;
   DoorInput(input, 8, "");
   input = Upper_Str(input);

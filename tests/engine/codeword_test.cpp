@@ -77,9 +77,10 @@ TEST_F(CodewordTest, EntryFindsLevelAndDifficulty) {
   }
 }
 
-// The field is drawn in HighliteColor on the bar colour's dark counterpart.
+// The field is drawn in HighliteColor on the bar colour's dark counterpart;
+// only colours above 8 are brought down.
 TEST_F(CodewordTest, EntryFieldColours) {
-  const int bars[][2] = {{1, 1}, {9, 1}, {8, 0}, {15, 7}};
+  const int bars[][2] = {{1, 1}, {9, 1}, {8, 8}, {7, 7}, {15, 7}};
   for (const auto& b : bars) {
     SCOPED_TRACE(b[0]);
     Reset();
@@ -89,6 +90,10 @@ TEST_F(CodewordTest, EntryFieldColours) {
     RunBody([] { EnterCodeword(); });
     EXPECT_EQ(InputFg, HighliteColor);
     EXPECT_EQ(InputBg, b[1]);
+    line_flush();
+    EXPECT_EQ(tb_line_take().find(At(45, 12) + ColorSeq[15] + "     CodeWord : " +
+                                  std::string(16, ' ') + "\x1b[16D"),
+              0u);
     CloseLevelFile();
   }
 }
