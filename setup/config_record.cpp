@@ -16,6 +16,17 @@ std::string get_text_cut(const uint8_t* field, size_t avail, size_t max) {
   return get_text(tmp, max);
 }
 
+// A name as its length byte and characters. A name that is the one the image
+// holds keeps the image's bytes behind it; any other name is followed by zeros.
+void put_name(uint8_t* field, const uint8_t* as_read, const std::string& name) {
+  if (name.size() <= CONFIG_NAME_MAX && get_text(as_read, CONFIG_NAME_MAX) == name &&
+      as_read[0] == name.size()) {
+    std::copy(as_read, as_read + 1 + CONFIG_NAME_MAX, field);
+    return;
+  }
+  put_text(field, CONFIG_NAME_MAX, name);
+}
+
 }  // namespace
 
 ConfigRecord DefaultConfigRecord() {
@@ -31,8 +42,8 @@ ConfigRecord DefaultConfigRecord() {
 
 void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]) {
   std::fill(out, out + CONFIG_RECORD_SIZE, uint8_t{0});
-  put_text(out + CFG_OFS_SYSOP, CONFIG_NAME_MAX, rec.sysop_name);
-  put_text(out + CFG_OFS_BBS, CONFIG_NAME_MAX, rec.bbs_name);
+  put_name(out + CFG_OFS_SYSOP, rec.image.data() + CFG_OFS_SYSOP, rec.sysop_name);
+  put_name(out + CFG_OFS_BBS, rec.image.data() + CFG_OFS_BBS, rec.bbs_name);
   std::copy(rec.reserved.begin(), rec.reserved.end(), out + CFG_OFS_RESERVED);
   put_u16(out + CFG_OFS_HIGHLITE, static_cast<uint16_t>(rec.highlite_color));
   put_u16(out + CFG_OFS_TEXT, static_cast<uint16_t>(rec.text_color));
@@ -42,6 +53,8 @@ void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]
 
 bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec) {
   auto avail = [n](size_t ofs) { return n > ofs ? n - ofs : size_t{0}; };
+  rec.image.fill(0);
+  std::copy(bytes, bytes + std::min(n, CONFIG_RECORD_SIZE), rec.image.begin());
   if (avail(CFG_OFS_SYSOP) > 0)
     rec.sysop_name = get_text_cut(bytes + CFG_OFS_SYSOP, avail(CFG_OFS_SYSOP), CONFIG_NAME_MAX);
   if (avail(CFG_OFS_BBS) > 0)

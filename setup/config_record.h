@@ -47,20 +47,27 @@ struct ConfigRecord {
   int16_t text_color = 0;
   int16_t prompt_color = 0;
   int16_t bar_color = 0;
+  // The record's bytes as they were read (zero for a record made in memory).
+  // The bytes behind a name's length belong to no field: behind a name that
+  // is still the one read they are written back from here, so that a file
+  // the SysOp leaves unchanged is rewritten byte for byte as it was.
+  std::array<uint8_t, CONFIG_RECORD_SIZE> image{};
 };
 
 // "Noname", "Noname BBS", reserved zero, colours 15, 11, 9, 1.
 ConfigRecord DefaultConfigRecord();
 
-// Record to its 114 bytes: names cut to 50 characters, bytes after a name's
-// length zeroed, reserved bytes as held.
+// Record to its 114 bytes: names cut to 50 characters; behind a name that is
+// the one `image` holds, the image's bytes, behind any other zeros; reserved
+// bytes as held.
 void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]);
 
 // Decodes the first n bytes of a record (n may be below 114 for a cut file)
 // into rec, field by field: a name takes the characters its length byte
 // announces as far as the bytes reach (a length above 50 is cut to 50), a
 // colour is taken only when both its bytes are there, and reserved bytes are
-// taken as far as they reach. Fields wholly beyond n keep what rec held.
+// taken as far as they reach. Fields wholly beyond n keep what rec held; the
+// n bytes themselves become rec's image (the rest of the image is zero).
 // Returns true when n covered the whole record.
 bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec);
 

@@ -106,6 +106,29 @@ TEST(ConfigRecord, CutFileKeepsWhatItHolds) {
   }
 }
 
+// The bytes behind a name's length belong to no field: written back as they
+// were read behind a name that is still the one read, zero behind any other.
+TEST(ConfigRecord, BytesBehindAnUnchangedNameAreWrittenBackAsRead) {
+  std::string b = EncodeCfg(DefaultConfigRecord());
+  for (size_t i = 7; i < 51; ++i) b[i] = static_cast<char>(0xA0 + i % 16);
+  for (size_t i = 62; i < 102; ++i) b[i] = 'j';
+  ConfigRecord rec;
+  ASSERT_TRUE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), rec));
+  EXPECT_EQ(EncodeCfg(rec), b);
+
+  rec.bbs_name = "My BBS";
+  std::string want = b;
+  want[51] = 6;
+  want.replace(52, 50, "My BBS" + std::string(44, '\0'));
+  EXPECT_EQ(EncodeCfg(rec), want);
+
+  // A length byte above 50 is no longer the name read: written as 50.
+  b[0] = static_cast<char>(200);
+  ASSERT_TRUE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), rec));
+  EXPECT_EQ(static_cast<uint8_t>(EncodeCfg(rec)[0]), 50);
+  EXPECT_EQ(EncodeCfg(rec).substr(1, 50), b.substr(1, 50));
+}
+
 class ConfigFileTest : public SetupDirTest {};
 
 TEST_F(ConfigFileTest, ShortFileIsAReadErrorForTheGameAndSalvagedForSetup) {

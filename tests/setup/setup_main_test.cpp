@@ -155,6 +155,22 @@ TEST_F(SetupMainTest, Edits) {
   }
 }
 
+// A file from another tool with bytes behind the names: leaving every field
+// as it was rewrites the file byte for byte.
+TEST_F(SetupMainTest, UnchangedFileIsRewrittenByteForByte) {
+  std::string b = EncodeCfg(Sample());
+  for (size_t i = 11; i < 51; ++i) b[i] = static_cast<char>(i);
+  for (size_t i = 61; i < 102; ++i) b[i] = '~';
+  for (const char* keys : {"D\r\r\r\r\x1b", "A\rB\r\r"}) {
+    SCOPED_TRACE(keys);
+    WriteFileBytes(CONFIG_FILE_NAME, b);
+    tb_reset();
+    tb_keys_at(0.1, keys);
+    ASSERT_EQ(RunSetup(), 0) << tb_stuck_reason();
+    EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), b);
+  }
+}
+
 TEST_F(SetupMainTest, ExtendedKeysAreNotCommands) {
   // F7, F8 and F10 arrive as 0 and the scan codes of "A", "B" and "D".
   WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()));
