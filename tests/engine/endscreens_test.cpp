@@ -100,6 +100,14 @@ TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
     EXPECT_EQ(tb_screen_row(14).substr(38, 21),
               "Codeword : " + MakeCodeword(5, k.difficulty) + "  ");
     EXPECT_EQ(tb_screen_row(23).substr(25, 4), Long_To_Str(1000 + k.bonus));
+    // The fill-in after the box, in its order, then the status line's score.
+    const std::string hi = Fg(HighliteColor);
+    const std::string m = Zero_Pad(DifficultyTable[k.difficulty].ghostBonus, 2);
+    const std::string b = Zero_Pad(k.bonus, 4);
+    EXPECT_TRUE(EndsWith(Sent(), At(40, 11) + hi + Zero_Pad(k.ghosts, 2) + At(50, 14) + hi +
+                                     MakeCodeword(5, k.difficulty) + At(45, 11) + hi + m +
+                                     At(50, 11) + hi + b + At(50, 13) + hi + b + At(26, 23) +
+                                     Bg(0) + Fg(PromptColor) + Long_To_Str(1000 + k.bonus)));
     EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(7, ' ') +
                                                    "\xAE\xAE\xAE Level Completed \xAF\xAF\xAF" +
                                                    std::string(7, ' ') + "\xDE\xDE");
