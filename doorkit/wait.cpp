@@ -21,8 +21,11 @@ bool DoorWaitForInput(double mono_deadline) {
     if (now >= mono_deadline) return false;
     // The periodic check is due at LastCheck + StatusInterval on the door
     // clock (a tick counter); measured from now so that midnight cannot
-    // stretch it.
-    double deadline = std::min(mono_deadline, now + ClockSecondsUntil(LastCheck, StatusInterval));
+    // stretch it. An interval of 0 or less checks at every turn, and the wait
+    // still sleeps until the next tick in between instead of spinning.
+    double check_in =
+        ClockSecondsUntil(LastCheck, std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
+    double deadline = std::min(mono_deadline, now + check_in);
     unsigned events = WAIT_KEY;
     if (!DoorIsLocal()) events |= WAIT_LINE;
     if (!hangup_seen) events |= WAIT_HANGUP;

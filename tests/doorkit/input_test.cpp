@@ -3,9 +3,12 @@
 // the program's end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
@@ -269,6 +272,25 @@ TEST(Input, LineInputEcho) {
   tb_caller_at(1, "\x19\r");
   tb_run([&] { DoorInput(text, 10, "abc"); });
   EXPECT_EQ(Sent(), "abc\b \b\b \b\b \b\r\n");
+}
+
+// A status interval of 0 checks at every turn; both waits still sleep from
+// tick to tick until the key comes, instead of spinning on the clock.
+TEST(Input, ZeroStatusIntervalStillSleeps) {
+  const std::function<void()> waits[] = {
+      [] { DoorReadKey(); },
+      [] { DoorWaitForInput(clock_mono() + 5); },
+  };
+  for (size_t w = 0; w < std::size(waits); ++w) {
+    SCOPED_TRACE(w);
+    Door();
+    StatusInterval = 0;
+    tb_keys_at(2, "k");
+    EXPECT_EQ(tb_run(waits[w]), TB_RETURNED);
+    EXPECT_NEAR(tb_now(), 2, 1e-9);
+    EXPECT_NEAR(LastCheck, StartTime + 2, 0.06);  // checked up to the key
+  }
+  StatusInterval = 1;
 }
 
 TEST(Input, TimeLeftAcrossMidnight) {
