@@ -73,7 +73,9 @@ double ClockSecondsUntil(double base, double interval) {
 }
 
 void DoorCheckIfDue() {
-  if (ClockElapsed(DoorClock(), LastCheck) >= StatusInterval) DoorCheck();
+  // Before start-up the check is always due: it stops the program with the
+  // initialisation message, whatever the clock says.
+  if (!DoorInitialized || ClockElapsed(DoorClock(), LastCheck) >= StatusInterval) DoorCheck();
 }
 
 void DoorSendChar(uint8_t c) {

@@ -2,6 +2,8 @@
 // local echo, the colour and cursor commands, the delay and the clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "doorkit/doorkit.h"
@@ -194,17 +196,31 @@ TEST(Output, ClockCountsTicks) {
   EXPECT_DOUBLE_EQ(DoorClock(), 65543 / 18.2065);
 }
 
+// Every routine with the periodic check stops the program before start-up,
+// also in the first second after midnight, when a check would not yet be due.
 TEST(Output, PeriodicCheckBeforeStartUpStops) {
-  Door();
-  DoorInitialized = false;
-  LastCheck = 0;
-  EXPECT_EQ(tb_run([] { DoorSendLn("never"); }), 0);
-  EXPECT_TRUE(tb_screen_contains("Doorkite Error:"));
-  EXPECT_TRUE(tb_screen_contains("Please initialize program using InitDoorkite procedure."));
-  EXPECT_NE(tb_local_notes().find(
-                "Doorkite functions cannot be used until this procedure is called."),
-            std::string::npos);
-  EXPECT_EQ(Sent(), "");
+  const std::function<void()> routines[] = {
+      [] { DoorSendLn("never"); }, [] { DoorGotoXY(1, 1); }, [] { DoorClrScr(); },
+      [] { DoorKeyPressed(); },    [] { DoorCharWaiting(); },
+  };
+  for (double tod : {12 * 3600.0, 0.5}) {
+    for (size_t r = 0; r < std::size(routines); ++r) {
+      SCOPED_TRACE(tod);
+      SCOPED_TRACE(r);
+      TbOptions o;
+      o.time_of_day = tod;
+      Door(true, o);
+      DoorInitialized = false;
+      LastCheck = 0;
+      EXPECT_EQ(tb_run(routines[r]), 0);
+      EXPECT_TRUE(tb_screen_contains("Doorkite Error:"));
+      EXPECT_TRUE(tb_screen_contains("Please initialize program using InitDoorkite procedure."));
+      EXPECT_NE(tb_local_notes().find(
+                    "Doorkite functions cannot be used until this procedure is called."),
+                std::string::npos);
+      EXPECT_EQ(Sent(), "");
+    }
+  }
 }
 
 TEST(Output, PeriodicCheckOncePerInterval) {
