@@ -68,6 +68,30 @@ TEST(Output, ForegroundResendsTheBackground) {
   }
 }
 
+// The whole table as the caller gets it, and the local colour each entry
+// gives through the renderer: the two must agree for the mirror to hold.
+TEST(Output, ColourTableAndItsLocalColours) {
+  const char* const fg[16] = {"0",    "0;34", "0;32", "0;36", "0;31", "0;35", "0;33", "0;37",
+                              "1;30", "1;34", "1;32", "1;36", "1;31", "1;35", "1;33", "1;37"};
+  for (int c = 0; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    Door();
+    DoorSetFg(c);
+    EXPECT_EQ(Sent(), E + "[" + fg[c] + "m");
+    EXPECT_EQ(con_attr(), c == 0 ? 0x07 : c);  // entry 0 is the reset: grey on black
+  }
+  const char* const bg[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+  for (int b = 0; b < 8; ++b) {
+    SCOPED_TRACE(b);
+    Door();
+    DoorSetBg(b);
+    EXPECT_EQ(Sent(), E + "[" + bg[b] + "m");
+    EXPECT_EQ(con_attr(), 0x07 | b << 4);
+    EXPECT_EQ(std::string(ColorSeq[40 + b]), E + "[" + bg[b] + "m");
+  }
+  for (int i = 16; i < 40; ++i) EXPECT_EQ(std::string(ColorSeq[i]), "") << i;
+}
+
 TEST(Output, ColourCommandsNeedAnsi) {
   Door();
   AnsiEnabled = false;
