@@ -8,6 +8,7 @@
 // CRC routines talks to the caller or to the screen.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -100,6 +101,12 @@ void Cursor_Overwrite();  // 1..5
 // line. Blocks in the keyboard read. Control bytes of the initial text show as
 // their glyphs, so that they never move the writing out of the field.
 void Line_Input(std::string& s, int width, const std::string& initial);
+// Line_Input with `blank` in every free position of the field instead of a
+// space (the setup program marks its fields with the light shade).
+void Line_Input_Blank(std::string& s, int width, const std::string& initial, uint8_t blank);
+// Writes text at the cursor in the current attribute, one column per byte,
+// with control bytes shown as their glyphs instead of acted on.
+void Write_Glyphs(std::string_view text);
 // Reads a non-negative decimal number not above max, starting from the text of
 // initial: digits only, no second leading zero, Backspace, Ctrl-Y clears; Enter
 // stores the value in v, Esc or an empty entry stores -1.

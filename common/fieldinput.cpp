@@ -11,12 +11,12 @@ namespace {
 constexpr uint8_t K_BACKSPACE = 8, K_ENTER = 13, K_CTRL_Y = 25, K_ESC = 27;
 
 void move_to(int x) { con_gotoxy(x, con_wherey()); }
+}  // namespace
 
-// Writes field text with every byte shown as its glyph. A text handed in as
-// the initial value (a name from a damaged file) may hold control bytes; a
-// carriage return, line feed, backspace, tab or bell there must not move the
-// writing out of the field, scroll the screen or ring. One column per byte.
-void write_field_text(std::string_view text) {
+// A carriage return, line feed, backspace, tab or bell in a text handed in
+// (a name from a damaged file) must not move the writing out of its field,
+// scroll the screen or ring: those bytes are put as cells.
+void Write_Glyphs(std::string_view text) {
   for (char ch : text) {
     uint8_t b = static_cast<uint8_t>(ch);
     if (b == 7 || b == 8 || b == 9 || b == 10 || b == 13) {
@@ -29,24 +29,30 @@ void write_field_text(std::string_view text) {
     }
   }
 }
-}  // namespace
+
+void Line_Input(std::string& s, int width, const std::string& initial) {
+  Line_Input_Blank(s, width, initial, ' ');
+}
 
 // The field's start column c and the position p in the text are kept here and
 // the cursor is put at c + p after every key, so that the editing does not
 // depend on where the console left the cursor after writing the field's last
 // column. The text never grows past the field width nor past 255 characters.
-void Line_Input(std::string& s, int width, const std::string& initial) {
+void Line_Input_Blank(std::string& s, int width, const std::string& initial, uint8_t blank) {
   bool insert = true;
   Cursor_Insert();
   width = std::clamp(width, 0, 0xFFFF);
   const size_t limit = size_t(std::min(width, TEXT_MAX));
+  auto blanks = [&](int n) {
+    for (int i = 0; i < n; ++i) con_write(blank);
+  };
 
   const int c = con_wherex();
   const int row = con_wherey();
-  for (int i = 0; i < width; ++i) con_write(' ');
+  blanks(width);
   con_gotoxy(c, row);
   std::string t = initial.substr(0, size_t(TEXT_MAX));
-  write_field_text(t);
+  Write_Glyphs(t);
   size_t p = t.size();
   auto place = [&] { con_gotoxy(c + int(p), row); };
   place();
@@ -60,20 +66,20 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
         t.pop_back();
         p = t.size();
         place();
-        con_write(' ');
+        blanks(1);
       } else if (p > 0) {
         t.erase(p - 1, 1);
         --p;
         place();
-        write_field_text(std::string_view(t).substr(p));
-        con_write(' ');
+        Write_Glyphs(std::string_view(t).substr(p));
+        blanks(1);
       }
       place();
     } else if (k == K_CTRL_Y) {
       t.clear();
       p = 0;
       place();
-      for (int i = 0; i < width; ++i) con_write(' ');
+      blanks(width);
       place();
     } else if (k >= 32) {
       bool inside = p < t.size();
@@ -84,7 +90,7 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
         else
           t[p] = char(k);
         place();
-        write_field_text(std::string_view(t).substr(p));
+        Write_Glyphs(std::string_view(t).substr(p));
       } else {
         con_write(k);
         t.push_back(char(k));
@@ -104,10 +110,14 @@ void Line_Input(std::string& s, int width, const std::string& initial) {
             Cursor_Overwrite();
           break;
         case KEY_DEL:
-          if (p < t.size()) t.erase(p, 1);
-          place();
-          write_field_text(std::string_view(t).substr(std::min(p, t.size())));
-          con_write(' ');
+          // Behind the text there is nothing to delete, and nothing is
+          // written: behind a full field that cell lies outside it.
+          if (p < t.size()) {
+            t.erase(p, 1);
+            place();
+            Write_Glyphs(std::string_view(t).substr(p));
+            blanks(1);
+          }
           break;
         case KEY_LEFT:
           if (p > 0) --p;

@@ -5,23 +5,15 @@
 // screen's last column (the cursor is read back from the console).
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 inline constexpr uint8_t SETUP_FIELD_ATTR = 0x3F;  // white on cyan
 inline constexpr uint8_t SETUP_FILL = 0xB0;        // light shade
 
-// Writes text at the cursor in the current attribute with every byte shown as
-// its glyph: a name from a damaged or hand-made file may hold control bytes,
-// and a carriage return, line feed, backspace, tab or bell there must not move
-// the writing out of its field (or scroll the screen). The cursor advances one
-// column per byte.
-void Setup_Write_Glyphs(std::string_view text);
-
 // Edits a one-line text field of `width` characters at the cursor, starting
-// from `initial`: Home, End, Left, Right, Ins (insert/overwrite), Del,
-// Backspace, Ctrl-Y clears; every free position shows the fill character.
-// Enter stores the text in s and moves the cursor to the start of the next
-// line. Esc and other control keys are ignored. Blocks in the keyboard read.
+// from `initial`: the common unit's Line_Input in white on cyan, with the
+// fill character in every free position of the field (also where a key
+// frees one). Enter stores the text in s and moves the cursor to the start
+// of the next line. Blocks in the keyboard read.
 void Setup_Text_Field(std::string& s, int width, const std::string& initial);
 
 // Reads a non-negative decimal number not above max at the cursor, starting

@@ -95,7 +95,7 @@ void Setup_Show_Name(int row, const std::string& name, bool pad) {
   if (pad) shown = Pad_Right(shown, SETUP_NAME_WIDTH);
   con_gotoxy(SETUP_NAME_COL, row);
   con_set_attr(SETUP_ATTR_BRIGHT);
-  Setup_Write_Glyphs(shown);
+  Write_Glyphs(shown);
 }
 
 void Setup_Show_Color(int col, int value) {

@@ -77,6 +77,19 @@ TEST(LineInput, ScreenFollowsTheText) {
   EXPECT_TRUE(con_cursor_visible());
 }
 
+// Del with the cursor behind a full field has nothing to delete and writes
+// nothing into the cell after the field.
+TEST(LineInput, DelBehindAFullFieldLeavesTheNextCell) {
+  tb_reset();
+  con_write("...........");
+  con_gotoxy(2, 1);
+  script(END + DEL + "\r");
+  std::string s;
+  ASSERT_EQ(tb_run([&] { Line_Input(s, 4, "abcd"); }), TB_RETURNED);
+  EXPECT_EQ(s, "abcd");
+  EXPECT_EQ(tb_screen_row(1).substr(0, 7), ".abcd..");
+}
+
 TEST(LineInput, FieldIsClearedToItsWidthFirst) {
   tb_reset();
   con_write("##########");
