@@ -65,16 +65,26 @@ TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
   EXPECT_TRUE(GameState.GameRefused);
 }
 
+// An empty level file has no levels: already the first level start shows the
+// completion screen, after the codeword prompt of a new game.
 TEST_F(PlayLoopTest, PastTheLastLevelTheGameIsCompleted) {
-  WriteFile(LEVEL_FILE_NAME, "");
-  GameState.Level = 2;
-  GameState.Score = 77;
-  tb_caller_at(1, " ");
-  ASSERT_EQ(Run(), TB_RETURNED);
-  EXPECT_TRUE(GameState.GameEnded);
-  EXPECT_FALSE(GameState.GameRefused);
-  EXPECT_EQ(GameState.Level, 1) << "EndGame";
-  EXPECT_EQ(GameState.Score, 77) << "kept for the high score file";
+  for (int level : {2, 1}) {
+    SCOPED_TRACE(level);
+    Reset();
+    WriteFile(LEVEL_FILE_NAME, "");
+    GameState.Level = static_cast<uint8_t>(level);
+    GameState.Score = 77;
+    if (level == 1) tb_caller_at(0.5, "\r");
+    tb_caller_at(1, " ");
+    ASSERT_EQ(Run(), TB_RETURNED);
+    EXPECT_EQ(Output().find("     CodeWord : ") != std::string::npos, level == 1);
+    EXPECT_TRUE(tb_screen_contains("Congratulations!!"));
+    EXPECT_TRUE(tb_screen_contains("a score of 00077."));
+    EXPECT_TRUE(GameState.GameEnded);
+    EXPECT_FALSE(GameState.GameRefused);
+    EXPECT_EQ(GameState.Level, 1) << "EndGame";
+    EXPECT_EQ(GameState.Score, 77) << "kept for the high score file";
+  }
 }
 
 TEST_F(PlayLoopTest, ExactlySixtySecondsLeftIsRefused) {
