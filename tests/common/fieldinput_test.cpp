@@ -157,6 +157,14 @@ TEST(NumberInput, ScreenShowsTheEntry) {
   ASSERT_EQ(tb_run([&] { Number_Input(v, 50, 12); }), TB_RETURNED);
   EXPECT_EQ(v, 3);
   EXPECT_EQ(tb_screen_row(25).substr(51, 3), "3  ");
+
+  // Ctrl-Y blanks the shown digits and starts again at the first of them.
+  tb_reset();
+  con_gotoxy(52, 25);
+  script("\x19" "7\r");
+  ASSERT_EQ(tb_run([&] { Number_Input(v, 999, 123); }), TB_RETURNED);
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(tb_screen_row(25).substr(50, 5), " 7   ");
 }
 
 }  // namespace
