@@ -172,19 +172,29 @@ TEST_F(MenuTest, LocalCursorKeysMoveTheBar) {
   EXPECT_EQ(MenuSelection, 2);
 }
 
-// The ways to quit: each shows the quit screen and ends the loop.
+// The ways to quit: each shows the quit screen and ends the loop. An Esc
+// first puts the Highlite colour on black; Enter has just drawn the plain bar.
 TEST_F(MenuTest, QuitWays) {
   struct Row {
     const char* what;
     std::string bytes;
     double waited;  // seconds the loop spends after the key (lone Esc test)
+    std::string before;  // what goes out just before the quit screen
   };
+  const std::string esc_colour = Fg(15) + "\x1b[40m";
   const Row rows[] = {
-      {"lone Esc", "\x1b", 0.125 + 1.5},
-      {"Esc Esc", "\x1b\x1b", 1.5},
-      {"lone NUL", std::string("\0", 1), 0.125 + 1.5},
-      {"Enter on Quit Game", "8\r", 1.5},
+      {"lone Esc", "\x1b", 0.125 + 1.5, esc_colour},
+      {"Esc Esc", "\x1b\x1b", 1.5, esc_colour},
+      {"lone NUL", std::string("\0", 1), 0.125 + 1.5, esc_colour},
+      {"Enter on Quit Game", "8\r", 1.5,
+       "\x1b[16;6H" + Fg(15) + "\x1b[40m  " + "       Quit Game          "},
   };
+  std::string quit_screen;
+  for (int y = 11; y <= 17; y++) quit_screen += "\x1b[" + std::to_string(y) + ";1H\x1b[K";
+  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4\r\n";
+  quit_screen += "\x1b[12;1H" + rule + "\x1b[16;1H" + rule + "\x1b[11;28H" + Fg(1) + "\xAE" +
+                 Fg(9) + "\xAE" + Fg(11) + "\xAE" + Fg(15) + " Returning to BBS " + Fg(11) + "\xAF" +
+                 Fg(9) + "\xAF" + Fg(1) + "\xAF\r\n\x1b[20;1H";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Reset(TodayOptions());
@@ -197,6 +207,11 @@ TEST_F(MenuTest, QuitWays) {
               TB_RETURNED);
     EXPECT_TRUE(QuitRequested);
     EXPECT_NEAR(tb_now(), 1 + row.waited, 0.01);
+    const std::string sent = Output();
+    const std::string tail = row.before + quit_screen;
+    ASSERT_GE(sent.size(), tail.size());
+    EXPECT_EQ(testing::PrintToString(sent.substr(sent.size() - tail.size())),
+              testing::PrintToString(tail));
     EXPECT_TRUE(RowHasAt(11, 28, "\xAE\xAE\xAE Returning to BBS \xAF\xAF\xAF"));
     EXPECT_EQ(tb_screen_row(12), std::string(80, '\xC4'));
     EXPECT_EQ(tb_screen_row(16), std::string(80, '\xC4'));

@@ -24,6 +24,9 @@ class ScoreScreenTest : public ShellTest {
   static std::string Bracket(int i) { return "[" + std::to_string(i) + "]"; }
 };
 
+// The menu's places by month, and its colours: Bar for frames and brackets,
+// Prompt for what they hold and the ends of rules, Highlite for the words,
+// Text in the middle of the chevrons.
 TEST_F(ScoreScreenTest, MenuCentringByMonth) {
   struct Row {
     uint16_t month;
@@ -33,6 +36,10 @@ TEST_F(ScoreScreenTest, MenuCentringByMonth) {
     SCOPED_TRACE(r.month);
     Reset(TodayOptions());
     RemoteCaller();
+    HighliteColor = 14;
+    TextColor = 3;
+    PromptColor = 10;
+    BarColor = 4;
     Today = {2025, r.month, 3, 0};
     tb_caller_at(1, "\r");
     ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
@@ -52,6 +59,17 @@ TEST_F(ScoreScreenTest, MenuCentringByMonth) {
     EXPECT_TRUE(RowHasAt(17, 1, "   Select : "));
     for (int y : {1, 3, 16, 18}) EXPECT_EQ(tb_screen_row(y), " " + std::string(78, '\xC4') + " ") << y;
     EXPECT_EQ(MonthName, r.month == 1 ? "January" : "September");
+    struct Cell {
+      int x, y, attr;
+    };
+    for (Cell c : {Cell{r.title_col, 7, 14}, Cell{r.left, 7, 4}, Cell{r.left + 1, 7, 10},
+                   Cell{r.left + 2, 7, 4}, Cell{r.right, 12, 4}, Cell{r.right + 1, 12, 10},
+                   Cell{30, 8, 14}, Cell{42, 8, 4}, Cell{43, 8, 10}, Cell{49, 8, 4},
+                   Cell{32, 11, 14}, Cell{30, 12, 14}, Cell{29, 2, 4}, Cell{30, 2, 10},
+                   Cell{31, 2, 3}, Cell{33, 2, 14}, Cell{50, 2, 3}, Cell{51, 2, 10},
+                   Cell{52, 2, 4}, Cell{2, 1, 10}, Cell{3, 1, 4}, Cell{79, 18, 10},
+                   Cell{4, 17, 14}})
+      EXPECT_EQ(con_cell_attr(c.x, c.y), c.attr) << c.x << "," << c.y;
   }
 }
 

@@ -60,12 +60,15 @@ inline void WriteConfig(const std::string& sysop, const std::string& bbs, int hi
   WriteFile(CONFIG_FILE_NAME, std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
 }
 
-// A DORINFO1.DEF for a caller on COM1 at `baud`, ANSI per `graphics`.
+// A DORINFO1.DEF for a caller on COM1 at `baud`, ANSI per `graphics`, with
+// the SysOp's first and last name lines.
 inline void WriteDorinfo(const std::string& baud = "38400", const std::string& graphics = "1",
-                         const std::string& bbs = "THE DOOR BBS") {
-  const std::vector<std::string> lines = {bbs,    "ADMIN",  "", "COM1", baud + " BAUD,N,8,1",
-                                          " 0",   "JOHN",   "SMITH", "SPRINGFIELD, IL",
-                                          graphics, "10",    "30"};
+                         const std::string& bbs = "THE DOOR BBS",
+                         const std::string& sysop_first = "ADMIN",
+                         const std::string& sysop_last = "") {
+  const std::vector<std::string> lines = {bbs,    sysop_first, sysop_last,        "COM1",
+                                          baud + " BAUD,N,8,1", " 0", "JOHN", "SMITH",
+                                          "SPRINGFIELD, IL",    graphics, "10", "30"};
   std::string s;
   for (auto& l : lines) s += l + "\r\n";
   WriteFile("DORINFO1.DEF", s);

@@ -156,7 +156,8 @@ TEST_F(StartupTest, ShortConfigurationIsAReadErrorThroughTheReport) {
   EXPECT_FALSE(fs::exists(kNodeFile));
 }
 
-// Starts that go on to the menu; a lone Esc from the caller then quits.
+// Starts that go on to the menu; a lone Esc from the caller then quits. The
+// title screen shows the names the start ended with.
 TEST_F(StartupTest, StartsThatGoOn) {
   struct Row {
     const char* what;
@@ -165,17 +166,25 @@ TEST_F(StartupTest, StartsThatGoOn) {
     std::string probe_reply;  // sent at once; empty: none
     std::string answer;       // sent at second 10
     bool asked;
+    std::string sysop, bbs;   // as the title screen shows them
   };
   const Row rows[] = {
       {"9600 baud", [] { WriteDorinfo("9600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
-       false},
+       false, "Admin ", "The Door BBS"},
       {"no ANSI in the drop file, but the probe answers",
        [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {},
-       "\x1b[12;40R", "", false},
+       "\x1b[12;40R", "", false, "Admin ", "The Door BBS"},
       {"no ANSI, forced with y", [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); },
-       {}, "", " y", true},
+       {}, "", " y", true, "Admin ", "The Door BBS"},
+      {"DORINFO with empty SysOp lines: a name of one space, the configuration's is not needed",
+       [] { WriteDorinfo("38400", "1", "THE DOOR BBS", "", ""); WriteConfig("", "Cfg BBS"); }, {},
+       "", "", false, " ", "The Door BBS"},
       {"DOOR.SYS with a SysOp name but no BBS name",
-       [] { WriteDoorSys(); WriteConfig("Cfg Sysop", ""); }, {"-!"}, "", "", false},
+       [] { WriteDoorSys(); WriteConfig("Cfg Sysop", ""); }, {"-!"}, "", "", false, "Cfg Sysop",
+       ""},
+  };
+  auto name_line = [](const std::string& label, const std::string& value) {
+    return label + Fg(1) + "[" + Fg(9) + value + Fg(1) + "]\r\n";
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -189,6 +198,8 @@ TEST_F(StartupTest, StartsThatGoOn) {
     const std::string sent = Output();
     EXPECT_EQ(sent.find("ANSI was not found") != std::string::npos, row.asked);
     EXPECT_NE(sent.find("Initializing Pelgrim files..."), std::string::npos);
+    EXPECT_NE(sent.find(name_line("SysOp Name    : ", row.sysop)), std::string::npos);
+    EXPECT_NE(sent.find(name_line("BBS Name      : ", row.bbs)), std::string::npos);
     EXPECT_NE(sent.find(" Returning to BBS "), std::string::npos);
     EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
     EXPECT_FALSE(fs::exists(kNodeFile));
@@ -251,6 +262,7 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
     std::function<void()> body;
     std::string bytes;
     double pause;
+    std::string input = "";  // from the caller, one byte a second from second 1
   };
   const std::string B = Fg(4), P = Fg(10), H = Fg(14);
   const Row rows[] = {
@@ -276,12 +288,21 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
            "Pelgrim will not work with baudrates lower than 9600" + nl + Fg(12) + " \xFE " +
            Fg(15) + "Returning to The Door BBS..." + nl + Fg(4) + L(79) + "\x1b[0m" + nl + nl,
        1.0},
+      // The local screen alone is cleared; Enter and other keys are no answer.
+      {"ANSI question, answered n",
+       [] {
+         AnsiEnabled = false;
+         AskForceAnsi();
+       },
+       "ANSI was not found, do you wish to force it (y/N) ? " + nl + nl, 3.0, "\rxn"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     for (auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     Reset(TodayOptions());
     RemoteCaller();
+    for (size_t i = 0; i < row.input.size(); i++)
+      tb_caller_at(1.0 + static_cast<double>(i), row.input.substr(i, 1));
     HighliteColor = 14;
     TextColor = 3;
     PromptColor = 10;
