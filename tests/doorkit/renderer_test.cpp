@@ -96,6 +96,11 @@ std::vector<Case> Cases() {
        ".......        ."},
       {"tab in column 1 writes seven", 1, 1, 0x07, "\t", 8, 1, 0x07, 1, "       ."},
       {"ESC without [ shows both characters", 1, 1, 0x07, E + "X", 3, 1, 0x07, 1, "\x1bX."},
+      {"ESC without [ ends bold", 1, 1, 0x07, E + "[0m" + E + "[1m" + E + "X" + E + "[32m", 3, 1,
+       0x02, 0, ""},
+      {"ESC inside a sequence keeps what came before", 1, 1, 0x07, E + "[1" + E + "[31m", 1, 1,
+       0x0C, 0, ""},
+      {"restore before any save stays put", 5, 6, 0x07, E + "[u", 5, 6, 0x07, 0, ""},
       {"music cut at C moves right", 1, 1, 0x07, E + "[MT120C\x0e", 3, 1, 0x07, 1, ".\x0e."},
   };
 }

@@ -70,6 +70,8 @@ TEST(Tasker, EveryCheckReleasesWithoutInterval) {
   TimeSliceCheck();
   TimeSliceCheck();
   EXPECT_EQ(SliceReleases, 2u);
+  tb_run([] { DoorDelay(0); });  // one check, so one release
+  EXPECT_EQ(SliceReleases, 3u);
   Slices(1, 1.0);
   TimeSliceCheck();
   EXPECT_EQ(SliceReleases, 0u);
