@@ -223,6 +223,56 @@ TEST_F(SavedGameTest, SaveDialogBoxes) {
   EXPECT_EQ(con_cell_attr(12, 10), 0x4C);  // light red on red
 }
 
+// The bytes of the load prompt with the record's values, the delete prompt,
+// the blanking before codeword entry and the save box, colours and positions
+// included.
+TEST_F(SavedGameTest, PromptBytes) {
+  const std::string hi = ColorSeq[15], bar = ColorSeq[1], pr = ColorSeq[9];
+  const std::string blank17(17, ' ');
+  const std::string shown =
+      At(11, 12) + blank17 + At(11, 13) + hi + " Level : " + bar + "[" + pr + "04" + bar +
+      "]    " + At(11, 14) + hi + " Lives : " + bar + "[" + pr + "02" + bar + "]    " +
+      At(6, 15) + hi + " Difficulty : " + bar + "[" + pr + "Expert" + bar + "]" + At(11, 16) +
+      blank17 + At(45, 12) + hi + "   Load saved game " + bar + "(" + pr + "Y" + bar + "/" + pr +
+      "n" + bar + "/" + pr + "d" + bar + ")" + hi + "?" + std::string(6, ' ') + "\x1b[6D";
+  struct Case {
+    const char* keys;
+    std::string after;  // what follows the load prompt
+  };
+  const Case cases[] = {
+      {"dn", At(48, 12) + hi + "Delete saved game " + bar + "(" + pr + "y" + bar + "/" + pr + "N" +
+                 bar + ")" + hi + "?"},
+      {"x", At(11, 12) + blank17 + At(11, 13) + blank17 + At(11, 14) + blank17 + At(11, 16) +
+                blank17 + At(7, 15) + std::string(21, ' ') + At(45, 12) + hi +
+                "     CodeWord : "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.keys);
+    Reset();
+    UserName = "Abc Caller";
+    WriteFile(kSave, mine4_);
+    WriteFile(LEVEL_FILE_NAME, std::string(LEVEL_RECORD_BYTES, '\0'));
+    ASSERT_TRUE(OpenLevelFile());
+    Keys(k.keys);
+    tb_caller_at(5, "\r");
+    RunBody([] { SavedGameMenu(); });
+    CloseLevelFile();
+    line_flush();
+    EXPECT_EQ(tb_line_take().find(shown + k.after), 0u);
+  }
+
+  Reset();
+  UserName = "Abc Caller";
+  Keys("n");
+  RunBody([] { SaveGamePrompt(); });
+  line_flush();
+  const std::string ind = "\x1b[18C";
+  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ColorSeq[41] + pr + "\xDD" +
+                                std::string(41, '\xDF') + "\xDE\r\n" + ind + "\xDD\xDD " + hi +
+                                "Do you wish to save this game? (Y/n)? " + pr + "\xDE\xDE\r\n" +
+                                ind + "\xDD" + std::string(41, '\xDC') + "\xDE\r\n");
+}
+
 TEST_F(SavedGameTest, SaveAtLevelThreeWithTwoLivesThenLoad) {
   GameState.Level = 3;
   GameState.Lives = 2;
