@@ -173,6 +173,25 @@ TEST_F(HighScoreTest, MonthRollOver) {
   }
 }
 
+// The bytes of a row as stored: an empty Expert row of a new file, and a
+// result entered at Normal, with little-endian numbers at their offsets.
+TEST_F(HighScoreTest, RowBytes) {
+  Today = {2025, 3, 9, 0};
+  Enter("john smith", 1234567, "Normal");
+  const std::string file = ReadFile(HIGH_SCORE_FILE);
+  ASSERT_EQ(file.size(), 3960u);
+  std::string empty_expert(60, '\0');
+  empty_expert.replace(49, 7, "\x06" "Expert");
+  EXPECT_EQ(file.substr(0, 60), empty_expert);
+  std::string entry(60, '\0');
+  entry.replace(0, 11, "\x0A" "John Smith");
+  entry.replace(41, 4, "\x87\xD6\x12\x00", 4);
+  entry.replace(45, 4, "\x03\x00\x00\x00", 4);
+  entry.replace(49, 7, "\x06" "Normal");
+  entry.replace(56, 4, "\x03\x00\xE9\x07", 4);
+  for (size_t record : {11, 33, 55}) EXPECT_EQ(file.substr(record * 60, 60), entry) << record;
+}
+
 // A length byte beyond a text field is cut to the field: the name never runs
 // into the score, the difficulty never into the date.
 TEST_F(HighScoreTest, OverlongLengthBytesAreCut) {
