@@ -20,6 +20,8 @@ struct Refusal {
   std::vector<std::string> texts;
   bool local_only;     // the caller sees none of the texts
   bool keeps_flag;     // the node file was another node's and stays
+  // Texts of the later checks, which a refusal never reaches.
+  std::vector<std::string> absent = {};
 };
 
 class StartupTest : public ShellTest {};
@@ -100,6 +102,38 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
        {"Returning to Cfg BBS..."},
        false,
        false},
+      // The checks run in their order: node flag, configuration, ANSI, baud
+      // rate; the first that refuses ends the start.
+      {"flag and no configuration",
+       [&] {
+         WriteDorinfo("2400", "0");
+         WriteFile(kNodeFile, other_node);
+       },
+       {},
+       "",
+       {"Pelgrim Error 002", " Please try again later!"},
+       false,
+       true,
+       {"Pelgrim Error 005", "ANSI was not found"}},
+      {"no configuration and no ANSI at 2400 baud",
+       [] { WriteDorinfo("2400", "0"); },
+       {},
+       "",
+       {" No config file found!  Please run PGSETUP.EXE"},
+       true,
+       false,
+       {"ANSI was not found", "baudrates"}},
+      {"no ANSI at 2400 baud: asked first, then refused for the rate",
+       [] {
+         WriteDorinfo("2400", "0");
+         WriteConfig("Cfg Sysop", "Cfg BBS");
+       },
+       {},
+       "y",
+       {"ANSI was not found, do you wish to force it (y/N) ? ",
+        "Pelgrim will not work with baudrates lower than 9600"},
+       false,
+       false},
   };
   for (const Refusal& row : rows) {
     SCOPED_TRACE(row.what);
@@ -112,6 +146,10 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
     for (const std::string& text : row.texts) {
       EXPECT_TRUE(tb_screen_contains(text)) << text << "\n" << tb_screen_text();
       EXPECT_EQ(sent.find(text) == std::string::npos, row.local_only) << text;
+    }
+    for (const std::string& text : row.absent) {
+      EXPECT_FALSE(tb_screen_contains(text)) << text;
+      EXPECT_EQ(sent.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(sent.find("Initializing Pelgrim files"), std::string::npos);
     EXPECT_FALSE(fs::exists("PLGRHIGH.DAT"));
