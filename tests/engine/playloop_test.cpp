@@ -301,6 +301,27 @@ TEST_F(PlayLoopTest, RedrawKeepsThePlayerAndTheKeysHeld) {
   EXPECT_EQ(tb_screen_row(2).substr(5, 1), "\x01");
 }
 
+// On Expert a diagonal key moves nothing, but with an arrow loaded it fires.
+TEST_F(PlayLoopTest, ExpertDiagonalFiresALoadedArrow) {
+  LevelTwo();
+  SetDifficulty(3);
+  GameState.Shots = 1;  // carried over from an earlier level
+  tb_caller_at(0.1, " ");
+  tb_caller_at(0.2, "3");  // down-right: no diagonals on Expert
+  tb_caller_at(0.3, " ");  // load
+  tb_caller_at(0.4, "7");  // fires up-left
+  tb_caller_at(0.5, "7");  // nothing loaded: no move either
+  AbortAt(1);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  EXPECT_EQ(GameState.PlayerPos, (GamePos{4, 2}));
+  EXPECT_EQ(GameState.ShotDir, '7');
+  std::string out = Output();
+  size_t loaded = out.find(At(68, 22) + Fg(1) + "\xC4" + Fg(15) + "Loaded!" + Fg(1) + "\xC4");
+  ASSERT_NE(loaded, std::string::npos);
+  EXPECT_NE(out.find(At(68, 22) + Fg(1) + std::string(9, '\xC4'), loaded), std::string::npos)
+      << "the last arrow fired leaves the bare rule";
+}
+
 // The random bonus may land on the Floor cell under the player; the next
 // loop turn collects it, whatever key ended the wait.
 TEST_F(PlayLoopTest, RandomBonusUnderThePlayerIsCollectedAtTheNextTurn) {
