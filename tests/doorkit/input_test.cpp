@@ -90,6 +90,11 @@ TEST(Input, IdleDisconnectAfterTwentyMoreSeconds) {
   ASSERT_NE(gone, std::string::npos);
   EXPECT_LT(warn, gone);
   EXPECT_TRUE(tb_line_hung_up());
+  // The SysOp sees both on one line, in the warning's red: the CR writes the
+  // second over the first.
+  EXPECT_EQ(tb_screen_row(1).substr(0, 33), "User inactive, disconnecting...t!");
+  EXPECT_EQ(con_cell_attr(1, 1), 0x0C);
+  EXPECT_EQ(con_beep_count(), 0);  // the bells ring the caller's terminal only
   // Disconnected at 140 s, then the hang-up's three pauses of 0.4 s.
   EXPECT_NEAR(tb_now(), 141.2, 1e-6);
 }
