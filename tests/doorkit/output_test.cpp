@@ -247,6 +247,40 @@ TEST(Output, PeriodicCheckBeforeStartUpStops) {
   }
 }
 
+// Which routines run the periodic check when it is due, and which never do.
+TEST(Output, PeriodicCheckBeforeTheRoutinesThatHaveIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    bool checks;
+  };
+  const Case cases[] = {
+      {"DoorSendLn", [] { DoorSendLn("a"); }, true},
+      {"DoorSendRemote", [] { DoorSendRemote("a"); }, true},
+      {"DoorGotoXY", [] { DoorGotoXY(2, 2); }, true},
+      {"DoorClrEol", [] { DoorClrEol(); }, true},
+      {"DoorClrScr", [] { DoorClrScr(); }, true},
+      {"DoorSaveColor", [] { DoorSaveColor(); }, true},
+      {"DoorRestoreColor", [] { DoorRestoreColor(); }, true},
+      {"DoorCharWaiting", [] { DoorCharWaiting(); }, true},
+      {"DoorKeyPressed", [] { DoorKeyPressed(); }, true},
+      {"DoorSendChar", [] { DoorSendChar('a'); }, false},
+      {"DoorSend", [] { DoorSend("a"); }, false},
+      {"DoorShowLocal", [] { DoorShowLocal("a"); }, false},
+      {"DoorSetColor", [] { DoorSetColor(14, 1); }, false},
+      {"DoorDelay", [] { DoorDelay(0); }, false},
+      {"DoorTimeLeft", [] { DoorTimeLeft(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door();
+    LastCheck -= 2;
+    double before = LastCheck;
+    EXPECT_EQ(tb_run(c.call), TB_RETURNED);
+    EXPECT_EQ(LastCheck != before, c.checks);
+  }
+}
+
 TEST(Output, PeriodicCheckOncePerInterval) {
   Door();
   double first = LastCheck;
