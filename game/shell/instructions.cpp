@@ -30,12 +30,17 @@ void PageHeading(int n, const std::string& heading, bool white) {
 
 void Body(const std::string& text) { DoorSendLn("    " + text); }
 
-// A legend entry: the glyphs from column 5, the text from column 12, its
-// continuation lines at column 12 as well, then an empty line. `glyphs` holds
-// the colour sequences with the glyphs; `width` is how many columns they take.
-void Legend(const std::string& glyphs, int width, const std::vector<std::string>& text) {
-  DoorSendLn("    " + glyphs + CursorForward(7 - width) + Fg(HighliteColor) + text[0]);
-  for (size_t i = 1; i < text.size(); i++) DoorSendLn(CursorForward(11) + text[i]);
+// A legend entry, then an empty line. Each glyph (its colour sequence with
+// it) heads one line of the text in column 5, so an item of several glyphs
+// shows them one under the other and every line's text starts in column 12;
+// the lines after the glyphs are continuation lines.
+void Legend(const std::vector<std::string>& glyphs, const std::vector<std::string>& text) {
+  for (size_t i = 0; i < text.size(); i++) {
+    if (i < glyphs.size())
+      DoorSendLn("    " + glyphs[i] + CursorForward(6) + Fg(HighliteColor) + text[i]);
+    else
+      DoorSendLn(CursorForward(11) + text[i]);
+  }
   DoorSendLn("");
 }
 
@@ -74,17 +79,17 @@ bool PageTwo() {
   DoorSendLn("     \x1b[D" CP_SMILEY + CursorForward(6) + Fg(HighliteColor) +
              "This is you, the player's figure.");
   DoorSendLn("");
-  Legend("\x1b[1;30m" CP_FULL_BLOCK, 1,
+  Legend({"\x1b[1;30m" CP_FULL_BLOCK},
          {"A wall.  Nothing gets through a wall: not you, not the ghosts",
           "and not your arrows.  Find your way around it, the maze always",
           "has one."});
-  Legend("\x1b[1;31m" CP_SHADE_DARK "\x1b[1;34m" CP_SHADE_DARK, 2,
+  Legend({"\x1b[1;31m" CP_SHADE_DARK, "\x1b[1;34m" CP_SHADE_DARK},
          {"Doors, a red one and a blue one.  A door opens only with the",
           "key of the same colour."});
-  Legend("\x1b[1;30m" CP_UPPER_HALF CP_LOWER_HALF, 2,
+  Legend({"\x1b[1;30m" CP_UPPER_HALF, "\x1b[1;30m" CP_LOWER_HALF},
          {"More walls: the top and bottom walls.  They are every bit as",
           "solid as the walls above."});
-  Legend("\x1b[0;36m\xEF", 1,
+  Legend({"\x1b[0;36m\xEF"},
          {"Your home base.  This is only where you start the level and",
           "where you come back after losing a life."});
   return AskMore();
@@ -93,16 +98,16 @@ bool PageTwo() {
 bool PageThree() {
   DoorClrScr();
   PageHeading(25, kItemsHeading, false);
-  Legend("\x1b[0;36m" CP_SMALL_SQUARE, 1,
+  Legend({"\x1b[0;36m" CP_SMALL_SQUARE},
          {"The ghosts' home base.  Every ghost starts out from here, and a",
           "ghost that you have gobbled must first run back home before it",
           "can attack you again.  While it runs home it cannot hurt you,",
           "it even shields you from the other ghosts."});
-  Legend("\x1b[1;33m" CP_BULLET, 1,
+  Legend({"\x1b[1;33m" CP_BULLET},
          {"A pellet.  Every pellet you eat raises your score; eat all of",
           "them and the level is finished, so leave none of them behind",
           "you."});
-  Legend("\x1b[1;32m\xE9", 1,
+  Legend({"\x1b[1;32m\xE9"},
          {"A power pellet.  Eat one and the ghosts turn dark blue and flee",
           "from you.  Now you can eat them!  Each ghost you eat is paid out",
           "as a bonus at the end of the level.  Keep an eye on their",
@@ -115,21 +120,22 @@ bool PageThree() {
 bool PageFour() {
   DoorClrScr();
   PageHeading(25, kItemsHeading, false);
-  Legend("\x1b[1;31m\xF5\x1b[1;34m\xF4", 2,
+  Legend({"\x1b[1;31m\xF5", "\x1b[1;34m\xF4"},
          {"Keys, a red one and a blue one.  Pick up a key and walk into",
           "the door of the same colour to open it.  A key is good only in",
           "the level where you found it."});
-  DoorSendLn("    \x1b[1;30m \x1b[D><" CP_TRIANGLE_UP CP_TRIANGLE_DOWN + CursorForward(3) +
-             Fg(HighliteColor) + "One-way walls.  You can pass one only in the direction it");
-  DoorSendLn(CursorForward(11) + "points to, and never the other way.  Think before you step");
-  DoorSendLn(CursorForward(11) + "through: there may be no way back, and the ghosts know their");
-  DoorSendLn(CursorForward(11) + "way around them.");
-  DoorSendLn("");
-  Legend("\x1b[1;31m" CP_ANGLE_LEFT CP_ANGLE_RIGHT, 2,
+  // The one-way walls' lines each write a space before backing onto it.
+  const std::string one_way = "\x1b[1;30m \x1b[D";
+  Legend({one_way + ">", one_way + "<", one_way + CP_TRIANGLE_UP, one_way + CP_TRIANGLE_DOWN},
+         {"One-way walls.  You can pass one only in the direction it",
+          "points to, and never the other way.  Think before you step",
+          "through: there may be no way back, and the ghosts know their",
+          "way around them."});
+  Legend({"\x1b[1;31m" CP_ANGLE_LEFT, "\x1b[1;31m" CP_ANGLE_RIGHT},
          {"Teleporters.  Touch one and you are moved to its destination",
           "teleporter, somewhere else in the maze.  Watch out for what",
           "waits for you on the other side."});
-  Legend("\x1b[1;36m?", 1,
+  Legend({"\x1b[1;36m?"},
          {"A bonus.  Grab it for a random number of points, sometimes a",
           "free life, and sometimes a curse that turns your directions",
           "around for a while.  It is worth the risk!"});
@@ -139,7 +145,7 @@ bool PageFour() {
 bool PageFive() {
   DoorClrScr();
   PageHeading(25, kItemsHeading, false);
-  Legend("\x1b[0;31m\xF0", 1,
+  Legend({"\x1b[0;31m\xF0"},
          {"Arrows.  With one of them you can shoot a ghost.  Load an arrow",
           "with '5' or the space bar, then give the direction to shoot in;",
           "press '5' or the space bar again to unload it."});

@@ -52,18 +52,22 @@ TEST_F(InstructionsTest, LeavingOnPageThree) {
   EXPECT_TRUE(tb_screen_contains("More? (Y/n) "));
 }
 
-// Every page's glyphs in column 5 in their own colours, the text in
-// column 12; the pages follow one another and the last one waits for a key.
+// Every page's glyphs in column 5 in their own colours, one under the other
+// where an item has several, each heading a line whose text starts in column
+// 12; the pages follow one another and the last one waits for a key.
 TEST_F(InstructionsTest, AllPages) {
   struct Glyph {
-    int page;
     uint8_t ch;
     uint8_t attr;
   };
-  const Glyph glyphs[] = {
-      {2, 0x01, 15}, {2, 0xDB, 8},  {2, 0xB2, 12}, {2, 0xDF, 8},  {2, 0xEF, 3},
-      {3, 0xFE, 3},  {3, 0xF9, 14}, {3, 0xE9, 10}, {4, 0xF5, 12}, {4, '>', 8},
-      {4, 0xAE, 12}, {4, '?', 11},  {5, 0xF0, 4},
+  const std::vector<Glyph> legend[6] = {
+      {},
+      {},
+      {{0x01, 15}, {0xDB, 8}, {0xB2, 12}, {0xB2, 9}, {0xDF, 8}, {0xDC, 8}, {0xEF, 3}},
+      {{0xFE, 3}, {0xF9, 14}, {0xE9, 10}},
+      {{0xF5, 12}, {0xF4, 9}, {'>', 8}, {'<', 8}, {0x1E, 8}, {0x1F, 8}, {0xAE, 12}, {0xAF, 12},
+       {'?', 11}},
+      {{0xF0, 4}},
   };
   for (int page = 1; page <= 6; page++) tb_caller_at(page, page == 6 ? "x" : "y");
   ASSERT_EQ(tb_run([] { ShowInstructions(); }), TB_RETURNED);
@@ -80,23 +84,27 @@ TEST_F(InstructionsTest, AllPages) {
     at = next;
   }
   ASSERT_EQ(pages.size(), 7u);  // six pages and the final clear
-  for (const Glyph& g : glyphs) {
-    SCOPED_TRACE(testing::Message() << "page " << g.page << " glyph " << int(g.ch));
+  for (int page = 2; page <= 5; page++) {
+    SCOPED_TRACE(testing::Message() << "page " << page);
     Reset(TodayOptions());
     RemoteCaller();
-    const std::string bytes = pages[static_cast<size_t>(g.page - 1)];
+    const std::string bytes = pages[static_cast<size_t>(page - 1)];
     ASSERT_EQ(tb_run([&] { DoorSend(bytes); }), TB_RETURNED);
-    bool found = false;
-    for (int y = 4; y <= 24 && !found; y++) {
-      if (con_cell_char(5, y) != g.ch) continue;
-      found = true;
-      EXPECT_EQ(con_cell_attr(5, y), g.attr);
-      EXPECT_NE(con_cell_char(12, y), ' ');
-      EXPECT_EQ(con_cell_attr(12, y), 15);
-      EXPECT_EQ(con_cell_char(11, y), ' ');
+    std::vector<std::pair<int, int>> got, want;
+    for (int y = 4; y <= 24; y++) {
+      if (con_cell_char(5, y) == ' ' || con_cell_char(11, y) != ' ' || con_cell_char(12, y) == ' ')
+        continue;
+      got.push_back({con_cell_char(5, y), con_cell_attr(5, y)});
+      EXPECT_EQ(con_cell_attr(12, y), 15) << y;
     }
-    EXPECT_TRUE(found) << tb_screen_text();
+    for (const Glyph& g : legend[page]) want.push_back({g.ch, g.attr});
+    EXPECT_EQ(got, want) << tb_screen_text();
   }
+  // Lines of several glyphs keep the legend's form: the glyph, six columns on.
+  for (const std::string& line :
+       {"\r\n    \x1b[1;31m\xB2\x1b[6C" + Fg(15), "\r\n    \x1b[1;34m\xB2\x1b[6C" + Fg(15),
+        "\r\n    \x1b[1;30m \x1b[D>\x1b[6C" + Fg(15), "\r\n    \x1b[1;30m \x1b[D\x1F\x1b[6C" + Fg(15)})
+    EXPECT_NE(sent.find(line), std::string::npos) << testing::PrintToString(line);
   // Page 1: both headings at their columns; page 6: the keys and the end.
   Reset(TodayOptions());
   RemoteCaller();
