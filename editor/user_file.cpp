@@ -91,6 +91,9 @@ void Copy_Without(RecFile& from, long count, long skip) {
     rec_check(rec_read(from, rest.data(), rest.size()));
     rec_check(rec_write(tmp, rest.data(), rest.size()));
   }
+  // On the disk before the rename, so that a power cut right after it finds
+  // the new file whole and not an empty one in the old one's place.
+  rec_check(rec_sync(tmp));
   rec_check(rec_close(tmp));
 }
 

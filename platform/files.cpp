@@ -114,6 +114,11 @@ int rec_truncate(RecFile& f) {
   return 0;
 }
 
+int rec_sync(RecFile& f) {
+  if (f.fd < 0) return 103;
+  return ::fsync(f.fd) == 0 ? 0 : 101;
+}
+
 int rec_close(RecFile& f) {
   if (f.fd < 0) return 103;
   int r = ::close(f.fd);

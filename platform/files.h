@@ -25,6 +25,7 @@ int rec_read(RecFile& f, void* buf, size_t n);   // all n bytes or 100 (nothing 
 int rec_write(RecFile& f, const void* buf, size_t n);  // all n bytes or 101
 long rec_size(RecFile& f);                       // bytes, -1 when not open
 int rec_truncate(RecFile& f);                    // cut at the current position
+int rec_sync(RecFile& f);  // on the disk before a rename puts it in place, or 101
 int rec_close(RecFile& f);
 void rec_check(int code);  // 0: nothing; otherwise prog_run_error(code)
 
