@@ -25,7 +25,14 @@ std::string LevelRecordName(const LevelRecord& rec);
 std::string LevelRecordAuthor(const LevelRecord& rec);
 
 // Writes the records as a level file in one step (a temporary file renamed
-// over `path`), so that a failed write leaves `path` as it was. False with a
-// one-line `error` on failure.
+// over `path`), so that a failed write leaves `path` as it was. A `path` that
+// is there but is no plain file, or that this user may not write, is left
+// alone: the rename would otherwise replace it, protection and all. False with
+// a one-line `error` on failure.
 bool WriteLevelFile(const std::string& path, const std::vector<LevelRecord>& records,
                     std::string& error);
+
+// A run-time error code of the file services in words ("access denied").
+std::string FileErrorText(int code);
+// True when `name` names something at all: a file, a directory, a device.
+bool EntryExists(const std::string& name);

@@ -22,25 +22,21 @@ const char* const kUsage =
     "       pglevels check FILE.LVL\n"
     "       pglevels show FILE.LVL N\n";
 
-std::string error_text(int code) {
-  switch (code) {
-    case 2: return "file not found";
-    case 3: return "path not found";
-    case 5: return "access denied";
-    case 100: return "read error";
-    default: return "error " + std::to_string(code);
-  }
+// Why a name given to read names no readable file: nothing there, or
+// something that is not a plain file (a directory, a device), which is never
+// opened.
+std::string missing_input(const std::string& name) {
+  return name + ": " + (EntryExists(name) ? "not a file" : "file not found") + "\n";
 }
 
 bool read_input(const std::string& name, std::string& bytes, std::string& err) {
   if (!file_exists(name)) {
-    err += name + ": " + (file_find_nocase("", name).empty() ? "file not found" : "not a file") +
-           "\n";
+    err += missing_input(name);
     return false;
   }
   int code = file_read_all(name, bytes);
   if (code != 0) {
-    err += name + ": cannot be read (" + error_text(code) + ")\n";
+    err += name + ": cannot be read (" + FileErrorText(code) + ")\n";
     return false;
   }
   return true;
@@ -138,9 +134,8 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
 
 // Opens a level file the way the game does, after checking its length.
 bool open_level_file(const std::string& name, long& records, std::string& err) {
-  std::string probe;
   if (!file_exists(name)) {
-    err += name + ": file not found\n";
+    err += missing_input(name);
     return false;
   }
   if (!OpenLevelFileNamed(name)) {
@@ -178,7 +173,7 @@ int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& 
     std::string problem = GridProblem(grid);
     std::string line = "Level " + std::to_string(n);
     std::string title = LevelRecordName(LevelBuffer);
-    if (!title.empty()) line += " \"" + title + "\"";
+    if (!title.empty()) line += " \"" + TerminalText(title) + "\"";
     line += ": check value " + hex32(LevelStoredCheck(LevelBuffer));
     line += check_ok ? " ok" : " wrong (computed " + hex32(GridCheckValue(LevelBuffer)) + ")";
     line += valid ? ", grid valid" : ", grid invalid";
@@ -251,9 +246,9 @@ int cmd_show(const std::vector<std::string>& a, std::string& out, std::string& e
   LevelGridOf(LevelBuffer, grid);
   std::string title = "Level " + std::to_string(n);
   std::string level_name = LevelRecordName(LevelBuffer);
-  if (!level_name.empty()) title += " \"" + level_name + "\"";
+  if (!level_name.empty()) title += " \"" + TerminalText(level_name) + "\"";
   std::string author = LevelRecordAuthor(LevelBuffer);
-  if (!author.empty()) title += " by " + author;
+  if (!author.empty()) title += " by " + TerminalText(author);
   out += title + "\n" + LevelPicture(grid, colour);
   if (!check_ok) err += name + ": level " + std::to_string(n) + ": check value wrong\n";
   return 0;

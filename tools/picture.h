@@ -8,3 +8,10 @@
 std::string LevelPicture(const MazeGrid& grid, bool colour);
 // The UTF-8 form of a code page 437 tile glyph.
 std::string GlyphUtf8(uint8_t cp437);
+// A level's name or author as it may go to a terminal: such a text comes from
+// a file and may hold any byte, and an escape or other control byte would act
+// on the SysOp's terminal. Control bytes (C0, DEL and the C1 range) are shown
+// in caret form ("^[") or as "\xHH"; a byte that is not part of valid UTF-8
+// (a code page 437 letter from the level editor) as "\xHH". Everything else is
+// kept as it is.
+std::string TerminalText(const std::string& text);

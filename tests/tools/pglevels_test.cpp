@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "fixtures.h"
 #include "game/engine/levelfile.h"
@@ -13,6 +14,7 @@
 #include "tools/levelwrite.h"
 #include "tools/mapfile.h"
 #include "tools/pglevels.h"
+#include "tools/picture.h"
 #include "tools/userlevel.h"
 
 namespace {
@@ -70,6 +72,7 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
   WriteFile("twostart.map", MapText("ok", {{4, 6, "S"}}));
   WriteFile("nopower.map", MapText("ok", {{2, 3, "P"}}));
   WriteFile("col1.map", MapText("ok", {{10, 10, "P"}, {10, 1, "S"}}));
+  std::filesystem::create_directory("adir");
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -85,6 +88,11 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
        "col1.map: the level cannot be played: Player Start in column 1, where the game never "
        "looks for it\n"},
       {{"check", "missing.lvl"}, "missing.lvl: file not found\n"},
+      {{"check", "adir"}, "adir: not a file\n"},
+      {{"build", "OUT.LVL", "GOOD.MAP"}, "GOOD.MAP: file not found\n"},
+      {{"import", "adir", "OUT.LVL"}, "adir: not a file\n"},
+      {{"build", "adir", "good.map"}, "adir: not a file; nothing written\n"},
+      {{"build", "nodir/OUT.LVL", "good.map"}, "nodir/OUT.LVL: cannot be written (path not found)\n"},
       {{"frobnicate"}, "pglevels: unknown command \"frobnicate\"\n"},
   };
   for (const Case& c : cases) {
@@ -237,6 +245,49 @@ TEST_F(PgLevels, ShowPrintsTheLevel) {
 
   EXPECT_EQ(run({"show", "L.LVL", "2"}).err, "L.LVL: no level 2 (the file holds 1)\n");
   EXPECT_EQ(run({"show", "L.LVL", "x"}).code, 2);
+}
+
+// Names and authors come from files and may hold any byte: what reaches the
+// SysOp's terminal never carries a control byte that would act on it.
+TEST_F(PgLevels, NamesWithControlBytesArePrintedHarmlessly) {
+  struct Case {
+    std::string in, shown;
+  } cases[] = {
+      {"Plain name", "Plain name"},
+      {"a\x1b[2Jb", "a^[[2Jb"},
+      {std::string("\r\n\x07\0\x7f", 5), "^M^J^G^@^?"},
+      {"Caf\xc3\xa9 \xc2\xbf", "Caf\xc3\xa9 \xc2\xbf"},     // UTF-8 letters stay
+      {"Caf\x82", "Caf\\x82"},                           // a code page 437 letter
+      {"\xc2\x9b" "1m", "\\xC2\\x9B1m"},                  // C1 control in UTF-8
+      {"\x9b" "1m", "\\x9B1m"},                            // C1 control byte
+      {"\xe2\x82", "\\xE2\\x82"},                         // cut UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalText(c.in), c.shown) << c.in;
+
+  MazeGrid a = grid_of(MapText("a"));
+  WriteFile("U.PLG", user_record("Evil\x1b]0;x\x07", "By\r\n\x1b[31m", a));
+  ASSERT_EQ(run({"import", "U.PLG", "L.LVL"}).code, 0);
+  Result r = run({"check", "L.LVL"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Level 1 \"Evil^[]0;x^G\": check value"), std::string::npos) << r.out;
+  r = run({"show", "L.LVL", "1"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Level 1 \"Evil^[]0;x^G\" by By^M^J^[[31m");
+  for (const std::string& out : {run({"check", "L.LVL"}).out, r.out})
+    for (char ch : out) EXPECT_TRUE(ch == '\n' || uint8_t(ch) >= 0x20) << int(ch);
+}
+
+// A level file this user may not write is not replaced by a new one (the
+// rename would do it): the old file stays with its protection.
+TEST_F(PgLevels, ARefusedTargetIsLeftAsItIs) {
+  WriteFile("a.map", MapText("a"));
+  WriteFile("RO.LVL", "previous");
+  namespace fs = std::filesystem;
+  fs::permissions("RO.LVL", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (file_writable("RO.LVL")) GTEST_SKIP() << "this user may write any file";
+  Result r = run({"build", "RO.LVL", "a.map"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "RO.LVL: cannot be written (access denied); left as it is\n");
+  EXPECT_EQ(ReadFile("RO.LVL"), "previous");
 }
 
 }  // namespace
