@@ -104,3 +104,13 @@ void FillEmptyConfigNames(ConfigRecord& rec) {
   if (rec.sysop_name.empty()) rec.sysop_name = CONFIG_DEFAULT_SYSOP;
   if (rec.bbs_name.empty()) rec.bbs_name = CONFIG_DEFAULT_BBS;
 }
+
+void BringConfigColoursIntoRange(ConfigRecord& rec) {
+  auto bring = [](int16_t& c, int16_t low_bits) {
+    if (c < 0 || c > 15) c = static_cast<int16_t>(c & low_bits);
+  };
+  bring(rec.highlite_color, 15);
+  bring(rec.text_color, 15);
+  bring(rec.prompt_color, 15);
+  bring(rec.bar_color, 7);
+}

@@ -87,3 +87,11 @@ int WriteConfigRecord(RecFile& f, const ConfigRecord& rec);
 
 // The setup program's invariant: an empty name becomes its default.
 void FillEmptyConfigNames(ConfigRecord& rec);
+
+// A colour outside 0..15 comes only from a hand-made file: the setup program
+// never writes one, its two-column fields cannot show one, and the door game
+// keeps only the low bits (four of a foreground, three of the bar's
+// background). Such a colour becomes the one the game shows for it; 0..15 are
+// kept as they are (a bar colour of 8..15 included, which the game brings down
+// by 8 itself).
+void BringConfigColoursIntoRange(ConfigRecord& rec);

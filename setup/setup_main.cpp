@@ -33,6 +33,7 @@ bool open_config() {
   }
   rec_check(ReadConfigRecordSalvage(CfgFile, Record, was_short));
   FillEmptyConfigNames(Record);
+  BringConfigColoursIntoRange(Record);
   return was_short;
 }
 

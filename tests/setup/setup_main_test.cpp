@@ -279,6 +279,37 @@ TEST_F(SetupMainTest, ControlBytesInNamesStayInTheirField) {
   EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
 }
 
+// Colours a hand-made file holds beyond 0..15 would not fit their two columns
+// (and spill over the labels beside them): they are taken as the colours the
+// game shows for them. A bar colour of 9 is a colour the game knows and stays.
+TEST_F(SetupMainTest, ColoursBeyondFifteenBecomeTheColoursTheGameShows) {
+  ConfigRecord rec = Sample();
+  rec.highlite_color = 200;    // 8
+  rec.text_color = -1;         // 15
+  rec.prompt_color = 32767;    // 15
+  rec.bar_color = -3;          // 5
+  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  EXPECT_EQ(RunSetup(), TB_STUCK);
+  EXPECT_EQ(Row(16).substr(6, 68), "\xDD  (D) Colors           : Highlite: 08 Text: 15 Prompt: 15 "
+                                   "Bar: 05 \xDE");
+  tb_reset();
+  tb_keys_at(0.1, "\x1b");
+  ASSERT_EQ(RunSetup(), 0);
+  rec.highlite_color = 8;
+  rec.text_color = 15;
+  rec.prompt_color = 15;
+  rec.bar_color = 5;
+  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+
+  rec.bar_color = 200;  // 0
+  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  tb_reset();
+  tb_keys_at(0.1, "D\r\r\r\r\r");
+  ASSERT_EQ(RunSetup(), 0);
+  rec.bar_color = 0;
+  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+}
+
 TEST_F(SetupMainTest, ShortFileKeepsWhatItHoldsAndSaysSo) {
   // The names are complete, the reserved bytes and colours are missing.
   WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()).substr(0, 104));
