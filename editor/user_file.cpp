@@ -45,12 +45,22 @@ void Home_Grid_Cursor() {
   con_set_attr(7);
 }
 
-void Write_Working_Level(RecFile& f, long record) {
+// 0 or the file error that stopped the write (a failed write changes nothing).
+int Write_Working_Level(RecFile& f, long record) {
   uint8_t buf[USER_RECORD_BYTES];
   Encode_User_Level(Work_Level, buf);
-  rec_check(rec_seek(f, record * RECORD));
-  rec_check(rec_write(f, buf, sizeof buf));
+  if (int code = rec_seek(f, record * RECORD)) return code;
+  return rec_write(f, buf, sizeof buf);
 }
+
+// A file error ends no command with the program: the working level, perhaps
+// hours of drawing, is still only in memory. The message stays in the status
+// area until the next command shows its own.
+void Show_File_Error(const char* message) { Show_Status(message); }
+
+constexpr const char* SAVE_FAILED = "Cannot write USERLVL.PLG! Level not saved";
+constexpr const char* LOAD_FAILED = "Cannot read USERLVL.PLG! Nothing loaded";
+constexpr const char* ERASE_FAILED = "Erase failed! USERLVL.PLG is unchanged";
 
 // Y confirms; N and Enter refuse; every other key (an extended key whole) is
 // ignored until one of them arrives.
@@ -75,26 +85,31 @@ bool Confirm_Erase() {
 }
 
 // Writes the temporary file completely: every whole record but `skip`, then
-// the bytes after the last whole record as they are.
-void Copy_Without(RecFile& from, long count, long skip) {
+// the bytes after the last whole record as they are. Returns 0 or the first
+// file error; the temporary file is then removed again.
+int Copy_Without(RecFile& from, long count, long skip) {
   RecFile tmp;
-  rec_check(rec_create(tmp, USER_LEVEL_TEMP));
-  rec_check(rec_seek(from, 0));
+  int code = rec_create(tmp, USER_LEVEL_TEMP);
+  if (code != 0) return code;
+  code = rec_seek(from, 0);
   uint8_t buf[USER_RECORD_BYTES];
-  for (long k = 0; k < count; ++k) {
-    rec_check(rec_read(from, buf, sizeof buf));
-    if (k != skip) rec_check(rec_write(tmp, buf, sizeof buf));
+  for (long k = 0; k < count && code == 0; ++k) {
+    code = rec_read(from, buf, sizeof buf);
+    if (code == 0 && k != skip) code = rec_write(tmp, buf, sizeof buf);
   }
   long tail = rec_size(from) - count * RECORD;
-  if (tail > 0) {
+  if (code == 0 && tail > 0) {
     std::vector<uint8_t> rest(static_cast<size_t>(tail));
-    rec_check(rec_read(from, rest.data(), rest.size()));
-    rec_check(rec_write(tmp, rest.data(), rest.size()));
+    code = rec_read(from, rest.data(), rest.size());
+    if (code == 0) code = rec_write(tmp, rest.data(), rest.size());
   }
   // On the disk before the rename, so that a power cut right after it finds
   // the new file whole and not an empty one in the old one's place.
-  rec_check(rec_sync(tmp));
-  rec_check(rec_close(tmp));
+  if (code == 0) code = rec_sync(tmp);
+  const int closed = rec_close(tmp);
+  if (code == 0) code = closed;
+  if (code != 0) file_remove(USER_LEVEL_TEMP);
+  return code;
 }
 
 }  // namespace
@@ -105,10 +120,17 @@ void Save_Level() {
   if (code != 0) {
     // Only a missing file starts a new one; a file that is there but cannot be
     // opened is never truncated.
-    if (file_exists(USER_LEVEL_FILE)) rec_check(code);
-    rec_check(rec_create(f, USER_LEVEL_FILE));
-    Write_Working_Level(f, 0);
-    rec_check(rec_close(f));
+    if (file_exists(USER_LEVEL_FILE) || rec_create(f, USER_LEVEL_FILE) != 0) {
+      Show_File_Error(SAVE_FAILED);
+      return;
+    }
+    code = Write_Working_Level(f, 0);
+    const int closed = rec_close(f);
+    if (code != 0 || closed != 0) {
+      file_remove(USER_LEVEL_FILE);  // the file this save began holds no level
+      Show_File_Error(SAVE_FAILED);
+      return;
+    }
     Flash_Status("Level saved");
     return;
   }
@@ -116,13 +138,17 @@ void Save_Level() {
   int32_t v = Ask_Level_Number(static_cast<int32_t>(n + 1), static_cast<int32_t>(n + 1));
   if (v >= 1) {
     Home_Grid_Cursor();
-    Write_Working_Level(f, v - 1);
+    code = Write_Working_Level(f, v - 1);
     Redraw_Grid();
-    Flash_Status("Level saved");
-  } else {
-    Show_Status("");
+    const int closed = rec_close(f);
+    if (code != 0 || closed != 0)
+      Show_File_Error(SAVE_FAILED);
+    else
+      Flash_Status("Level saved");
+    return;
   }
-  rec_check(rec_close(f));
+  Show_Status("");
+  rec_close(f);
 }
 
 void Load_Level() {
@@ -135,16 +161,20 @@ void Load_Level() {
   int32_t v = Ask_Level_Number(static_cast<int32_t>(n), 0);
   Show_Status("");
   if (v <= 0) {
-    rec_check(rec_close(f));
+    rec_close(f);
     return;
   }
   Home_Grid_Cursor();
   uint8_t buf[USER_RECORD_BYTES];
-  rec_check(rec_seek(f, (v - 1) * RECORD));
-  rec_check(rec_read(f, buf, sizeof buf));
+  int code = rec_seek(f, (v - 1) * RECORD);
+  if (code == 0) code = rec_read(f, buf, sizeof buf);
+  rec_close(f);
+  if (code != 0) {
+    Show_File_Error(LOAD_FAILED);  // the working level stays as it was
+    return;
+  }
   Decode_User_Level(buf, Work_Level);
   Redraw_Grid();
-  rec_check(rec_close(f));
 }
 
 void Erase_Level() {
@@ -157,14 +187,21 @@ void Erase_Level() {
   int32_t v = Ask_Level_Number(static_cast<int32_t>(n), 0);
   Show_Status("");
   if (v <= 0 || !Confirm_Erase()) {
-    rec_check(rec_close(f));
+    rec_close(f);
     return;
   }
   Home_Grid_Cursor();
-  Copy_Without(f, n, v - 1);
-  rec_check(rec_close(f));
+  int code = Copy_Without(f, n, v - 1);
+  rec_close(f);
   // One step: until the rename the old file stands whole, afterwards the new.
-  rec_check(file_rename(USER_LEVEL_TEMP, USER_LEVEL_FILE));
+  if (code == 0) {
+    code = file_rename(USER_LEVEL_TEMP, USER_LEVEL_FILE);
+    if (code != 0) file_remove(USER_LEVEL_TEMP);
+  }
+  if (code != 0) {
+    Show_File_Error(ERASE_FAILED);
+    return;
+  }
   Flash_Status("Level erased");
   Redraw_Grid();
 }

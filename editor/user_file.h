@@ -6,9 +6,12 @@
 // are, until a save of the next new level writes over them.
 //
 // Each command opens the file at its start and closes it before it ends.
-// A failing read, write, create or rename is a run-time error of the file
-// system; the erase is built so that such a stop, at any moment, leaves either
-// the old or the new "USERLVL.PLG" whole.
+// A failing read, write, create or rename does not end the program, which
+// would lose the working level: the command says so in the status area and
+// leaves the file as it was (a save never truncates a file it cannot open, an
+// erase removes its temporary file again), and the SysOp can try again. The
+// erase is built so that a stop at any moment (a power cut) leaves either the
+// old or the new "USERLVL.PLG" whole.
 
 inline constexpr const char* USER_LEVEL_FILE = "USERLVL.PLG";
 inline constexpr const char* USER_LEVEL_TEMP = "$~PLGR.TMP";

@@ -254,16 +254,36 @@ TEST_F(EditorTest, EraseCancelledByZeroOrEsc) {
 }
 
 // The erase writes the whole new file beside the old one and renames it over:
-// when the temporary file cannot be made, the old file stays as it was.
+// when the temporary file cannot be made, the old file stays as it was, the
+// SysOp is told, and the editor goes on with its working level.
 TEST_F(EditorTest, EraseThatFailsLeavesTheOldFileWhole) {
   Write_File(USER_LEVEL_FILE, Sample_File(3));
   ASSERT_EQ(mkdir(USER_LEVEL_TEMP, 0755), 0);  // stands in the temporary file's way
-  tb_keys_at(0, F4 + "2" + ENTER + "Y");
-  int code = tb_run([] { Editor_Run(); });
-  EXPECT_NE(code, 0);
-  EXPECT_NE(code, TB_STUCK);
-  EXPECT_TRUE(tb_run_error_shown());
+  Run_Until_Waiting(DRAW_AND_NAME + F4 + "2" + ENTER + "Y");
+  EXPECT_FALSE(tb_run_error_shown());
+  EXPECT_EQ(Screen_At(38, 25, 41), "Erase failed! USERLVL.PLG is unchanged   ");
   EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+}
+
+// A save that cannot write keeps the working level and says so; once the
+// cause is gone the same level is saved.
+TEST_F(EditorTest, SaveThatFailsKeepsTheWorkingLevel) {
+  ASSERT_EQ(mkdir(USER_LEVEL_FILE, 0755), 0);  // no file can be made under that name
+  Run_Until_Waiting(DRAW_AND_NAME + F2);
+  EXPECT_FALSE(tb_run_error_shown());
+  EXPECT_EQ(Screen_At(38, 25, 41), "Cannot write USERLVL.PLG! Level not saved");
+  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+
+  ASSERT_EQ(rmdir(USER_LEVEL_FILE), 0);
+  tb_keys_at(tb_now(), F2 + ESC);
+  ASSERT_EQ(tb_run([] {
+              while (Editor_Step()) {
+              }
+            }),
+            TB_RETURNED)
+      << tb_stuck_reason();
+  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
 }
 
 // A file whose size is no multiple of the record: only whole records count,
