@@ -48,11 +48,28 @@ std::string hex32(uint32_t v) {
   return buf;
 }
 
+// The level file to write must not be one of the files read, nor a map: a
+// forgotten OUT.LVL ("pglevels build levels/*.map") would otherwise compile
+// the other maps over the first one.
+bool target_is_an_input(const std::vector<std::string>& a, std::string& err) {
+  const std::string& target = a[1];
+  std::string lower;
+  for (char c : target) lower += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  bool is_map = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".map") == 0;
+  bool is_input = false;
+  for (size_t i = 2; i < a.size(); ++i) is_input = is_input || a[i] == target;
+  if (!is_map && !is_input) return false;
+  err += target + ": " + (is_input ? "is also read" : "is a map") +
+         ", not the level file to write; nothing written\n" + kUsage;
+  return true;
+}
+
 int cmd_build(const std::vector<std::string>& a, std::string& out, std::string& err) {
   if (a.size() < 3) {
     err += kUsage;
     return EXIT_BAD_INPUT;
   }
+  if (target_is_an_input(a, err)) return EXIT_BAD_INPUT;
   const std::string& target = a[1];
   std::vector<LevelRecord> records;
   for (size_t i = 2; i < a.size(); ++i) {
@@ -88,6 +105,10 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
     return EXIT_BAD_INPUT;
   }
   const std::string &source = a[1], &target = a[2];
+  if (target == source) {
+    err += target + ": is also read, not the level file to write; nothing written\n" + kUsage;
+    return EXIT_BAD_INPUT;
+  }
   std::string bytes;
   if (!read_input(source, bytes, err)) return EXIT_BAD_INPUT;
   if (bytes.size() % USER_LEVEL_BYTES != 0) {

@@ -93,6 +93,10 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
       {{"import", "adir", "OUT.LVL"}, "adir: not a file\n"},
       {{"build", "adir", "good.map"}, "adir: not a file; nothing written\n"},
       {{"build", "nodir/OUT.LVL", "good.map"}, "nodir/OUT.LVL: cannot be written (path not found)\n"},
+      // A forgotten level file name: the first map is not compiled over.
+      {{"build", "good.map", "odd.map"}, "good.map: is a map, not the level file to write"},
+      {{"build", "OUT.LVL", "OUT.LVL"}, "OUT.LVL: is also read, not the level file to write"},
+      {{"import", "OUT.LVL", "OUT.LVL"}, "OUT.LVL: is also read, not the level file to write"},
       {{"frobnicate"}, "pglevels: unknown command \"frobnicate\"\n"},
   };
   for (const Case& c : cases) {
@@ -101,6 +105,7 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadFile("OUT.LVL"), "previous") << c.err;
+    EXPECT_EQ(ReadFile("good.map"), MapText("ok")) << c.err;
   }
   EXPECT_EQ(run({}).code, 2);
   EXPECT_EQ(run({"build", "OUT.LVL"}).code, 2);
