@@ -7,4 +7,7 @@
 // "" when ValidateGrid accepts the grid and both start cells lie in columns
 // 2..77 (the game looks for them there only); otherwise the first problem
 // found, e.g. "2 Player Starts" or "no Power Pellet".
-std::string GridProblem(const MazeGrid& grid);
+// When one cell is at fault (a tile code that is no tile, a start in column
+// 1, the second of two Player Starts or Ghost Starts, in row order), `cell_col`
+// and `cell_row` are set to it; otherwise they are left alone.
+std::string GridProblem(const MazeGrid& grid, int* cell_col = nullptr, int* cell_row = nullptr);

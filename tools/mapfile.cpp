@@ -100,6 +100,7 @@ bool ParseMap(const std::string& text, const std::string& source, MapLevel& out,
     // One row: each byte a tile key; "\xC2\xBF" (UTF-8 for the inverted
     // question mark) is read as the RandomBonus key 0xA8.
     ++rows;
+    out.row_line[rows - 1] = int(lineno);
     int col = 0;
     for (size_t i = 0; i < line.size(); ++i) {
       uint8_t c = uint8_t(line[i]);

@@ -14,6 +14,9 @@ struct MapLevel {
   std::string name;
   std::string author;
   MazeGrid grid;
+  // The source line of each grid row (ParseMap), 0 when the level came from
+  // elsewhere: the place a message about one cell points at.
+  int row_line[MAZE_ROWS] = {};
 };
 
 // Parses the text of a map. On failure returns false and sets `error` to one

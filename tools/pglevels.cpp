@@ -81,9 +81,14 @@ int cmd_build(const std::vector<std::string>& a, std::string& out, std::string& 
       err += error + "\n";
       return EXIT_BAD_INPUT;
     }
-    std::string problem = GridProblem(level.grid);
+    int col = 0, row = 0;
+    std::string problem = GridProblem(level.grid, &col, &row);
     if (!problem.empty()) {
-      err += a[i] + ": the level cannot be played: " + problem + "\n";
+      // A problem of one cell points at its line and column in the map.
+      std::string place = a[i] + ":";
+      if (row > 0 && level.row_line[row - 1] > 0)
+        place += std::to_string(level.row_line[row - 1]) + ":" + std::to_string(col) + ":";
+      err += place + " the level cannot be played: " + problem + "\n";
       return EXIT_BAD_INPUT;
     }
     records.emplace_back();

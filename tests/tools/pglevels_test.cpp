@@ -70,6 +70,7 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
   WriteFile("short.map", MapText("ok").substr(0, 200));
   WriteFile("odd.map", MapText("ok", {{4, 6, "x"}}));
   WriteFile("twostart.map", MapText("ok", {{4, 6, "S"}}));
+  WriteFile("twoghost.map", MapText("ok", {{19, 5, "G"}}));
   WriteFile("nopower.map", MapText("ok", {{2, 3, "P"}}));
   WriteFile("col1.map", MapText("ok", {{10, 10, "P"}, {10, 1, "S"}}));
   std::filesystem::create_directory("adir");
@@ -80,13 +81,17 @@ TEST_F(PgLevels, BadInputIsOneLineExitTwoAndWritesNothing) {
       {{"build", "OUT.LVL", "good.map", "missing.map"}, "missing.map: file not found\n"},
       {{"build", "OUT.LVL", "good.map", "odd.map"}, "odd.map:6:6: unknown tile character 'x'\n"},
       {{"build", "OUT.LVL", "short.map"}, "short.map:5: row 3 has 24 columns, a row needs 77\n"},
+      // A problem of one cell names its line and column; of two starts, the
+      // second in reading order.
       {{"build", "OUT.LVL", "twostart.map"},
-       "twostart.map: the level cannot be played: 2 Player Starts\n"},
+       "twostart.map:12:10: the level cannot be played: 2 Player Starts\n"},
+      {{"build", "OUT.LVL", "twoghost.map"},
+       "twoghost.map:21:5: the level cannot be played: 2 Ghost Starts\n"},
       {{"build", "OUT.LVL", "nopower.map"},
        "nopower.map: the level cannot be played: no Power Pellet\n"},
       {{"build", "OUT.LVL", "col1.map"},
-       "col1.map: the level cannot be played: Player Start in column 1, where the game never "
-       "looks for it\n"},
+       "col1.map:12:1: the level cannot be played: Player Start in column 1, where the game "
+       "never looks for it\n"},
       {{"check", "missing.lvl"}, "missing.lvl: file not found\n"},
       {{"check", "adir"}, "adir: not a file\n"},
       {{"build", "OUT.LVL", "GOOD.MAP"}, "GOOD.MAP: file not found\n"},
