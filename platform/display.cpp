@@ -122,6 +122,19 @@ bool may_start() {
   return term != nullptr && *term != 0 && std::strcmp(term, "dumb") != 0;
 }
 
+// The lowest terminal row (0-based) that shows a character or a background
+// colour, -1 when the screen shown is blank.
+int last_used_row() {
+  if (!shown_valid) return -1;
+  const int rows = std::min(getmaxy(stdscr), CON_ROWS), cols = std::min(getmaxx(stdscr), CON_COLS);
+  for (int y = rows - 1; y >= 0; --y)
+    for (int x = 0; x < cols; ++x) {
+      const uint8_t ch = shown[(y * CON_COLS + x) * 2], attr = shown[(y * CON_COLS + x) * 2 + 1];
+      if ((ch != ' ' && ch != 0 && ch != 0xFF) || (attr & 0x70) != 0) return y;
+    }
+  return -1;
+}
+
 void stop(bool restore) {
   if (!active) return;
   if (restore && !suspended) endwin();
@@ -281,11 +294,15 @@ void display_end() {
   if (!active) return;
   if (suspended) display_resume();
   display_refresh();
-  // endwin clears the bottom row and leaves the cursor there, where the
-  // shell would write next. Scrolling the screen up one line first keeps
-  // that row, and the top one goes to the terminal's scroll-back.
-  mvcur(-1, -1, getmaxy(stdscr) - 1, 0);
-  putp("\r\n");
+  // endwin leaves the cursor on the bottom row, where the shell writes next.
+  // When that row shows something (the status bar), the screen is scrolled
+  // up one line first, so the top row goes to the scroll-back instead. A
+  // shorter screen (a usage text, a refusal) stays where it is, whole.
+  const int bottom = getmaxy(stdscr) - 1;
+  if (last_used_row() >= bottom) {
+    mvcur(-1, -1, bottom, 0);
+    putp("\r\n");
+  }
   stop(true);
 }
 
