@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -186,6 +188,54 @@ int dos_error_of(int err) {
   }
 }
 
+// Waits for the SysOp's shell to end, blocked on the child and the signal
+// pipe. A BBS ending the door (SIGTERM) cannot wait for the SysOp: it follows
+// with SIGKILL, which would leave the node file behind and lock every later
+// caller out. So the shell is hung up as its terminal would be (SIGHUP, then
+// SIGKILL when it has not gone within two seconds), and the door goes on to
+// its end. Without a pidfd the wait simply blocks until the shell ends.
+void wait_for_shell(pid_t pid) {
+  int status;
+  const int child_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (child_fd < 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return;
+  }
+  bool hung_up = false;
+  double kill_at = INFINITY;
+  for (;;) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    if (!hung_up && prog_term_pending()) {
+      hung_up = true;
+      kill(pid, SIGHUP);
+      kill(pid, SIGCONT);  // a stopped shell must run to take the hang-up
+      kill_at = posix_mono() + 2.0;
+    } else if (posix_mono() >= kill_at) {
+      kill(pid, SIGKILL);
+      kill_at = INFINITY;  // the pidfd says when it has gone
+    }
+    struct pollfd fds[2] = {{child_fd, POLLIN, 0}, {posix_signal_fd(), POLLIN, 0}};
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, poll_timeout_ms(kill_at));
+    if (posix_signal_drain()) display_note_resize();
+  }
+  close(child_fd);
+}
+
+// Gives the terminal back to this program's process group when a shell that
+// ended without tidying up (killed) left its own group in the foreground;
+// otherwise the display's next terminal call would stop the program.
+void take_foreground() {
+  if (tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
+  struct sigaction ign = {}, old_ttou;
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGTTOU, &ign, &old_ttou);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigaction(SIGTTOU, &old_ttou, nullptr);
+}
+
 int posix_run_shell() {
   if (!display_active()) return 0;
   std::string shell = prog_getenv("COMSPEC");
@@ -202,6 +252,7 @@ int posix_run_shell() {
   sigaction(SIGINT, &ign, &old_int);
   sigaction(SIGQUIT, &ign, &old_quit);
 
+  const bool had_foreground = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
   display_suspend();
   pid_t pid = fork();
   if (pid == 0) {
@@ -226,10 +277,9 @@ int posix_run_shell() {
       got = read(report[0], &e, sizeof e);
     } while (got < 0 && errno == EINTR);
     if (got == static_cast<ssize_t>(sizeof e)) result = dos_error_of(e);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    wait_for_shell(pid);
   }
+  if (had_foreground) take_foreground();
   close(report[0]);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);

@@ -54,7 +54,9 @@ std::string prog_dir();
 // Runs the SysOp's shell ($COMSPEC, else $SHELL, else /bin/sh) on the local
 // terminal in its normal mode and returns 0, or an error number when it could
 // not be started (2 not found, 8 not enough memory and so on, errno-based).
-// Without a local terminal it does nothing and returns 0.
+// Without a local terminal it does nothing and returns 0. A SIGTERM while the
+// shell runs hangs the shell up and returns, so that the next wait ends the
+// program before the BBS has to kill it.
 int prog_run_shell();
 
 // Gives the processor away once (a multitasker's time-slice release).

@@ -1,0 +1,185 @@
+// The ends of a visit as the SysOp sees them on a real terminal: a refusal at
+// start-up that stays whole on the screen, the BBS ending the door (closing
+// the line, SIGHUP, SIGTERM, also while the SysOp is in a shell), and a
+// run-time error with its box, "ERRORS.LOG" and "ERRORS.DAT". Every end
+// gives exit code 0, removes the node file and puts the terminal back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/pty_session.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string file_text(const std::string& name) {
+  std::string s;
+  file_read_all(name, s);
+  return s;
+}
+
+// Runs `command` between two snapshots of the terminal's modes; the door's
+// process id goes to "door.pid" (the command execs it), its exit code to "rc".
+std::string framed(const std::string& command) {
+  return "stty -g > stty.before; sh -c " + pty_quote("echo $$ > door.pid; exec " + command) +
+         "; echo $? > rc; stty -g > stty.after";
+}
+
+int framed_exit(PtySession& s) {
+  if (pty_wait_for_exit(s, 15) < 0) return -1;
+  std::string rc = file_text("rc");
+  return rc.empty() ? -1 : std::atoi(rc.c_str());
+}
+
+void expect_terminal_restored() {
+  std::string before = file_text("stty.before"), after = file_text("stty.after");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(before, after) << "the terminal is back in its normal mode";
+}
+
+class SysopEnds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
+    // A link in this directory: the node file lives beside the program as
+    // started, so parallel runs keep apart.
+    ASSERT_EQ(symlink(pg_build_path("pelgrim").c_str(), "pelgrim"), 0);
+    ASSERT_EQ(symlink(pg_build_path("PLGR.LVL").c_str(), "PLGR.LVL"), 0);
+    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(file_replace("DORINFO1.DEF",
+                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
+                           "John\r\nSmith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
+              0);
+  }
+  TempDir dir;
+  PtySession s;
+};
+
+// The screen is only as long as the refusal: nothing of it scrolls away when
+// the terminal is handed back. (The terminal's own "Pane is dead" line below
+// it scrolls one line into the history, which is read with it.)
+TEST_F(SysopEnds, ARefusalStaysWholeOnTheScreen) {
+  ASSERT_TRUE(pty_start(s, framed("./pelgrim -P. -H77")));
+  EXPECT_EQ(framed_exit(s), 0);
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "─";
+  const std::string expected = " Doorkite Error: FOSSIL Initialization Failed\n" + rule +
+                               "\n ■ Cannot initialize your FOSSIL driver\n"
+                               " ■ Please ensure that BNU, X00, or a compatible driver is installed\n" +
+                               rule + "\n";
+  const std::string shown = pty_screen(s, false, 1);
+  EXPECT_EQ(shown.substr(0, expected.size()), expected) << shown;
+  expect_terminal_restored();
+}
+
+// A BBS ends a door by closing the line, then SIGHUP, SIGTERM five seconds
+// later and SIGKILL five seconds after that: the door is gone through its
+// exit procedures before the next signal, also while the SysOp's shell runs.
+TEST_F(SysopEnds, TheBbsEndingTheDoor) {
+  enum How { CLOSE, HANGUP, TERM, TERM_IN_SHELL };
+  struct {
+    How how;
+    const char* name;
+    bool carrier_message;
+  } cases[] = {
+      {CLOSE, "line closed", true},
+      {HANGUP, "SIGHUP", true},
+      {TERM, "SIGTERM", false},
+      {TERM_IN_SHELL, "SIGTERM while the SysOp's shell runs", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* f : {"rc", "stty.before", "stty.after", "door.pid"}) file_remove(f);
+    CallerSocket caller;
+    ASSERT_TRUE(caller_listen(caller));
+    ASSERT_TRUE(pty_start(s, "export COMSPEC=/bin/sh PS1='sysop-shell> '; " +
+                                 framed(pty_on_socket_command(caller, 5, "./pelgrim", "-P."))));
+    ASSERT_TRUE(caller_accept(caller, 10));
+    caller_read_until(caller, "Quit Game", 15);
+    ASSERT_TRUE(pty_wait_for_text(s, "[F3=Help] Time:", 10)) << pty_screen(s);
+    ASSERT_TRUE(file_exists("PLGRUSE.FLG"));
+    const pid_t door = std::atoi(file_text("door.pid").c_str());
+    ASSERT_GT(door, 0);
+
+    if (c.how == TERM_IN_SHELL) {
+      pty_send_keys(s, {"F8"});
+      ASSERT_TRUE(pty_wait_for_text(s, "sysop-shell>", 10)) << pty_screen(s);
+      caller_close(caller);
+      kill(door, SIGHUP);
+      // The SysOp is still in the shell: the door waits for him until the
+      // BBS insists.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(kill(door, 0), 0) << "the shell is not cut off by the hang-up alone";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (c.how == CLOSE) caller_close(caller);
+    if (c.how == HANGUP) kill(door, SIGHUP);
+    if (c.how == TERM || c.how == TERM_IN_SHELL) kill(door, SIGTERM);
+    EXPECT_EQ(framed_exit(s), 0) << c.name;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 5.0) << c.name << ": gone before the BBS's next signal";
+    if (c.carrier_message) {
+      EXPECT_NE(pty_screen(s, false, 2).find(" ■ Carrier lost, exiting!"), std::string::npos)
+          << c.name << "\n" << pty_screen(s, false, 2);
+    }
+    EXPECT_FALSE(file_exists("PLGRUSE.FLG")) << c.name;
+    expect_terminal_restored();
+    pty_stop(s);
+  }
+}
+
+// A damaged high score file ends the program with a run-time error: the box
+// on the SysOp's screen only, one seven-line entry in "ERRORS.LOG" and one
+// 4000-byte screen image in "ERRORS.DAT" per error, exit code 0.
+TEST_F(SysopEnds, ARunTimeErrorIsLoggedAndBoxed) {
+  for (int run = 0; run < 2; ++run) {
+    file_remove("rc");
+    ASSERT_EQ(file_replace("PLGRHIGH.DAT", std::string(100, '\0')), 0);  // 66 records expected
+    CallerSocket caller;
+    ASSERT_TRUE(caller_listen(caller));
+    ASSERT_TRUE(pty_start(s, framed(pty_on_socket_command(caller, 5, "./pelgrim", "-P."))));
+    ASSERT_TRUE(caller_accept(caller, 10));
+    EXPECT_EQ(framed_exit(s), 0);
+    std::string seen = caller_read_until(caller, "\x01never", 5);
+    EXPECT_NE(seen.find("Initializing Pelgrim files..."), std::string::npos);
+    EXPECT_EQ(seen.find("Runtime Error"), std::string::npos) << "the box is the SysOp's only";
+    EXPECT_NE(pty_screen(s, false, 2).find(" ■ Please report this to the author!"), std::string::npos)
+        << pty_screen(s, false, 2);
+    EXPECT_FALSE(file_exists("PLGRUSE.FLG"));
+    expect_terminal_restored();
+    pty_stop(s);
+  }
+  const std::string log = file_text("ERRORS.LOG");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 14u) << log;
+  for (int entry = 0; entry < 2; ++entry) {
+    const std::string* l = &lines[static_cast<size_t>(entry) * 7];
+    EXPECT_EQ(l[0].rfind("Error Date: ", 0), 0u);
+    EXPECT_EQ(l[0].size(), 20u);  // MM/DD/YY
+    EXPECT_EQ(l[1].rfind("Error Time: ", 0), 0u);
+    EXPECT_EQ(l[1].size(), 20u);  // HH:MM:SS
+    EXPECT_EQ((l[1][19] - '0') % 2, 0) << "two-second steps: " << l[1];
+    EXPECT_EQ(l[2], "Error Code: 100");
+    EXPECT_EQ(l[3].rfind("Error Addr: ", 0), 0u);
+    EXPECT_EQ(l[3].size(), 21u);  // SSSS:OOOO
+    EXPECT_EQ(l[4], "Error FPtr: " + std::to_string(entry));
+    EXPECT_EQ(l[5].rfind("Error Data: CX@", 0), 0u);
+    EXPECT_EQ(l[6], std::string(80, '-'));
+  }
+  EXPECT_EQ(file_text("ERRORS.DAT").size(), 8000u);
+}
+
+}  // namespace
