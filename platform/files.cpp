@@ -258,6 +258,14 @@ int file_replace(const std::string& name, const std::string& bytes) {
   if (name.find('/') == std::string::npos) tmp = ".pgtmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return open_error(errno);
+  // The new file takes the old one's mode and, where allowed, its owner: a
+  // level file replaced by the SysOp's own account must stay readable and
+  // writable for the BBS's user the door runs as.
+  struct stat old;
+  if (::stat(name.c_str(), &old) == 0) {
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+  }
   bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(tmp.c_str(), name.c_str()) != 0) {

@@ -95,4 +95,17 @@ TEST_F(Files, ExclusiveCreateAndReplace) {
   EXPECT_TRUE(file_exists("NODE.FLG"));
 }
 
+TEST_F(Files, ReplaceKeepsTheOldFilesMode) {
+  ASSERT_EQ(file_create_exclusive("PLGR.LVL", "old"), 0);
+  ASSERT_EQ(chmod("PLGR.LVL", 0664), 0);
+  ASSERT_EQ(file_replace("PLGR.LVL", "new"), 0);
+  struct stat st;
+  ASSERT_EQ(stat("PLGR.LVL", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  // A new file gets the usual mode.
+  ASSERT_EQ(file_replace("OTHER.LVL", "x"), 0);
+  ASSERT_EQ(stat("OTHER.LVL", &st), 0);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);
+}
+
 }  // namespace
