@@ -180,6 +180,9 @@ void InitDoorkite(int argc, char** argv) {
   // 2. A door started with nothing to go on explains itself.
   if (argc <= 1 && ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
     prog_remove_exit_proc(DoorExitProc);
+    // No line is chosen, so a terminal here is the SysOp's own: the usage
+    // text is shown on it in its colours, and stays there after the end.
+    display_start();
     ShowUsage();
     prog_halt(0);
   }

@@ -63,21 +63,43 @@ class SysopEnds : public ::testing::Test {
   PtySession s;
 };
 
-// The screen is only as long as the refusal: nothing of it scrolls away when
-// the terminal is handed back. (The terminal's own "Pane is dead" line below
-// it scrolls one line into the history, which is read with it.)
-TEST_F(SysopEnds, ARefusalStaysWholeOnTheScreen) {
-  ASSERT_TRUE(pty_start(s, framed("./pelgrim -P. -H77")));
-  EXPECT_EQ(framed_exit(s), 0);
+// The screen is only as long as the refusal or the usage text: nothing of it
+// scrolls away when the terminal is handed back. (The terminal's own "Pane is
+// dead" line below it scrolls one line into the history, which is read with
+// it.) The usage text, with no line chosen, is shown in its colours.
+TEST_F(SysopEnds, ARefusalOrTheUsageStaysWholeOnTheScreen) {
   std::string rule;
   for (int i = 0; i < 79; ++i) rule += "─";
-  const std::string expected = " Doorkite Error: FOSSIL Initialization Failed\n" + rule +
-                               "\n ■ Cannot initialize your FOSSIL driver\n"
-                               " ■ Please ensure that BNU, X00, or a compatible driver is installed\n" +
-                               rule + "\n";
-  const std::string shown = pty_screen(s, false, 1);
-  EXPECT_EQ(shown.substr(0, expected.size()), expected) << shown;
-  expect_terminal_restored();
+  struct {
+    const char* command;
+    std::string first_lines;
+    const char* coloured;
+  } cases[] = {
+      {"./pelgrim -P. -H77",
+       " Doorkite Error: FOSSIL Initialization Failed\n" + rule +
+           "\n ■ Cannot initialize your FOSSIL driver\n"
+           " ■ Please ensure that BNU, X00, or a compatible driver is installed\n" +
+           rule + "\n",
+       nullptr},
+      {"./pelgrim",
+       " Doorkite Error: No parameters specified!\n" + rule +
+           "\n Basic Doorkite parameters (refer to doc file for more):\n\n"
+           "  -L        Local test mode\n",
+       "\x1b[1m\x1b[34m\x1b[40m Doorkite Error: No parameters specified!"},
+  };
+  for (const auto& c : cases) {
+    if (c.coloured) file_remove("DORINFO1.DEF");  // else an empty command line reads it
+    ASSERT_TRUE(pty_start(s, framed(c.command)));
+    EXPECT_EQ(framed_exit(s), 0) << c.command;
+    const std::string shown = pty_screen(s, false, 1);
+    EXPECT_EQ(shown.substr(0, c.first_lines.size()), c.first_lines) << shown;
+    if (c.coloured) {
+      const std::string coloured = pty_screen(s, true, 1);
+      EXPECT_NE(coloured.find(c.coloured), std::string::npos) << coloured;
+    }
+    expect_terminal_restored();
+    pty_stop(s);
+  }
 }
 
 // A BBS ends a door by closing the line, then SIGHUP, SIGTERM five seconds
