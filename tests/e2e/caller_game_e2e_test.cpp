@@ -1,0 +1,284 @@
+// The caller's side of a whole game, byte for byte: the door game on a socket
+// line as a BBS hands it over, the caller reading every byte it sends and
+// typing back. The prompts at the start of a game (codeword, saved game), the
+// level-completed box with its codeword, the save prompt and its record, the
+// abort question; and bytes no terminal should send, in every prompt, that
+// must neither stop the door nor show up outside their field.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/play_fixture.h"
+#include "platform/files.h"
+#include "support/pty_session.h"
+#include "support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using play_test::At;
+using play_test::Esc;
+
+// The default configuration's colours: Highlite 15, Text 11, Prompt 9, Bar 1.
+const std::string HI = Esc("[1;37m"), TEXT = Esc("[1;36m"), PROMPT = Esc("[1;34m"), BAR = Esc("[0;34m");
+
+std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+// Level 1 ends after two moves right; level 2 after four. The ghosts are
+// walled in, so nothing moves on its own and every byte on the line answers
+// a key.
+const std::vector<std::string> kLevelOne = {"#####", "#S.!#", "#####", "##G##", "#####"};
+const std::vector<std::string> kLevelTwo = {"#######", "#S...!#", "#######", "###G###", "#######"};
+
+// The caller's end of the line. Bytes that arrive after the awaited text stay
+// for the next wait, so a sequence can be checked exactly from where the
+// previous one ended.
+struct Caller {
+  CallerSocket socket;
+  std::string pending;
+
+  // Everything up to and including `text` (bounded); "" on time-out.
+  std::string Until(const std::string& text, double seconds = 15) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      size_t at = pending.find(text);
+      if (at != std::string::npos) {
+        std::string out = pending.substr(0, at + text.size());
+        pending.erase(0, at + text.size());
+        return out;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                        std::chrono::steady_clock::now());
+      if (left.count() <= 0) return "";
+      pollfd p = {socket.fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count()) + 1) != 1) return "";
+      char buf[4096];
+      ssize_t n = read(socket.fd, buf, sizeof buf);
+      if (n <= 0) return "";
+      pending.append(buf, static_cast<size_t>(n));
+    }
+  }
+  void Type(const std::string& bytes) { caller_write(socket, bytes); }
+};
+
+class CallerGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
+    // Through a link in this directory: the node flag lives beside the
+    // program as started, and tests run side by side.
+    fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
+    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(file_replace("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(kLevelOne)) +
+                                           play_test::LevelRecordBytes(play_test::MakeGrid(kLevelTwo))),
+              0);
+    ASSERT_EQ(file_replace("DORINFO1.DEF",
+                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
+                           "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
+              0);
+    ASSERT_TRUE(caller_listen(caller.socket));
+    ASSERT_TRUE(pty_start(sysop, pty_on_socket_command(caller.socket, 5, "./pelgrim") + "; echo $? > rc"));
+    ASSERT_TRUE(caller_accept(caller.socket, 10));
+    ASSERT_NE(caller.Until("Quit Game"), "");
+    // The highlighted bar on item 1 ends the first menu.
+    ASSERT_NE(caller.Until(Bar(1, true)), "");
+  }
+
+  // The main menu's selection bar on item `item`.
+  static std::string Bar(int item, bool highlighted) {
+    static const char* const kItems[] = {"", "   Change Difficulty", "       Play Game    ",
+                                         "      Instructions  ", "      High Scores   ",
+                                         "       Quit Game    "};
+    std::string text = std::string(kItems[item]) + Spaces(5);
+    return At(6, 11 + item) + (highlighted ? Esc("[40m") + BAR + "\xDD" + Esc("[44m") + HI + " " + text +
+                                                 Esc("[40m") + BAR + "\xDE"
+                                           : HI + Esc("[40m") + "  " + text + " ");
+  }
+
+  static std::string CodewordPrompt() {
+    return At(45, 12) + HI + "     CodeWord : " + Spaces(16) + Esc("[16D") + HI + Esc("[44m") + Spaces(8) +
+           Esc("[8D");
+  }
+
+  static std::string AbortQuestion() {
+    return At(21, 22) + HI + "Do you wish to abort this game " + BAR + "(" + PROMPT + "Y" + BAR + "/" + PROMPT +
+           "N" + BAR + ")" + HI + "?";
+  }
+
+  static std::string PressSpace() {
+    return At(23, 22) + BAR + "\xAE" + PROMPT + "\xAE" + TEXT + "\xAE" + HI + " Press space bar to continue " +
+           TEXT + "\xAF" + PROMPT + "\xAF" + BAR + "\xAF";
+  }
+
+  // The player glyph at (col, row), in white, then a black foreground.
+  static std::string Player(int col, int row) { return At(col, row) + HI + "\x01" + Esc("[0;30m"); }
+
+  // Esc, "y": the game ends and the menu comes back with the bar on item 2.
+  void Abort() {
+    caller.Type("\x1b");
+    ASSERT_NE(caller.Until(AbortQuestion()), "");
+    caller.Type("y");
+    ASSERT_NE(caller.Until(Bar(2, true)), "");
+  }
+
+  int ExitCode() {
+    if (pty_wait_for_exit(sysop, 15) < 0) return -1;
+    std::string rc;
+    file_read_all("rc", rc);
+    return rc.empty() ? -1 : std::atoi(rc.c_str());
+  }
+
+  TempDir dir;
+  PtySession sysop;
+  Caller caller;
+};
+
+TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
+  // Play Game: no saved game yet, so the codeword field at the difficulty line.
+  caller.Type("2\r");
+  std::string seen = caller.Until(Esc("[8D"));
+  EXPECT_TRUE(play_test::EndsWith(seen, CodewordPrompt())) << seen;
+  caller.Type("\r");
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(" 66");
+
+  // The box first, then the fill-in in its order: the ghosts, the codeword
+  // for level 2 at Normal (of "2" + "JOHN SMITH" + "2" + "Admin Sysop"), the
+  // multiplier, the bonus twice, the score on the status line.
+  seen = caller.Until(PressSpace());
+  ASSERT_NE(seen, "");
+  size_t box = seen.find(At(1, 7));
+  ASSERT_NE(box, std::string::npos) << seen;
+  EXPECT_NE(seen.find(Esc("[19C") + "\xDD" + Spaces(3) + HI + "Ghosts Killed : 00 X 00 = 0000      " + PROMPT +
+                      "\xDE\r\n"),
+            std::string::npos);
+  const std::string fill = At(40, 11) + HI + "00" + At(50, 14) + HI + "F5D86ECB" + At(45, 11) + HI + "20" +
+                           At(50, 11) + HI + "0000" + At(50, 13) + HI + "0000" + At(26, 23) + Esc("[40m") +
+                           PROMPT + "10" + PressSpace();
+  EXPECT_TRUE(play_test::EndsWith(seen, fill)) << seen.substr(box);
+
+  // Level 2 follows at once; "S" saves it.
+  caller.Type(" ");
+  ASSERT_NE(caller.Until(At(40, 23) + "2"), "");
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(" s");
+  ASSERT_NE(caller.Until("Do you wish to save this game? (Y/n)? "), "");
+  caller.Type("y");
+  ASSERT_NE(caller.Until(At(1, 10) + Esc("[40m")), "");
+  ASSERT_NE(caller.Until(Player(2, 2)), "");
+  std::string saved;
+  ASSERT_EQ(file_read_all("PLGRSAVE.DAT", saved), 0);
+  ASSERT_EQ(saved.size(), 104u);
+  EXPECT_EQ(saved.substr(0, 11), "\x0A" "JOHN SMITH");
+  EXPECT_EQ(saved.substr(101), std::string("\x02\x05\x02", 3));
+  Abort();
+
+  // The next game offers the saved one where the menu's items stand.
+  caller.Type("\r");
+  seen = caller.Until(Esc("[6D"));
+  const std::string offer =
+      At(11, 12) + Spaces(17) + At(11, 13) + HI + " Level : " + BAR + "[" + PROMPT + "02" + BAR + "]    " +
+      At(11, 14) + HI + " Lives : " + BAR + "[" + PROMPT + "05" + BAR + "]    " + At(6, 15) + HI +
+      " Difficulty : " + BAR + "[" + PROMPT + "Normal" + BAR + "]" + At(11, 16) + Spaces(17) + At(45, 12) + HI +
+      "   Load saved game " + BAR + "(" + PROMPT + "Y" + BAR + "/" + PROMPT + "n" + BAR + "/" + PROMPT + "d" +
+      BAR + ")" + HI + "?" + Spaces(6) + Esc("[6D");
+  EXPECT_TRUE(play_test::EndsWith(seen, offer)) << seen;
+  caller.Type("\r");  // Enter loads it, like "Y"
+  ASSERT_NE(caller.Until(At(40, 23) + "2"), "");
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(" ");
+  Abort();
+
+  // Declined, the values are blanked and the codeword field follows; a
+  // codeword typed in lower case opens level 2.
+  caller.Type("\r");
+  ASSERT_NE(caller.Until(Esc("[6D")), "");
+  caller.Type("n");
+  seen = caller.Until(Esc("[8D"));
+  EXPECT_TRUE(play_test::EndsWith(seen, At(11, 12) + Spaces(17) + At(11, 13) + Spaces(17) + At(11, 14) +
+                                            Spaces(17) + At(11, 16) + Spaces(17) + At(7, 15) + Spaces(21) +
+                                            CodewordPrompt()))
+      << seen;
+  caller.Type("f5d86ecb\r");
+  seen = caller.Until(At(40, 23) + "2");
+  ASSERT_NE(seen, "");
+  EXPECT_EQ(seen.rfind("f5d86ecb\r\n", 0), 0u) << seen.substr(0, 40);
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(" ");
+  Abort();
+
+  caller.Type("\x1b");
+  ASSERT_NE(caller.Until(" Returning to BBS "), "");
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+// Control bytes, bytes 0x80-0xFF, long runs and broken escape sequences in
+// every prompt of a game. None of them ends the door or draws anything of its
+// own: the menu redraws its bar, the codeword field echoes only what fits,
+// the other prompts wait for their key.
+TEST_F(CallerGame, HostileBytesStayInTheirFields) {
+  std::string junk;
+  for (int c = 1; c < 32; c++)
+    if (c != 13 && c != 27 && c != 8 && c != 25) junk += static_cast<char>(c);
+  for (int c = 0x80; c <= 0xFF; c++) junk += static_cast<char>(c);
+  junk += std::string(3000, 'x');
+
+  // Main menu: every key that is not a choice draws the bar again, no more.
+  caller.Type(junk);
+  std::string seen;
+  for (size_t i = 0; i < junk.size(); i++) seen += caller.Until(Bar(1, true));
+  EXPECT_EQ(seen.size(), junk.size() * Bar(1, true).size());
+
+  // Codeword field: a broken sequence and a long run; only eight printable
+  // characters are shown, in the field.
+  caller.Type("2\r");
+  ASSERT_NE(caller.Until(CodewordPrompt()), "");
+  caller.Type(junk + "\x1b[" + std::string(300, '9') + std::string("\x00\r", 2));
+  seen = caller.Until("\r\n");
+  EXPECT_EQ(seen, "xxxxxxxx\r\n");
+
+  // The space bar wait ignores everything but the space.
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(junk + std::string("\x00\x1b[Z", 4) + " ");
+  seen = caller.Until(Player(2, 2));
+  EXPECT_EQ(seen.find(HI + "x"), std::string::npos);
+  EXPECT_EQ(seen.rfind(At(1, 22), 0), 0u) << seen.substr(0, 60);
+
+  // In play: junk, a broken cursor sequence, Esc Esc with a third byte
+  // (discarded); then a move right still eats the pellet.
+  caller.Type(junk + "\x1b[Z\x1b\x1bx" + "6");
+  seen = caller.Until(At(12, 23) + PROMPT + "1 ");
+  ASSERT_NE(seen, "");
+  EXPECT_EQ(seen.find(AbortQuestion()), std::string::npos);
+
+  // The save prompt takes a NUL as "no"; the pause ends with any byte.
+  caller.Type("s");
+  ASSERT_NE(caller.Until("(Y/n)? "), "");
+  caller.Type(std::string("\x00", 1));
+  ASSERT_NE(caller.Until(At(1, 10) + Esc("[40m")), "");
+  caller.Type("p");
+  ASSERT_NE(caller.Until(" Game paused, press any key to continue "), "");
+  caller.Type("\xFF");
+  ASSERT_NE(caller.Until(At(1, 22)), "");
+  EXPECT_FALSE(fs::exists("PLGRSAVE.DAT") && fs::file_size("PLGRSAVE.DAT") != 0);
+
+  // The abort question waits through the junk for its "Y".
+  caller.Type("\x1b");
+  ASSERT_NE(caller.Until(AbortQuestion()), "");
+  caller.Type(junk + "y");
+  ASSERT_NE(caller.Until(Bar(2, true)), "");
+
+  caller.Type("\x1b");
+  ASSERT_NE(caller.Until(" Returning to BBS "), "");
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+}  // namespace
