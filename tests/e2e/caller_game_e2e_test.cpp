@@ -1,16 +1,20 @@
 // The caller's side of a whole game, byte for byte: the door game on a socket
-// line as a BBS hands it over, the caller reading every byte it sends and
+// line as a BBS hands it over (and once on its own standard input and output), the caller reading every byte it sends and
 // typing back. The prompts at the start of a game (codeword, saved game), the
 // level-completed box with its codeword, the save prompt and its record, the
 // abort question; and bytes no terminal should send, in every prompt, that
 // must neither stop the door nor show up outside their field.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -279,6 +283,62 @@ TEST_F(CallerGame, HostileBytesStayInTheirFields) {
   caller.Type("\x1b");
   ASSERT_NE(caller.Until(" Returning to BBS "), "");
   EXPECT_EQ(ExitCode(), 0);
+}
+
+// Without "-H" the caller's line is the program's standard input and output,
+// as an inetd-style BBS starts a door: the same bytes go out there, keys come
+// back the same way, and the door ends with exit code 0 and no node flag.
+TEST(CallerOnStdio, TitleMenuAndQuitOnTheProgramsOwnStdio) {
+  TempDir dir;
+  ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(file_replace("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(kLevelOne))), 0);
+  ASSERT_EQ(file_replace("DORINFO1.DEF",
+                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
+                         "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
+            0);
+  fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(ends[1], 0);
+    dup2(ends[1], 1);
+    if (err >= 0) dup2(err, 2);
+    execl("./pelgrim", "./pelgrim", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  Caller caller;
+  caller.socket.fd = ends[0];
+
+  const std::string rule = BAR + std::string(79, '\xC4') + "\r\n";
+  auto name_line = [](const std::string& label, const std::string& value) {
+    return PROMPT + " \xFE " + HI + label + BAR + "[" + PROMPT + value + BAR + "]\r\n";
+  };
+  const std::string title = " \r\n" + Esc("[0;37m") + Esc("[40m") + Esc("[2J") + HI + " Pelgrim v1.20b\r\n" +
+                            rule + PROMPT + " \xFE " + HI + "Initializing Pelgrim files... \r\n" +
+                            name_line("SysOp Name    : ", "Admin Sysop") +
+                            name_line("BBS Name      : ", "The Door BBS") + rule;
+  // Everything before the menu, byte for byte.
+  EXPECT_EQ(caller.Until(name_line("BBS Name      : ", "The Door BBS") + rule), title);
+  ASSERT_NE(caller.Until("Quit Game"), "");
+  caller.Type("\x1b");
+  ASSERT_NE(caller.Until(" Returning to BBS "), "");
+
+  int status = -1;
+  for (int i = 0; i < 1500 && waitpid(pid, &status, WNOHANG) == 0; i++) usleep(10 * 1000);
+  if (!WIFEXITED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the door did not end";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
+  std::string err;
+  file_read_all("stderr.txt", err);
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace
