@@ -63,6 +63,7 @@ bool line_tx_pending();          // transmit buffer not empty (wait for POLLOUT 
 bool kbd_queue_nonempty();       // the door kit's keyboard buffer holds a key
 bool prog_term_pending();        // SIGTERM seen, not yet acted on
 bool prog_take_term();           // the same, and marks it acted on
+bool prog_term_received();       // SIGTERM seen at all, acted on or not
 void prog_note_signal(int sig);  // called from the signal handlers (sets flags only)
 
 // Installs `b` as the backend in force (the test backend does).

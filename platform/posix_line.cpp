@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/posix.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -152,15 +153,24 @@ ssize_t posix_line_write(const uint8_t* buf, size_t n) {
   }
 }
 
+// A caller who has stopped reading (gone without a word, as on a dead TCP
+// connection) must not hold the program in here: a SIGTERM or SIGHUP from the
+// BBS wakes the wait and ends it, so that the program still reaches its exit
+// procedures before the BBS kills it, and the exit's flushes do not wait again.
 bool posix_line_writable(double deadline) {
   if (st.kind == NONE) return false;
   for (;;) {
+    if (prog_term_received() || prog_hangup_signalled()) return false;
     double left = deadline - clock_mono();
     if (left <= 0) return false;
     int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
-    struct pollfd p = {st.wfd, POLLOUT, 0};
-    int r = poll(&p, 1, ms);
-    if (r > 0) return true;  // writable, or broken: the next write tells
+    struct pollfd p[2] = {{st.wfd, POLLOUT, 0}, {posix_signal_fd(), POLLIN, 0}};
+    int r = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
+    if (r > 0 && p[0].revents) return true;  // writable, or broken: the next write tells
+    if (r > 0) {
+      if (posix_signal_drain()) display_note_resize();
+      continue;
+    }
     if (r < 0 && errno != EINTR) return false;
   }
 }

@@ -18,6 +18,7 @@ std::vector<ExitProc> exit_procs;
 ExitState exit_state;
 volatile std::sig_atomic_t hangup_seen = 0;
 volatile std::sig_atomic_t term_seen = 0;
+volatile std::sig_atomic_t term_received = 0;  // stays set once acted on
 bool started = false;
 
 std::string hex4(unsigned v) {
@@ -88,6 +89,7 @@ void prog_run_error(int code) {
 bool prog_has_local_terminal() { return backend().local_terminal(); }
 bool prog_hangup_signalled() { return hangup_seen != 0; }
 bool prog_term_pending() { return term_seen != 0; }
+bool prog_term_received() { return term_received != 0; }
 bool prog_take_term() {
   if (!term_seen) return false;
   term_seen = 0;
@@ -96,7 +98,10 @@ bool prog_take_term() {
 
 void prog_note_signal(int sig) {
   if (sig == SIGHUP) hangup_seen = 1;
-  if (sig == SIGTERM) term_seen = 1;
+  if (sig == SIGTERM) {
+    term_seen = 1;
+    term_received = 1;
+  }
 }
 
 int prog_run_shell() { return backend().run_shell(); }
@@ -106,5 +111,6 @@ void prog_reset_for_test() {
   exit_state = ExitState();
   hangup_seen = 0;
   term_seen = 0;
+  term_received = 0;
   started = true;  // no real signal handlers under the test backend
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -152,6 +154,43 @@ TEST_F(SysopEnds, TheBbsEndingTheDoor) {
           << c.name << "\n" << pty_screen(s, false, 2);
     }
     EXPECT_FALSE(file_exists("PLGRUSE.FLG")) << c.name;
+    expect_terminal_restored();
+    pty_stop(s);
+  }
+}
+
+// A caller who has stopped reading (gone without a word) stalls the door's
+// output; the BBS's SIGTERM or SIGHUP still ends it at once, through its exit
+// procedures, instead of after the BBS's SIGKILL with the node file left.
+TEST_F(SysopEnds, AStalledCallerDoesNotHoldTheDoor) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    for (const char* f : {"rc", "stty.before", "stty.after", "door.pid"}) file_remove(f);
+    CallerSocket caller;
+    ASSERT_TRUE(caller_listen(caller));
+    ASSERT_TRUE(pty_start(s, framed(pty_quote(pg_build_path("e2e_helpers/sysop_stalled_socket")) + " " +
+                                    pty_quote(caller.path) + " 5 ./pelgrim -P.")));
+    ASSERT_TRUE(caller_accept(caller, 10));
+    int small = 1;
+    setsockopt(caller.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_TRUE(pty_wait_for_text(s, "[F3=Help] Time:", 10)) << pty_screen(s);
+    const pid_t door = std::atoi(file_text("door.pid").c_str());
+    ASSERT_GT(door, 0);
+    // Each "2" moves the menu bar, and the caller reads none of it.
+    for (int i = 0; i < 400; ++i) caller_write(caller, "2");
+    int unread = 0;
+    for (int i = 0; i < 100 && unread < 2000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ioctl(caller.fd, FIONREAD, &unread);
+    }
+    ASSERT_GE(unread, 2000) << "the output backs up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const auto start = std::chrono::steady_clock::now();
+    kill(door, sig);
+    EXPECT_EQ(framed_exit(s), 0) << sig;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 5.0) << sig << ": gone before the BBS's next signal";
+    EXPECT_FALSE(file_exists("PLGRUSE.FLG")) << sig;
     expect_terminal_restored();
     pty_stop(s);
   }
