@@ -38,6 +38,10 @@ extern int InputFg, InputBg;
 
 // How the caller's line is reached on this system: "-H<n>" a descriptor,
 // "-D<path>" a serial device, otherwise standard input and output.
+// A line option that names no line ("-H" without a descriptor number, "-D"
+// without a path) gives LINE_OPTION_BAD: the line then cannot be used, rather
+// than the caller being looked for on standard input and output.
+inline constexpr int LINE_OPTION_BAD = -2;
 extern int LineHandle;          // -1 none given
 extern std::string LineDevice;  // empty none given
 

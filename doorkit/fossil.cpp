@@ -87,7 +87,9 @@ bool DoorDetectAnsi() {
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
   bool ok;
-  if (LineHandle >= 0) {
+  if (LineHandle == LINE_OPTION_BAD) {
+    ok = false;
+  } else if (LineHandle >= 0) {
     ok = line_open_fd(LineHandle);
   } else if (!LineDevice.empty()) {
     ok = line_open_device(LineDevice, BaudRate);

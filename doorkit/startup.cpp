@@ -227,11 +227,12 @@ void InitDoorkite(int argc, char** argv) {
         break;
       case 'H': {
         int32_t fd = dk::Str_To_Long(rest);
-        LineHandle = fd >= 0 ? fd : -1;
+        LineHandle = fd >= 0 ? fd : LINE_OPTION_BAD;
         break;
       }
       case 'D':
         LineDevice = rest;
+        if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         break;
       default:
         break;
@@ -243,7 +244,8 @@ void InitDoorkite(int argc, char** argv) {
   // The SysOp's screen comes up as soon as it is known not to be the caller's
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || LineHandle >= 0 || !LineDevice.empty()) display_start();
+  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
+    display_start();
 
   // 4. The drop file's name.
   const std::string dorinfo =

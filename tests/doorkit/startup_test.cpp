@@ -78,7 +78,8 @@ TEST_F(StartupTest, OptionsInLocalMode) {
       {{"-L", "-+4"}, [] { EXPECT_EQ(OS2SleepValue, 4); }},
       {{"-L", "-H5"}, [] { EXPECT_EQ(LineHandle, 5); }},
       {{"-L", "-h12"}, [] { EXPECT_EQ(LineHandle, 12); }},
-      {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, -1); }},
+      {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
+      {{"-L", "-D"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
       {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(LineDevice, "/dev/x"); }},
       {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
   };
@@ -182,6 +183,20 @@ TEST_F(StartupTest, LineThatCannotBeUsed) {
   EXPECT_TRUE(tb_screen_contains(
       " \xFE Please ensure that BNU, X00, or a compatible driver is installed"));
   EXPECT_EQ(tb_line_output(), "");
+}
+
+// A line option that names no line is a line that cannot be used: the caller
+// is not looked for on standard input and output instead.
+TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
+  for (const char* option : {"-H", "-Hx", "-H-3", "-D"}) {
+    SCOPED_TRACE(option);
+    Reset(startup_test::TodayOptions());
+    Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+    EXPECT_EQ(Init({option}), 0);
+    EXPECT_TRUE(tb_screen_contains(" Doorkite Error: FOSSIL Initialization Failed"));
+    EXPECT_FALSE(line_is_open());
+    EXPECT_EQ(tb_line_output(), "");
+  }
 }
 
 TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
