@@ -81,13 +81,17 @@ class CallerGame : public ::testing::Test {
     // program as started, and tests run side by side.
     fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
     ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(file_replace("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(kLevelOne)) +
-                                           play_test::LevelRecordBytes(play_test::MakeGrid(kLevelTwo))),
-              0);
     ASSERT_EQ(file_replace("DORINFO1.DEF",
                            "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
                            "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
               0);
+  }
+
+  // The door on the caller's line with these levels, up to its first menu.
+  void Start(const std::vector<std::vector<std::string>>& levels = {kLevelOne, kLevelTwo}) {
+    std::string bytes;
+    for (const auto& rows : levels) bytes += play_test::LevelRecordBytes(play_test::MakeGrid(rows));
+    ASSERT_EQ(file_replace("PLGR.LVL", bytes), 0);
     ASSERT_TRUE(caller_listen(caller.socket));
     ASSERT_TRUE(pty_start(sysop, pty_on_socket_command(caller.socket, 5, "./pelgrim") + "; echo $? > rc"));
     ASSERT_TRUE(caller_accept(caller.socket, 10));
@@ -146,6 +150,8 @@ class CallerGame : public ::testing::Test {
 };
 
 TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
+  Start();
+  if (HasFatalFailure()) return;
   // Play Game: no saved game yet, so the codeword field at the difficulty line.
   caller.Type("2\r");
   std::string seen = caller.Until(Esc("[8D"));
@@ -224,11 +230,73 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
   EXPECT_EQ(ExitCode(), 0);
 }
 
+// A saved game on Expert with one life left, from a record in the file: the
+// ghost takes the life, the game-over box follows, and the result stands in
+// the Expert table under the difficulty it was played at.
+TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
+  std::string record(104, '\0');
+  record.replace(0, 11, "\x0A" "JOHN SMITH");
+  record.replace(101, 3, std::string("\x01\x01\x03", 3));  // level 1, one life, Expert
+  ASSERT_EQ(file_replace("PLGRSAVE.DAT", record), 0);
+  // One pellet for the player, then a dead end for the ghost to come down;
+  // the power pellet is out of everybody's reach.
+  Start({{"########", "#S.   G#", "########", "#!######", "########"}});
+  if (HasFatalFailure()) return;
+
+  caller.Type("2\r");
+  std::string seen = caller.Until(Esc("[6D"));
+  EXPECT_NE(seen.find(At(11, 14) + HI + " Lives : " + BAR + "[" + PROMPT + "01" + BAR + "]    "),
+            std::string::npos);
+  EXPECT_NE(seen.find(At(6, 15) + HI + " Difficulty : " + BAR + "[" + PROMPT + "Expert" + BAR + "]"),
+            std::string::npos);
+  caller.Type("y");
+  ASSERT_NE(caller.Until(At(53, 23) + "1 "), "");
+  ASSERT_NE(caller.Until(PressSpace()), "");
+  caller.Type(" 6");
+  ASSERT_NE(caller.Until(At(26, 23) + "5"), "");
+
+  // The loss of the life in its order on the player's cell, the lives left,
+  // and the box.
+  seen = caller.Until(PressSpace(), 20);
+  ASSERT_NE(seen, "");
+  EXPECT_NE(seen.find(At(3, 2) + Esc("[0;31m") + "\xFE" + At(3, 2) + Esc("[1;31m") + "\xF9" + At(3, 2) + "\xFA" +
+                      At(3, 2) + " " + At(53, 23) + PROMPT + "0 "),
+            std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find(Esc("[19C") + "\xDD\xDD" + Spaces(10) + "\xAE" + TEXT + "\xAE" + HI + "\xAE Game Over \xAF" +
+                      TEXT + "\xAF" + PROMPT + "\xAF" + Spaces(10) + "\xDE\xDE\r\n"),
+            std::string::npos);
+  caller.Type(" ");
+  seen = caller.Until(Bar(2, true));
+  EXPECT_NE(seen.find("Difficulty level : " + BAR + "[" + PROMPT + "3" + BAR + "] [" + PROMPT + "Expert" + BAR +
+                      "]"),
+            std::string::npos);
+
+  // High Scores, Expert: the game just played in row 1.
+  caller.Type("22\r");
+  ASSERT_NE(caller.Until(HI + "   Select : "), "");
+  caller.Type("2");
+  seen = caller.Until(At(69, 5));
+  EXPECT_TRUE(play_test::EndsWith(
+      seen, At(1, 5) + Esc("[4C") + BAR + "[" + PROMPT + "01" + BAR + "]  " + HI + "  John Smith" + At(49, 5) + BAR +
+                "[" + PROMPT + "000005" + BAR + "]" + At(59, 5) + BAR + "[" + PROMPT + "Expert" + BAR + "]" +
+                At(69, 5)))
+      << seen;
+  ASSERT_NE(caller.Until("Press any key to continue "), "");
+  caller.Type("xx");
+  ASSERT_NE(caller.Until(Bar(4, true)), "");
+  caller.Type("\x1b");
+  ASSERT_NE(caller.Until(" Returning to BBS "), "");
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // Control bytes, bytes 0x80-0xFF, long runs and broken escape sequences in
 // every prompt of a game. None of them ends the door or draws anything of its
 // own: the menu redraws its bar, the codeword field echoes only what fits,
 // the other prompts wait for their key.
 TEST_F(CallerGame, HostileBytesStayInTheirFields) {
+  Start();
+  if (HasFatalFailure()) return;
   std::string junk;
   for (int c = 1; c < 32; c++)
     if (c != 13 && c != 27 && c != 8 && c != 25) junk += static_cast<char>(c);
