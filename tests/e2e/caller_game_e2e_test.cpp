@@ -306,7 +306,11 @@ TEST_F(CallerGame, HostileBytesStayInTheirFields) {
   // Main menu: every key that is not a choice draws the bar again, no more.
   caller.Type(junk);
   std::string seen;
-  for (size_t i = 0; i < junk.size(); i++) seen += caller.Until(Bar(1, true));
+  for (size_t i = 0; i < junk.size(); i++) {
+    std::string bar = caller.Until(Bar(1, true));
+    if (bar.empty()) break;
+    seen += bar;
+  }
   EXPECT_EQ(seen.size(), junk.size() * Bar(1, true).size());
 
   // Codeword field: a broken sequence and a long run; only eight printable
