@@ -175,8 +175,10 @@ TEST_F(SysopEnds, AStalledCallerDoesNotHoldTheDoor) {
     ASSERT_TRUE(pty_wait_for_text(s, "[F3=Help] Time:", 10)) << pty_screen(s);
     const pid_t door = std::atoi(file_text("door.pid").c_str());
     ASSERT_GT(door, 0);
-    // Each "2" moves the menu bar, and the caller reads none of it.
-    for (int i = 0; i < 400; ++i) caller_write(caller, "2");
+    // Each "2" moves the menu bar, and the caller reads none of it. The keys
+    // go in one write: a write per key could fill the caller's own side while
+    // the stalled door reads nothing.
+    caller_write(caller, std::string(400, '2'));
     int unread = 0;
     for (int i = 0; i < 100 && unread < 2000; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
