@@ -22,6 +22,7 @@
 #include <clocale>
 #include <ctime>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,17 +123,35 @@ bool may_start() {
   return term != nullptr && *term != 0 && std::strcmp(term, "dumb") != 0;
 }
 
+// Whether terminal row y (0-based) shows nothing: no character, no background.
+bool row_blank(int y) {
+  const int cols = std::min(getmaxx(stdscr), CON_COLS);
+  for (int x = 0; x < cols; ++x) {
+    const uint8_t ch = shown[(y * CON_COLS + x) * 2], attr = shown[(y * CON_COLS + x) * 2 + 1];
+    if ((ch != ' ' && ch != 0 && ch != 0xFF) || (attr & 0x70) != 0) return false;
+  }
+  return true;
+}
+
 // The lowest terminal row (0-based) that shows a character or a background
 // colour, -1 when the screen shown is blank.
 int last_used_row() {
   if (!shown_valid) return -1;
-  const int rows = std::min(getmaxy(stdscr), CON_ROWS), cols = std::min(getmaxx(stdscr), CON_COLS);
+  const int rows = std::min(getmaxy(stdscr), CON_ROWS);
   for (int y = rows - 1; y >= 0; --y)
-    for (int x = 0; x < cols; ++x) {
-      const uint8_t ch = shown[(y * CON_COLS + x) * 2], attr = shown[(y * CON_COLS + x) * 2 + 1];
-      if ((ch != ' ' && ch != 0 && ch != 0xFF) || (attr & 0x70) != 0) return y;
-    }
+    if (!row_blank(y)) return y;
   return -1;
+}
+
+// The row (0-based) of the program's cursor when that row is empty, -1
+// otherwise.
+int resume_row() {
+  if (!shown_valid) return -1;
+  int cx, cy;
+  con_cursor_abs(cx, cy);
+  const int rows = std::min(getmaxy(stdscr), CON_ROWS);
+  if (cy < 1 || cy > rows) return -1;
+  return row_blank(cy - 1) ? cy - 1 : -1;
 }
 
 void stop(bool restore) {
@@ -295,15 +314,24 @@ void display_end() {
   if (suspended) display_resume();
   display_refresh();
   // endwin leaves the cursor on the bottom row, where the shell writes next.
-  // When that row shows something (the status bar), the screen is scrolled
-  // up one line first, so the top row goes to the scroll-back instead. A
-  // shorter screen (a usage text, a refusal) stays where it is, whole.
+  // Where the program's own cursor stands on an empty row (after a refusal,
+  // the error box, the quit screen), the shell goes on from there instead, as
+  // it would after a DOS program, and everything above stays. Otherwise,
+  // when the bottom row shows something (the status bar), the screen is
+  // scrolled up one line first, so that only the top row goes to the
+  // scroll-back.
   const int bottom = getmaxy(stdscr) - 1;
-  if (last_used_row() >= bottom) {
+  const int resume = resume_row();
+  if (resume < 0 && last_used_row() >= bottom) {
     mvcur(-1, -1, bottom, 0);
     putp("\r\n");
   }
   stop(true);
+  const char* cup = tigetstr("cup");
+  if (resume >= 0 && resume < bottom && cup != nullptr && cup != reinterpret_cast<char*>(-1)) {
+    putp(tparm(cup, resume, 0, 0, 0, 0, 0, 0, 0, 0));
+    std::fflush(stdout);
+  }
 }
 
 void display_yield_to_line() { stop(true); }

@@ -213,8 +213,25 @@ TEST_F(SysopEnds, ARunTimeErrorIsLoggedAndBoxed) {
     std::string seen = caller_read_until(caller, "\x01never", 5);
     EXPECT_NE(seen.find("Initializing Pelgrim files..."), std::string::npos);
     EXPECT_EQ(seen.find("Runtime Error"), std::string::npos) << "the box is the SysOp's only";
-    EXPECT_NE(pty_screen(s, false, 2).find(" ■ Please report this to the author!"), std::string::npos)
-        << pty_screen(s, false, 2);
+    // The box stays whole on the SysOp's screen after the end.
+    std::string top, rule78;
+    for (int i = 0; i < 2; ++i) top += "─";
+    top += "[Runtime Error]";
+    for (int i = 0; i < 61; ++i) top += "─";
+    for (int i = 0; i < 78; ++i) rule78 += "─";
+    const std::string shown = pty_screen(s, false, 1);
+    std::vector<std::string> rows;
+    for (size_t at = 0; rows.size() < 4 && at < shown.size();) {
+      size_t end = shown.find('\n', at);
+      rows.push_back(shown.substr(at, end - at));
+      at = end == std::string::npos ? shown.size() : end + 1;
+    }
+    ASSERT_EQ(rows.size(), 4u) << shown;
+    EXPECT_EQ(rows[0], top) << shown;
+    EXPECT_EQ(rows[1].rfind(" ■ Error #100 at ", 0), 0u) << shown;
+    EXPECT_NE(rows[1].find(" - Disk read error"), std::string::npos) << shown;
+    EXPECT_EQ(rows[2], " ■ Please report this to the author!") << shown;
+    EXPECT_EQ(rows[3], rule78) << shown;
     EXPECT_FALSE(file_exists("PLGRUSE.FLG"));
     expect_terminal_restored();
     pty_stop(s);
