@@ -212,6 +212,7 @@ bool display_start() {
 }
 
 bool display_active() { return active; }
+bool display_terminal_lost() { return gone; }
 
 void display_refresh() {
   if (!active || suspended) return;

@@ -12,6 +12,9 @@
 // Returns true when the display is up. Safe to call twice.
 bool display_start();
 bool display_active();
+// The terminal hung up under the program (its input reported a hang-up):
+// it is never taken again, and no local key can come any more.
+bool display_terminal_lost();
 // Bring the terminal up to date with the model now (the wait does this itself).
 void display_refresh();
 // Restore the terminal (normal mode, cursor shown). Called by the end of the

@@ -25,8 +25,10 @@ unsigned wait_for(unsigned events, double deadline) {
   for (;;) {
     if (prog_take_term()) prog_halt(0);
     // A hang-up with no caller's line is the local terminal going away: the
-    // keys waited for can never come, so the program ends.
-    if (prog_hangup_signalled() && !line_is_open()) prog_halt(0);
+    // keys waited for can never come, so the program ends. The terminal may
+    // also go without a SIGHUP reaching this program (it hung up while the
+    // SysOp's shell held the foreground): its input's hang-up counts the same.
+    if ((prog_hangup_signalled() || display_terminal_lost()) && !line_is_open()) prog_halt(0);
     if (unsigned ready = ready_now(events, deadline)) return ready;
     display_refresh();
     line_drain_for_wait();

@@ -159,6 +159,31 @@ TEST_F(SysopEnds, TheBbsEndingTheDoor) {
   }
 }
 
+// In local operation the SysOp's terminal is the only way in: when it closes
+// while the SysOp's shell runs (the hang-up then reaches the shell, not the
+// door), the door still ends and takes its node file with it.
+TEST_F(SysopEnds, TheTerminalClosingDuringTheShellEndsALocalDoor) {
+  ASSERT_EQ(file_replace("DORINFO1.DEF",
+                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM0\r\n38400 BAUD,N,8,1\r\n0\r\n"
+                         "John\r\nSmith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
+            0);
+  ASSERT_TRUE(pty_start(s, "export COMSPEC=/bin/sh PS1='sysop-shell> '; " + framed("./pelgrim -P.")));
+  ASSERT_TRUE(pty_wait_for_text(s, "[F3=Help] Time:", 10)) << pty_screen(s);
+  ASSERT_TRUE(file_exists("PLGRUSE.FLG"));
+  const pid_t door = std::atoi(file_text("door.pid").c_str());
+  ASSERT_GT(door, 0);
+  pty_send_keys(s, {"F8"});
+  ASSERT_TRUE(pty_wait_for_text(s, "sysop-shell>", 10)) << pty_screen(s);
+  pty_stop(s);  // the terminal goes away
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gone = kill(door, 0) != 0 && !file_exists("PLGRUSE.FLG");
+  }
+  EXPECT_TRUE(gone) << "the door ended and removed its node file";
+  if (!gone) kill(door, SIGKILL);
+}
+
 // A caller who has stopped reading (gone without a word) stalls the door's
 // output; the BBS's SIGTERM or SIGHUP still ends it at once, through its exit
 // procedures, instead of after the BBS's SIGKILL with the node file left.
