@@ -25,20 +25,8 @@ const std::string BUILT_PELGRIM = pg_build_path("pelgrim");
 // flag lives in the program's directory, and tests run side by side.
 const std::string PELGRIM = "./pelgrim";
 
-std::string file_text(const std::string& name) {
-  std::string s;
-  file_read_all(name, s);
-  return s;
-}
-
 // Runs `program` keeping its exit code in "rc" (in the directory it ran in).
 std::string framed(const std::string& program) { return program + " 2>stderr.txt; echo $? > rc"; }
-
-int framed_exit(PtySession& s, const std::string& dir = ".") {
-  if (pty_wait_for_exit(s, 15) < 0) return -1;
-  std::string rc = file_text(dir + "/rc");
-  return rc.empty() ? -1 : std::atoi(rc.c_str());
-}
 
 // A game directory: the setup program's default configuration and a level
 // that two moves to the right finish.

@@ -25,26 +25,7 @@ std::string framed(const std::string& program) {
   return "stty -g > stty.before; " + program + " 2>stderr.txt; echo $? > rc; stty -g > stty.after";
 }
 
-std::string file_text(const std::string& name) {
-  std::string s;
-  file_read_all(name, s);
-  return s;
-}
-
 int demo_pid() { return std::atoi(file_text("DEMO.PID").c_str()); }
-
-// Waits for the framed program to end; its exit code, -1 on time-out.
-int framed_exit(PtySession& s) {
-  if (pty_wait_for_exit(s, 10) < 0) return -1;
-  std::string rc = file_text("rc");
-  return rc.empty() ? -1 : std::atoi(rc.c_str());
-}
-
-void expect_terminal_restored() {
-  std::string before = file_text("stty.before"), after = file_text("stty.after");
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(before, after) << "the terminal is back in its normal mode";
-}
 
 class PlatformE2e : public ::testing::Test {
  protected:

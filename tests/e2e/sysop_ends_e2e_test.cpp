@@ -22,29 +22,11 @@
 
 namespace {
 
-std::string file_text(const std::string& name) {
-  std::string s;
-  file_read_all(name, s);
-  return s;
-}
-
 // Runs `command` between two snapshots of the terminal's modes; the door's
 // process id goes to "door.pid" (the command execs it), its exit code to "rc".
 std::string framed(const std::string& command) {
   return "stty -g > stty.before; sh -c " + pty_quote("echo $$ > door.pid; exec " + command) +
          "; echo $? > rc; stty -g > stty.after";
-}
-
-int framed_exit(PtySession& s) {
-  if (pty_wait_for_exit(s, 15) < 0) return -1;
-  std::string rc = file_text("rc");
-  return rc.empty() ? -1 : std::atoi(rc.c_str());
-}
-
-void expect_terminal_restored() {
-  std::string before = file_text("stty.before"), after = file_text("stty.after");
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(before, after) << "the terminal is back in its normal mode";
 }
 
 class SysopEnds : public ::testing::Test {
@@ -192,7 +174,7 @@ TEST_F(SysopEnds, AStalledCallerDoesNotHoldTheDoor) {
     for (const char* f : {"rc", "stty.before", "stty.after", "door.pid"}) file_remove(f);
     CallerSocket caller;
     ASSERT_TRUE(caller_listen(caller));
-    ASSERT_TRUE(pty_start(s, framed(pty_quote(pg_build_path("e2e_helpers/sysop_stalled_socket")) + " " +
+    ASSERT_TRUE(pty_start(s, framed(pty_quote(pg_build_path("e2e_helpers/pg_on_socket")) + " --small-send-buffer " +
                                     pty_quote(caller.path) + " 5 ./pelgrim -P.")));
     ASSERT_TRUE(caller_accept(caller, 10));
     int small = 1;

@@ -1,8 +1,11 @@
 // Starts a program with the caller's line on a Unix socket, as a BBS hands a
 // door its connection:
-//   pg_on_socket SOCKET-PATH FD PROGRAM [ARGS...]
+//   pg_on_socket [--small-send-buffer] SOCKET-PATH FD PROGRAM [ARGS...]
 // connects to SOCKET-PATH, puts the connection on descriptor FD and runs
-// PROGRAM -HFD ARGS... in its place.
+// PROGRAM -HFD ARGS... in its place. With --small-send-buffer the program's
+// side of the socket sends through a buffer as small as the system allows, so
+// that a caller who stops reading stalls the program's output after a few
+// kilobytes (as a vanished caller on a TCP connection does).
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,8 +17,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  const bool small_buffer = argc > 1 && std::strcmp(argv[1], "--small-send-buffer") == 0;
+  if (small_buffer) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: pg_on_socket SOCKET-PATH FD PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: pg_on_socket [--small-send-buffer] SOCKET-PATH FD PROGRAM [ARGS...]\n");
     return 2;
   }
   int fd = std::atoi(argv[2]);
@@ -27,7 +35,9 @@ int main(int argc, char** argv) {
   }
   std::strcpy(addr.sun_path, argv[1]);
   int s = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (s < 0 || connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int small = 1;  // the system raises it to its minimum
+  if (s < 0 || (small_buffer && setsockopt(s, SOL_SOCKET, SO_SNDBUF, &small, sizeof small) != 0) ||
+      connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     std::perror("pg_on_socket: connect");
     return 127;
   }

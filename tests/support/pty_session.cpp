@@ -17,6 +17,10 @@
 #include <cstring>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
 namespace {
 
 std::atomic<int> counter{0};
@@ -236,4 +240,22 @@ std::string pty_on_socket_command(const CallerSocket& c, int fd, const std::stri
                                   const std::string& args) {
   return pty_quote(pg_build_path("e2e_helpers/pg_on_socket")) + " " + pty_quote(c.path) + " " +
          std::to_string(fd) + " " + pty_quote(program) + (args.empty() ? "" : " " + args);
+}
+
+std::string file_text(const std::string& name) {
+  std::string s;
+  file_read_all(name, s);
+  return s;
+}
+
+int framed_exit(PtySession& s, const std::string& dir) {
+  if (pty_wait_for_exit(s, 15) < 0) return -1;
+  std::string rc = file_text(dir + "/rc");
+  return rc.empty() ? -1 : std::atoi(rc.c_str());
+}
+
+void expect_terminal_restored() {
+  std::string before = file_text("stty.before"), after = file_text("stty.after");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(before, after) << "the terminal is back in its normal mode";
 }

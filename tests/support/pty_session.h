@@ -59,6 +59,17 @@ int pty_wait_for_exit(PtySession& s, double timeout_seconds);
 void pty_resize(PtySession& s, int cols, int rows);
 void pty_stop(PtySession& s);
 
+// ---- A program framed for its exit code and the terminal's modes ----------
+// A test's shell command runs the program, then writes its exit code to "rc"
+// (and may write `stty -g` to "stty.before" and "stty.after" around it).
+// A file's whole text, "" when it cannot be read.
+std::string file_text(const std::string& name);
+// Waits (bounded) until the framed program has ended; the exit code it left
+// in `dir`/rc, or -1 on time-out or when there is none.
+int framed_exit(PtySession& s, const std::string& dir = ".");
+// The terminal's modes after the program are those before it.
+void expect_terminal_restored();
+
 // ---- The caller's line on a Unix socket --------------------------------------
 struct CallerSocket {
   std::string path;
