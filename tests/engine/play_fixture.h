@@ -16,6 +16,7 @@
 #include "game/engine/tiles.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 #include "support/tempdir.h"
 
 namespace play_test {
@@ -98,25 +99,7 @@ class PlayTest : public ::testing::Test {
 
   // Backend, door kit and game state as a remote caller's game finds them.
   void Reset(const TbOptions& o = TbOptions()) {
-    tb_reset(o);
-    line_open_stdio();
-    ComPort = 1;
-    FossilPort = 0;
-    AnsiEnabled = true;
-    StatusBarOff = true;
-    IdleCheck = true;
-    WatchCarrier = true;
-    IdleTimeout = 120;
-    StatusInterval = 1;
-    LocalArrowsAsAnsi = true;
-    FlushAfterWrite = false;
-    TimeAllowed = 3600;
-    DoorInitialized = true;
-    StartTime = DoorClock();
-    LastCheck = LastSlice = StartTime;
-    UserName = "Test Caller";
-    SysopName = "Sys Op";
-    InitRenderer();
+    DoorKitForRemoteCaller("Test Caller", o);
     GameStateStart();
     HighliteColor = 15;
     TextColor = 11;

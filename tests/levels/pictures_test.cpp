@@ -19,6 +19,7 @@
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
 #include "setup/config_record.h"
+#include "support/remote_caller.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
 
@@ -38,26 +39,9 @@ void Keep(const std::string& file, const std::string& svg) {
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    tb_reset();
-    line_open_stdio();
-    ComPort = 1;
-    FossilPort = 0;
-    AnsiEnabled = true;
-    StatusBarOff = true;
-    IdleCheck = true;
-    WatchCarrier = true;
-    IdleTimeout = 120;
-    StatusInterval = 1;
-    LocalArrowsAsAnsi = true;
-    FlushAfterWrite = false;
-    TimeAllowed = 3600;
-    DoorInitialized = true;
-    StartTime = DoorClock();
-    LastCheck = LastSlice = StartTime;
-    UserName = "Guest Caller";
+    DoorKitForRemoteCaller("Guest Caller");
     SysopName.clear();
     BbsName.clear();
-    InitRenderer();
     uint8_t rec[CONFIG_RECORD_SIZE];
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";

@@ -23,6 +23,7 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
+#include "support/remote_caller.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
 
@@ -105,25 +106,7 @@ unsigned WaitWithCaller(unsigned events, double deadline) {
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    tb_reset();
-    line_open_stdio();
-    ComPort = 1;
-    FossilPort = 0;
-    AnsiEnabled = true;
-    StatusBarOff = true;
-    IdleCheck = true;
-    WatchCarrier = true;
-    IdleTimeout = 120;
-    StatusInterval = 1;
-    LocalArrowsAsAnsi = true;
-    FlushAfterWrite = false;
-    TimeAllowed = 3600;
-    DoorInitialized = true;
-    StartTime = DoorClock();
-    LastCheck = LastSlice = StartTime;
-    UserName = "Level Tester";
-    SysopName = "Sys Op";
-    InitRenderer();
+    DoorKitForRemoteCaller("Level Tester");
     GameStateStart();
     HighliteColor = 15;
     TextColor = 11;
