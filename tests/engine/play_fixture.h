@@ -99,7 +99,8 @@ class PlayTest : public ::testing::Test {
 
   // Backend, door kit and game state as a remote caller's game finds them.
   void Reset(const TbOptions& o = TbOptions()) {
-    DoorKitForRemoteCaller("Test Caller", o);
+    tb_reset(o);
+    DoorKitForRemoteCaller("Test Caller");
     GameStateStart();
     HighliteColor = 15;
     TextColor = 11;

@@ -19,6 +19,7 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "setup/config_record.h"
+#include "support/remote_caller.h"
 #include "support/tempdir.h"
 
 namespace shell_test {
@@ -131,25 +132,10 @@ class ShellTest : public ::testing::Test {
   // As InitDoorkite leaves things for one remote ANSI caller, for tests that
   // drive a screen or the menu loop directly.
   void RemoteCaller() {
-    line_open_stdio();
-    ComPort = 1;
-    FossilPort = 0;
+    DoorKitForRemoteCaller("John Smith");
     BaudRate = 38400;
-    AnsiEnabled = true;
-    StatusBarOff = true;
-    IdleCheck = true;
-    WatchCarrier = true;
-    IdleTimeout = 120;
-    StatusInterval = 1;
-    LocalArrowsAsAnsi = true;
-    TimeAllowed = 3600;
-    DoorInitialized = true;
-    StartTime = DoorClock();
-    LastCheck = LastSlice = StartTime;
-    UserName = "John Smith";
     SysopName = "Sam Sysop";
     BbsName = "The Door BBS";
-    InitRenderer();
   }
 
   // The whole door game on "pelgrim" + args; the exit code, or TB_STUCK.

@@ -1,16 +1,15 @@
 #pragma once
 // The door kit as InitDoorkite leaves it for a remote caller with ANSI on the
-// test backend's line (a fresh backend, no status bar, an hour allowed): the
-// start of every test that plays through the real game. Header only, for the
-// test programs that link the door kit.
+// test backend's line (no status bar, an hour allowed): the start of every
+// test that plays through the real game or drives a screen of it. Header
+// only, for the test programs that link the door kit. Call after tb_reset.
 #include <string>
 
 #include "doorkit/doorkit.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
 
-inline void DoorKitForRemoteCaller(const std::string& user_name, const TbOptions& options = TbOptions()) {
-  tb_reset(options);
+inline void DoorKitForRemoteCaller(const std::string& user_name) {
   line_open_stdio();
   ComPort = 1;
   FossilPort = 0;
