@@ -116,13 +116,13 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
   }
   std::string bytes;
   if (!read_input(source, bytes, err)) return EXIT_BAD_INPUT;
-  if (bytes.size() % USER_LEVEL_BYTES != 0) {
+  if (bytes.size() % USER_RECORD_BYTES != 0) {
     err += source + ": length " + std::to_string(bytes.size()) +
            " is not a multiple of the 2789-byte level record (level " +
-           std::to_string(bytes.size() / USER_LEVEL_BYTES + 1) + " is cut short)\n";
+           std::to_string(bytes.size() / USER_RECORD_BYTES + 1) + " is cut short)\n";
     return EXIT_BAD_INPUT;
   }
-  size_t count = bytes.size() / USER_LEVEL_BYTES;
+  size_t count = bytes.size() / USER_RECORD_BYTES;
   if (count == 0) {
     err += source + ": holds no levels\n";
     return EXIT_BAD_INPUT;
@@ -133,7 +133,7 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
   }
   std::vector<LevelRecord> records(count);
   for (size_t k = 0; k < count; ++k) {
-    const uint8_t* rec = reinterpret_cast<const uint8_t*>(bytes.data()) + k * USER_LEVEL_BYTES;
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(bytes.data()) + k * USER_RECORD_BYTES;
     MapLevel level;
     std::string error;
     std::string where = source + ": level " + std::to_string(k + 1);

@@ -165,7 +165,7 @@ TEST_F(PgLevels, CheckFindsDamagedRecordsAndLengths) {
 
 // A user level record laid out by hand, as the level editor stores it.
 std::string user_record(const std::string& name, const std::string& author, const MazeGrid& g) {
-  uint8_t rec[USER_LEVEL_BYTES] = {};
+  uint8_t rec[USER_RECORD_BYTES] = {};
   put_text(rec + 0, 50, name);
   put_text(rec + 51, 40, author);
   for (int y = 1; y <= 31; ++y)
