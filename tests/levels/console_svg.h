@@ -59,19 +59,11 @@ inline std::string ScreenSvg(const std::string& title) {
                     Rect(0, 0, w, h, PcColour(0));
   for (int y = 1; y <= 25; ++y) {
     const int top = (y - 1) * kCellH;
-    // Backgrounds and blocks first, then the glyphs row by row in runs of
-    // one colour, each glyph placed at its own cell.
+    // Backgrounds and blocks first, then the glyphs of the row, each its own
+    // text element at its own cell: a run of glyphs would be laid out with the
+    // font's own advance by renderers that take only the first of several x
+    // positions, and drift off the grid.
     std::string text;
-    int run_fg = -1;
-    std::string xs, glyphs;
-    auto flush = [&] {
-      if (run_fg >= 0 && !glyphs.empty())
-        text += "<text x=\"" + xs + "\" y=\"" + std::to_string(top + 12) + "\" fill=\"" +
-                PcColour(run_fg) + "\">" + glyphs + "</text>\n";
-      xs.clear();
-      glyphs.clear();
-      run_fg = -1;
-    };
     for (int x = 1; x <= 80; ++x) {
       const uint8_t ch = con_cell_char(x, y), attr = con_cell_attr(x, y);
       const int fg = attr & 15, bg = (attr >> 4) & 7, left = (x - 1) * kCellW;
@@ -83,13 +75,10 @@ inline std::string ScreenSvg(const std::string& title) {
       } else if (ch == 0xDC) {
         svg += Rect(left, top + kCellH / 2, kCellW, kCellH / 2, PcColour(fg));
       } else if (ch != ' ' && ch != 0) {
-        if (fg != run_fg) flush();
-        run_fg = fg;
-        xs += (xs.empty() ? "" : " ") + std::to_string(left);
-        glyphs += Glyph(ch);
+        text += "<text x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top + 12) +
+                "\" fill=\"" + PcColour(fg) + "\">" + Glyph(ch) + "</text>\n";
       }
     }
-    flush();
     svg += text;
   }
   return svg + "</svg>\n";
