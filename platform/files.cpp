@@ -15,11 +15,20 @@
 
 namespace {
 
-// The run-time error a failed open reports.
-int open_error(int e) {
+std::string dir_of(const std::string& name) {
+  auto slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+}
+
+// The run-time error a failed open of `name` reports. A missing file is 2, but
+// a missing directory on its way is 3, as DOS tells the two apart.
+int open_error(int e, const std::string& name) {
   switch (e) {
-    case ENOENT:
-      return 2;
+    case ENOENT: {
+      if (name.find('/') == std::string::npos) return 2;
+      struct stat st;
+      return ::stat(dir_of(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+    }
     case ENOTDIR:
     case ENAMETOOLONG:
       return 3;
@@ -42,10 +51,6 @@ bool write_all(int fd, const void* buf, size_t n) {
   return true;
 }
 
-std::string dir_of(const std::string& name) {
-  auto slash = name.rfind('/');
-  return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -56,7 +61,7 @@ int rec_open(RecFile& f, const std::string& name, RecMode mode) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
   int fd = ::open(name.c_str(), (mode == REC_READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return open_error(errno);
+  if (fd < 0) return open_error(errno, name);
   f.fd = fd;
   f.name = name;
   return 0;
@@ -65,7 +70,7 @@ int rec_open(RecFile& f, const std::string& name, RecMode mode) {
 int rec_create(RecFile& f, const std::string& name) {
   if (f.fd >= 0) rec_close(f);
   int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno);
+  if (fd < 0) return open_error(errno, name);
   f.fd = fd;
   f.name = name;
   return 0;
@@ -97,7 +102,15 @@ int rec_read(RecFile& f, void* buf, size_t n) {
 
 int rec_write(RecFile& f, const void* buf, size_t n) {
   if (f.fd < 0) return 103;
-  return write_all(f.fd, buf, n) ? 0 : 101;
+  const off_t start = ::lseek(f.fd, 0, SEEK_CUR);
+  struct stat st;
+  const off_t old_size = ::fstat(f.fd, &st) == 0 ? st.st_size : -1;
+  if (write_all(f.fd, buf, n)) return 0;
+  // A record written only in part (the disk filled up) is cut off again, so
+  // that a later run never reads a torn record at the end of the file.
+  if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(f.fd, old_size);
+  if (start >= 0) ::lseek(f.fd, start, SEEK_SET);
+  return 101;
 }
 
 long rec_size(RecFile& f) {
@@ -235,7 +248,7 @@ int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
 
 int file_append(const std::string& name, const std::string& bytes) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno);
+  if (fd < 0) return open_error(errno, name);
   bool ok = write_all(fd, bytes.data(), bytes.size());
   ok = (::close(fd) == 0) && ok;
   return ok ? 0 : 101;
@@ -243,7 +256,7 @@ int file_append(const std::string& name, const std::string& bytes) {
 
 int file_create_exclusive(const std::string& name, const std::string& bytes) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? 5 : open_error(errno);
+  if (fd < 0) return errno == EEXIST ? 5 : open_error(errno, name);
   bool ok = write_all(fd, bytes.data(), bytes.size());
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
@@ -257,7 +270,7 @@ int file_replace(const std::string& name, const std::string& bytes) {
   std::string tmp = dir_of(name) + ".pgtmp." + std::to_string(::getpid());
   if (name.find('/') == std::string::npos) tmp = ".pgtmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno);
+  if (fd < 0) return open_error(errno, name);
   // The new file takes the old one's mode and, where allowed, its owner: a
   // level file replaced by the SysOp's own account must stay readable and
   // writable for the BBS's user the door runs as.
@@ -277,10 +290,10 @@ int file_replace(const std::string& name, const std::string& bytes) {
 
 int file_remove(const std::string& name) {
   if (::unlink(name.c_str()) == 0) return 0;
-  return open_error(errno);
+  return open_error(errno, name);
 }
 
 int file_rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return 0;
-  return open_error(errno);
+  return open_error(errno, ::access(from.c_str(), F_OK) == 0 ? to : from);
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 // ---- Record files --------------------------------------------------------
-// Every call returns 0 or a run-time error code (2, 3, 5, 100, 101, 103), and
-// leaves the file unchanged on failure. rec_check turns a code into the run-time
+// Every call returns 0 or a run-time error code (2 file not found, 3 path not
+// found, 5 access denied, 100, 101, 103), and leaves the file's length and
+// position unchanged on failure. rec_check turns a code into the run-time
 // error that ends the program; callers that handle a failure themselves test
 // the code instead.
 struct RecFile {
@@ -22,7 +23,7 @@ int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
 int rec_create(RecFile& f, const std::string& name);               // create or truncate
 int rec_seek(RecFile& f, long offset);                             // byte offset
 int rec_read(RecFile& f, void* buf, size_t n);   // all n bytes or 100 (nothing kept)
-int rec_write(RecFile& f, const void* buf, size_t n);  // all n bytes or 101
+int rec_write(RecFile& f, const void* buf, size_t n);  // all n bytes or 101, none appended
 long rec_size(RecFile& f);                       // bytes, -1 when not open
 int rec_truncate(RecFile& f);                    // cut at the current position
 int rec_sync(RecFile& f);  // on the disk before a rename puts it in place, or 101

@@ -1,7 +1,10 @@
 // Record files and their run-time error codes, the byte layout, text files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "platform/files.h"
 #include "platform/testbackend.h"
@@ -17,13 +20,46 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, OpenErrors) {
   RecFile f;
-  EXPECT_EQ(rec_open(f, "MISSING.DAT", REC_READ), 2);
-  EXPECT_EQ(rec_open(f, "nodir/X.DAT", REC_READ), 2);
   ASSERT_EQ(file_append("PLAIN", "x"), 0);
-  EXPECT_EQ(rec_open(f, "PLAIN/X.DAT", REC_READ), 3);
   mkdir("ADIR", 0755);
-  EXPECT_EQ(rec_open(f, "ADIR", REC_READ_WRITE), 5);
+  struct {
+    const char* name;
+    int code;
+  } opens[] = {
+      {"MISSING.DAT", 2}, {"ADIR/MISSING.DAT", 2}, {"nodir/X.DAT", 3},
+      {"PLAIN/X.DAT", 3}, {"ADIR", 5},
+  };
+  for (const auto& c : opens) EXPECT_EQ(rec_open(f, c.name, REC_READ_WRITE), c.code) << c.name;
+  // Creating, removing and renaming tell a missing directory apart the same way.
+  EXPECT_EQ(rec_create(f, "nodir/NEW.DAT"), 3);
+  EXPECT_EQ(file_remove("nodir/X.DAT"), 3);
+  EXPECT_EQ(file_remove("MISSING.DAT"), 2);
+  EXPECT_EQ(file_rename("MISSING.DAT", "B.DAT"), 2);
+  EXPECT_EQ(file_rename("PLAIN", "nodir/B.DAT"), 3);
   EXPECT_EQ(rec_read(f, nullptr, 0), 103);
+}
+
+TEST_F(Files, AWriteThatFailsHalfWayLeavesNoTornRecord) {
+  // A file size limit stands in for a full disk: the kernel takes the first
+  // bytes of the record and refuses the rest.
+  RecFile f;
+  ASSERT_EQ(rec_create(f, "U.DAT"), 0);
+  uint8_t rec[100] = {};
+  ASSERT_EQ(rec_write(f, rec, 60), 0);
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 100;
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code = rec_write(f, rec, sizeof rec);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(rec_size(f), 60);
+  EXPECT_EQ(rec_write(f, rec, 10), 0);  // the next record goes where the torn one began
+  EXPECT_EQ(rec_size(f), 70);
+  rec_close(f);
 }
 
 TEST_F(Files, ShortReadIsError100AndKeepsThePosition) {
