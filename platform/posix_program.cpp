@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/backend.h"
@@ -18,14 +16,6 @@ namespace {
 bool is_executable_file(const std::string& p) {
   struct stat s;
   return stat(p.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(p.c_str(), X_OK) == 0;
-}
-
-// argv[0] as the program was started, read back from the kernel: the same
-// bytes prog_start was given.
-std::string started_as() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return all.substr(0, all.find('\0'));
 }
 
 }  // namespace
@@ -53,7 +43,7 @@ std::string prog_dir() {
   if (backend().finish != posix_backend().finish) return "./";
   static std::string dir;
   if (dir.empty()) {
-    dir = posix_program_dir(started_as(), prog_getenv("PATH"));
+    dir = posix_program_dir(prog_started_as(), prog_getenv("PATH"));
     // A directory the program cannot write to (an installed program): the
     // current directory serves instead.
     if (access(dir.c_str(), W_OK) != 0) dir = "./";

@@ -190,6 +190,26 @@ TEST(PosixProgramDir, FromArgv0AndPath) {
   for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0, c.path), c.want) << c.argv0 << " on " << c.path;
 }
 
+TEST(PosixProgramDir, TheProgramsOwnArgv0DecidesAndAnUnwritableOneGivesWayToHere) {
+  TempDir dir;
+  mkdir("doors", 0755);
+  mkdir("locked", 0555);
+  struct {
+    const char* argv0;
+    const char* want;
+  } cases[] = {{"doors/pelgrim", "doors/"}, {"locked/pelgrim", "./"}};
+  for (const auto& c : cases) {
+    if (geteuid() == 0 && std::string(c.argv0) == "locked/pelgrim") continue;  // root writes anywhere
+    ChildResult r = run_child(-1, [&c] {
+      char* argv[] = {const_cast<char*>(c.argv0), nullptr};
+      prog_start(1, argv);
+      prog_halt(prog_dir() == c.want ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << c.argv0;
+  }
+}
+
 // ---- Clocks ------------------------------------------------------------------------
 
 TEST(PosixClock, WallClockAgreesWithItself) {
