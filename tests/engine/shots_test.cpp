@@ -67,9 +67,12 @@ TEST_F(ShotsTest, OneArrowLoadFireAndTheBareRule) {
   EXPECT_EQ(CountField(), std::string(9, '\xC4'));
   EXPECT_EQ(con_cell_attr(68, 22) & 15, BarColor);
 
-  // No loading while the arrow flies, nor once none are left.
+  // No loading while the arrow flies, even with another one in hand, nor
+  // once none are left.
+  GameState.Shots = 1;
   RunBody([] { ToggleLoaded(); });
   EXPECT_FALSE(GameState.ShotLoaded);
+  GameState.Shots = 0;
   GameState.ShotFlying = false;
   Sent();
   RunBody([] { ToggleLoaded(); });
