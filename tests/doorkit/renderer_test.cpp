@@ -154,6 +154,7 @@ TEST(Renderer, MusicTiming) {
       {"MLc", 500},           // legato
       {"L8c", 218 + 31},
       {"L0c", 437 + 62},      // L0 ignored
+      {"c0", 437 + 62},       // a length of 0 after the note: the current length
       {"T0c", 437 + 62},      // T0 ignored
       {"T60c", 875 + 125},    // quarter note of a second
       {"P0", 2000},           // a whole note
