@@ -266,6 +266,10 @@ int display_input_fd() { return active && !suspended ? STDIN_FILENO : -1; }
 void display_pump_keys() {
   if (!active || suspended) return;
   for (;;) {
+    // Each code counts from before the read: curses itself holds a lone Esc
+    // back for its escape delay before it returns it, and that time is the
+    // decoder's delay as well, not a second one after it.
+    const double before = now();
     wint_t ch;
     int r = wget_wch(stdscr, &ch);
     if (r == ERR) break;
@@ -273,7 +277,7 @@ void display_pump_keys() {
       if (ch == KEY_RESIZE)
         display_note_resize();
       else
-        keydec_feed(keys, static_cast<int>(ch), now());
+        keydec_feed(keys, static_cast<int>(ch), before);
       continue;
     }
     int b;
@@ -283,7 +287,7 @@ void display_pump_keys() {
       b = cp437_from_unicode(static_cast<char32_t>(ch));
     else
       b = ch < 256 ? static_cast<int>(ch) : -1;
-    if (b >= 0) keydec_feed(keys, b, now());
+    if (b >= 0) keydec_feed(keys, b, before);
   }
 }
 
