@@ -11,6 +11,9 @@
 // overflow), so that the exit procedures still run and the terminal is put
 // back. A second fault inside that end restores the terminal modes directly
 // and leaves.
+// The heap running out is the run time's error 203 the same way: the
+// allocation that fails ends the program through its exit procedures instead
+// of aborting with the terminal raw and the node file left behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -18,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "platform/backend.h"
 #include "platform/posix.h"
@@ -60,6 +64,13 @@ void on_crash_signal(int sig) {
   prog_run_error(sig == SIGFPE ? 200 : 216);
 }
 
+void on_heap_exhausted() {
+  // A second failure inside the end (the exit procedures allocate too) throws
+  // as usual instead of coming back here.
+  std::set_new_handler(nullptr);
+  prog_run_error(203);
+}
+
 void install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa = {};
   sa.sa_handler = handler;
@@ -85,6 +96,7 @@ void posix_install_signals() {
   // SA_NODEFER lets a fault inside the crash path reach the handler again,
   // which then restores the terminal directly instead of dying in raw mode.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE}) install(sig, on_crash_signal, SA_ONSTACK | SA_NODEFER);
+  std::set_new_handler(on_heap_exhausted);
 }
 
 int posix_signal_fd() { return pipe_fds[0]; }

@@ -6,7 +6,8 @@
 
 // Called first by every program's entry routine: remembers argv[0], installs
 // the signal handlers (SIGHUP lost carrier, SIGTERM orderly end, SIGPIPE
-// ignored, SIGSEGV/SIGBUS run-time error 216, SIGFPE 200) and resets the model.
+// ignored, SIGSEGV/SIGBUS run-time error 216, SIGFPE 200; the heap running out
+// is run-time error 203) and resets the model.
 void prog_start(int argc, char** argv);
 
 // Exit procedures run when the program ends, newest first, each once.
@@ -34,7 +35,7 @@ ExitState& prog_exit_state();
 // is shown (stderr and the local screen) after the terminal is restored.
 // Codes: 2 file not found, 3 path not found, 5 access denied, 100 disk read
 // error, 101 disk write error, 103 file not open, 106 invalid numeric format,
-// 200 division by zero, 216 general protection fault.
+// 200 division by zero, 203 heap overflow, 216 general protection fault.
 [[noreturn]] void prog_run_error(int code);
 
 // Whether a local terminal (screen and keyboard of the SysOp) exists.

@@ -112,6 +112,13 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
          *p = 1;
        },
        nullptr, 216, "Runtime error 216 at "},
+      {"heap exhausted",
+       [] {
+         static volatile size_t huge = ~size_t{0} / 2;
+         void* volatile p = ::operator new(huge);
+         (void)p;
+       },
+       nullptr, 203, "Runtime error 203 at "},
       {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
        "Runtime error 2 at "},
       {"record file read past its end",
