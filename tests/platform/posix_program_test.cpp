@@ -20,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/posix.h"
@@ -169,6 +170,17 @@ TEST(PosixProgramEnd, BrokenLineIsALostCarrierNotAnEnd) {
   close(sv[0]);
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(WEXITSTATUS(r.status), 6);
+}
+
+TEST(PosixProgramEnd, HeadlessTheLocalOnlyTextGoesToStderrAsPlainLines) {
+  // No display is up in the child, as with a door run without a terminal.
+  ChildResult r = run_child(-1, [] {
+    con_local_note("\xC4\xC4[Pelgrim Error 005]\xC4\xC4");
+    con_local_note(" \xFE Exiting...\r\n");
+    prog_halt(0);
+  });
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(r.stderr_text, "--[Pelgrim Error 005]--\n # Exiting...\n");
 }
 
 // ---- The program's directory ---------------------------------------------------
