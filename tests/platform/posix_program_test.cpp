@@ -3,6 +3,7 @@
 // give their exit code and put the line's terminal back in its normal mode.
 // Also the program's directory and the clocks.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -181,6 +182,48 @@ TEST(PosixProgramEnd, HeadlessTheLocalOnlyTextGoesToStderrAsPlainLines) {
   });
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(r.stderr_text, "--[Pelgrim Error 005]--\n # Exiting...\n");
+}
+
+TEST(PosixProgramEnd, LoweringDtrOnStandardInputAndOutputClosesTheLine) {
+  // The caller on the program's own stdin and stdout: the door's hang-up
+  // closes them (the caller sees the end) while the program runs on to its
+  // exit procedures.
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const int child_end = sv[0], peer = sv[1];
+  ChildResult r = run_child(
+      -1,
+      [child_end, peer] {
+        close(peer);
+        dup2(child_end, STDIN_FILENO);
+        dup2(child_end, STDOUT_FILENO);
+        close(child_end);
+        if (!line_open_stdio()) prog_halt(8);
+        line_send("bye");
+        line_set_dtr(false);
+        wait_seconds(30);  // until the test has seen the end and sends SIGTERM
+        prog_halt(9);
+      },
+      [&](pid_t pid) {
+        close(child_end);
+        std::string got;
+        char buf[64];
+        pollfd p = {peer, POLLIN, 0};
+        bool ended = false;
+        while (!ended && poll(&p, 1, 10000) == 1) {
+          ssize_t n = read(peer, buf, sizeof buf);
+          ended = n <= 0;
+          if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_TRUE(ended) << "the caller saw no end of the line";
+        EXPECT_EQ(got, "bye");
+        EXPECT_EQ(kill(pid, 0), 0) << "the line ended before the program did";
+        kill(pid, SIGTERM);
+      });
+  close(peer);
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(r.report, "RE");
 }
 
 // ---- The program's directory ---------------------------------------------------
