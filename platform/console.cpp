@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -173,21 +174,13 @@ void con_local_note(std::string_view text) {
   }
   if (display_active()) return;
   // Headless: a plain line on stderr, code page 437 reduced to what any
-  // terminal shows (box and block characters become '-', '|', '#').
+  // terminal shows, with the same stand-ins as a screen without UTF-8 (box
+  // drawing + - |, blocks #, letters without their accents).
   std::string line;
   for (char ch : text) {
     auto c = static_cast<uint8_t>(ch);
     if (c == 13 || c == 10) continue;
-    if (c >= 32 && c < 127)
-      line += static_cast<char>(c);
-    else if (c == 0xC4 || c == 0xCD)
-      line += '-';
-    else if (c == 0xB3 || c == 0xBA)
-      line += '|';
-    else if (c >= 0xB0)
-      line += '#';
-    else
-      line += ' ';
+    line += c < 32 ? ' ' : CP437_ASCII[c];
   }
   line += '\n';
   fputs(line.c_str(), stderr);

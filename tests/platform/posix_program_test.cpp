@@ -178,10 +178,11 @@ TEST(PosixProgramEnd, HeadlessTheLocalOnlyTextGoesToStderrAsPlainLines) {
   ChildResult r = run_child(-1, [] {
     con_local_note("\xC4\xC4[Pelgrim Error 005]\xC4\xC4");
     con_local_note(" \xFE Exiting...\r\n");
+    con_local_note("\xDA\xC4\xBF \x82t\x82 \xB3\tx");
     prog_halt(0);
   });
   ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(r.stderr_text, "--[Pelgrim Error 005]--\n # Exiting...\n");
+  EXPECT_EQ(r.stderr_text, "--[Pelgrim Error 005]--\n # Exiting...\n+-+ ete | x\n");
 }
 
 TEST(PosixProgramEnd, LoweringDtrOnStandardInputAndOutputClosesTheLine) {
