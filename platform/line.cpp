@@ -18,6 +18,7 @@ enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2 };
 Kind kind = NONE;
 int line_fd = -1;
 std::vector<uint8_t> tx;
+size_t drain_at = TX_DRAIN_AT;  // transmit buffer size that drains it at once
 std::deque<uint8_t> rx;
 bool carrier = false;
 LineStats stats;
@@ -89,8 +90,15 @@ void line_set_speed(long baud) {
 
 void line_send(uint8_t c) {
   if (kind == NONE || !carrier) return;
+  if (tx.empty()) drain_at = TX_DRAIN_AT;
   tx.push_back(c);
-  if (tx.size() >= TX_DRAIN_AT) drain_all(clock_mono() + FLUSH_WAIT);
+  if (tx.size() >= drain_at) {
+    drain_all(clock_mono() + FLUSH_WAIT);
+    // A caller who has stopped reading costs one bounded wait per 4 KiB, not
+    // one per byte after it, so that the program still reaches its own waits
+    // (the SysOp's keys, the inactivity time-out) between them.
+    drain_at = tx.size() + TX_DRAIN_AT;
+  }
 }
 
 void line_send(const uint8_t* bytes, size_t n) {

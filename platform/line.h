@@ -24,8 +24,9 @@ bool line_is_stdio();
 void line_set_speed(long baud);
 
 // Queue bytes into the transmit buffer. It drains when the program waits, on
-// line_flush, or when it holds 4 KiB. Never blocks for long; a broken line
-// drops the bytes and reads as a lost carrier.
+// line_flush, or when it holds 4 KiB. Never blocks for long: a peer that takes
+// nothing holds it at most a few seconds per 4 KiB; a broken line drops the
+// bytes and reads as a lost carrier.
 void line_send(uint8_t c);
 void line_send(const uint8_t* bytes, size_t n);
 void line_send(const std::string& bytes);

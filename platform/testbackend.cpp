@@ -39,6 +39,7 @@ std::vector<Event> script;  // not yet delivered, kept sorted by (t, seq)
 std::deque<uint8_t> keys;
 std::deque<uint8_t> caller_rx;
 bool caller_gone = false;
+bool caller_stalled = false;
 bool program_hung_up = false;
 bool program_closed = false;
 std::string sent;
@@ -173,11 +174,17 @@ ssize_t tb_line_read(uint8_t* buf, size_t cap) {
 
 ssize_t tb_line_write(const uint8_t* buf, size_t n) {
   if (caller_gone || program_hung_up) return -1;
+  if (caller_stalled) return 0;
   sent.append(reinterpret_cast<const char*>(buf), n);
   return static_cast<ssize_t>(n);
 }
 
-bool tb_line_writable(double) { return true; }
+bool tb_line_writable(double deadline) {
+  if (!caller_stalled) return true;
+  vt = std::max(vt, deadline - MONO_ORIGIN);
+  deliver_due();
+  return false;
+}
 bool tb_line_dcd() { return true; }
 void tb_line_set_speed(long) {}
 void tb_line_dtr(bool up) {
@@ -234,7 +241,7 @@ void tb_reset(const TbOptions& options) {
   script.clear();
   keys.clear();
   caller_rx.clear();
-  caller_gone = program_hung_up = program_closed = false;
+  caller_gone = caller_stalled = program_hung_up = program_closed = false;
   sent.clear();
   notes.clear();
   stuck_reason.clear();
@@ -256,6 +263,7 @@ void tb_caller_at(double t, const std::string& bytes) { add_event(t, EV_CALLER, 
 void tb_hangup_at(double t) { add_event(t, EV_HANGUP, ""); }
 void tb_signal_term_at(double t) { add_event(t, EV_TERM, ""); }
 void tb_signal_hangup_at(double t) { add_event(t, EV_SIGHUP, ""); }
+void tb_caller_stalls(bool stalled) { caller_stalled = stalled; }
 void tb_set_shell_result(int error) { shell_result = error; }
 int tb_shell_calls() { return shell_calls; }
 

@@ -39,6 +39,9 @@ void tb_caller_at(double t, const std::string& bytes);    // bytes from the call
 void tb_hangup_at(double t);                              // caller drops carrier
 void tb_signal_term_at(double t);                         // SIGTERM arrives
 void tb_signal_hangup_at(double t);                       // SIGHUP arrives
+// A caller who stops reading (true) or reads again (false): while stalled the
+// line takes no bytes, and a wait for it to take more lasts to its deadline.
+void tb_caller_stalls(bool stalled);
 // Result of the SysOp shell (prog_run_shell); counts calls.
 void tb_set_shell_result(int error);
 int tb_shell_calls();

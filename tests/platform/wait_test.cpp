@@ -82,6 +82,26 @@ TEST(Wait, BytesToTheCallerLeaveOnTheWait) {
   EXPECT_EQ(tb_line_output().size(), 4100u);
 }
 
+TEST(Wait, ACallerWhoStopsReadingCostsOneBoundedWaitPerFourKiB) {
+  tb_reset();
+  ASSERT_TRUE(line_open_fd(5));
+  tb_caller_stalls(true);
+  line_send(std::string(4096, 'a'));
+  const double after_first = tb_now();
+  EXPECT_GT(after_first, 0.0);   // the full buffer waited for the caller
+  EXPECT_LE(after_first, 10.0);  // for a few seconds at most
+  line_send(std::string(4095, 'b'));
+  EXPECT_DOUBLE_EQ(tb_now(), after_first) << "no second wait before another 4 KiB";
+  line_send('c');
+  EXPECT_DOUBLE_EQ(tb_now(), 2 * after_first);
+  // Reading again, the caller gets every byte in order at the next wait.
+  tb_caller_stalls(false);
+  wait_seconds(0.01);
+  EXPECT_EQ(tb_line_output(), std::string(4096, 'a') + std::string(4095, 'b') + "c");
+  line_send(std::string(4096, 'd'));
+  EXPECT_EQ(tb_line_output().size(), 3u * 4096);  // an empty buffer drains at 4 KiB again
+}
+
 TEST(Wait, AWaitWithNothingToEndItIsReported) {
   tb_reset();
   EXPECT_EQ(tb_run([] { kbd_read(); }), TB_STUCK);
