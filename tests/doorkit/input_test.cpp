@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "door_fixture.h"
 #include "doorkit/doorkit.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -16,39 +17,6 @@
 #include "platform/waiting.h"
 
 namespace {
-
-void Door(bool remote = true, const TbOptions& o = TbOptions()) {
-  tb_reset(o);
-  if (remote) {
-    ASSERT_TRUE(line_open_stdio());
-  }
-  ComPort = remote ? 1 : 0;
-  DoorInitialized = true;
-  AnsiEnabled = true;
-  FlushAfterWrite = false;
-  StatusInterval = 1;
-  StatusBarOff = true;
-  OneLineStatusBar = false;
-  IdleTimeout = 120;
-  IdleCheck = true;
-  WatchCarrier = true;
-  LocalArrowsAsAnsi = false;
-  ProperCaseInput = false;
-  InputFg = 15;
-  InputBg = 1;
-  TimeAllowed = 3600;
-  StartTime = LastCheck = LastSlice = DoorClock();
-  TaskerType = 0;
-  SliceEnabled = false;
-  SliceInterval = 1;
-  LastKeyRemote = LastKeyLocal = false;
-  InitRenderer();
-}
-
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 
 bool Has(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "door_fixture.h"
 #include "doorkit/doorkit.h"
 #include "platform/console.h"
 #include "platform/line.h"
@@ -13,34 +14,6 @@
 #include "platform/waiting.h"
 
 namespace {
-
-// A caller on the line (or local mode), the kit started, ANSI on.
-void Door(bool remote = true, const TbOptions& o = TbOptions()) {
-  tb_reset(o);
-  if (remote) {
-    ASSERT_TRUE(line_open_stdio());
-  }
-  ComPort = remote ? 1 : 0;
-  DoorInitialized = true;
-  AnsiEnabled = true;
-  FlushAfterWrite = false;
-  StatusInterval = 1;
-  StatusBarOff = true;
-  WatchCarrier = true;
-  TimeAllowed = 3600;
-  StartTime = LastCheck = LastSlice = DoorClock();
-  TaskerType = 0;
-  SliceEnabled = false;
-  SliceInterval = 1;
-  SliceReleases = 0;
-  InitRenderer();
-}
-
-// What the caller has received once the transmit buffer is written out.
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 
 const std::string E = "\x1b";
 
