@@ -137,10 +137,7 @@ void DoorShell();  // the kit's own shell
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
 // program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
-// The drop-file readers (dropfiles.cpp): lines of the file, CR LF or LF
-// already removed. A number line that is not a number is run-time error 106.
-void ReadDorinfo(const std::vector<std::string>& lines);
-void ReadDoorSys(const std::vector<std::string>& lines);
+// The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------
 extern bool LogErrors;

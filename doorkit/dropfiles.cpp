@@ -1,17 +1,33 @@
-// The two drop-file layouts a BBS hands a door: DORINFOn.DEF (twelve lines)
-// and DOOR.SYS (of which lines 1-20 are used). Lines are already split (CR LF or LF). A file that
-// ends early reads as empty lines, so missing texts are empty and missing
-// numbers 0; no field is ever read past its line.
+// The two drop-file layouts a BBS hands a door, DORINFOn.DEF (twelve lines)
+// and DOOR.SYS (of which lines 1-20 are used), and the table of formats.
+// A file that ends early reads as empty lines, so missing texts are empty and
+// missing numbers 0; no field is ever read past its line.
+#include "doorkit/dropfiles.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "doorkit/doorkit.h"
-#include "platform/program.h"
+#include "doorkit/text.h"
 
 namespace {
+
+const DropFormat kDropFormats[] = {
+    {0, "DORINFO%d.DEF", ReadDorinfo},
+    {'!', "DOOR.SYS", ReadDoorSys},
+};
+
+// The run time's "Invalid numeric format".
+constexpr int kInvalidNumber = 106;
+
+DropRead Refused(int run_error) {
+  DropRead r;
+  r.run_error = run_error;
+  return r;
+}
 
 // Line n (1-based) of the file, empty when the file is shorter.
 const std::string& Line(const std::vector<std::string>& lines, size_t n) {
@@ -28,13 +44,13 @@ std::string Text50(const std::string& line) {
   std::string s;
   for (char c : line) {
     if (static_cast<uint8_t>(c) >= 32) s += c;
+    if (s.size() == 50) break;
   }
-  return s.substr(0, 50);
+  return s;
 }
 
 // The number at the start of a line: leading blanks skipped, the token runs
 // to the next blank, the rest of the line is skipped. A blank line reads as 0.
-// A token that is not a number is the run-time error "Invalid numeric format".
 std::string NumberToken(const std::string& line) {
   size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos) return "";
@@ -42,8 +58,8 @@ std::string NumberToken(const std::string& line) {
   return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Whole number; a value beyond 32 bits is not a number either.
-int64_t ReadInteger(const std::string& line) {
+// Whole number; nothing for a token that is not one, or one beyond 32 bits.
+std::optional<int64_t> ReadInteger(const std::string& line) {
   std::string token = NumberToken(line);
   if (token.empty()) return 0;
   const char* first = token.data();
@@ -53,15 +69,16 @@ int64_t ReadInteger(const std::string& line) {
   auto [ptr, ec] = std::from_chars(first, last, value);
   if (ec != std::errc() || ptr != last || first == last || value > INT32_MAX ||
       value < INT32_MIN) {
-    prog_run_error(106);
+    return std::nullopt;
   }
   return value;
 }
 
-// Decimal number with an optional fraction and exponent ("30", "12.5").
-double ReadReal(const std::string& line) {
+// Decimal number with an optional fraction and exponent ("30", "12.5");
+// nothing for a token that is not one, or one beyond the range of a double.
+std::optional<double> ReadReal(const std::string& line) {
   std::string token = NumberToken(line);
-  if (token.empty()) return 0;
+  if (token.empty()) return 0.0;
   const char* first = token.data();
   const char* last = first + token.size();
   if (*first == '+') ++first;
@@ -69,11 +86,11 @@ double ReadReal(const std::string& line) {
   const char* p = first;
   if (p != last && *p == '-') ++p;
   if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) {
-    prog_run_error(106);
+    return std::nullopt;
   }
   double value = 0;
   auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ec != std::errc() || ptr != last) prog_run_error(106);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
   return value;
 }
 
@@ -84,42 +101,76 @@ int ComPortOf(const std::string& line) {
   return line[3] - '0';
 }
 
+// "2400 BAUD,N,8,1": the leading digits; above 65535 only the low 16 bits.
+unsigned LeadingDigits16(const std::string& line) {
+  size_t i = line.find_first_not_of(' ');
+  unsigned value = 0;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+    value = (value * 10 + static_cast<unsigned>(line[i] - '0')) & 0xFFFF;
+    ++i;
+  }
+  return value;
+}
+
 // 16-bit fields keep the low 16 bits of what the file holds.
 unsigned Low16(int64_t v) { return static_cast<unsigned>(static_cast<uint16_t>(v)); }
 
 }  // namespace
 
-void ReadDorinfo(const std::vector<std::string>& lines) {
-  BbsName = Text50(Line(lines, 1));
-  SysopFirstName = Text50(Line(lines, 2));
-  SysopLastName = Text50(Line(lines, 3));
-  ComPort = ComPortOf(Line(lines, 4));
-  // "2400 BAUD,N,8,1": the leading digits; above 65535 only the low 16 bits.
-  {
-    const std::string& baud = Line(lines, 5);
-    size_t i = baud.find_first_not_of(' ');
-    unsigned value = 0;
-    while (i < baud.size() && std::isdigit(static_cast<unsigned char>(baud[i]))) {
-      value = (value * 10 + static_cast<unsigned>(baud[i] - '0')) & 0xFFFF;
-      ++i;
-    }
-    BaudRate = value;
-  }
-  UserFirstName = Text50(Line(lines, 7));
-  UserLastName = Text50(Line(lines, 8));
-  UserLocation = Text50(Line(lines, 9));
+DropRead ReadDorinfo(const std::vector<std::string>& lines) {
+  const std::optional<int64_t> level = ReadInteger(Line(lines, 11));
+  const std::optional<double> minutes = ReadReal(Line(lines, 12));
+  if (!level || !minutes) return Refused(kInvalidNumber);
+  DropRead r;
+  DropInfo& d = r.info;
+  d.bbs_name = Text50(Line(lines, 1));
+  d.sysop_first_name = Text50(Line(lines, 2));
+  d.sysop_last_name = Text50(Line(lines, 3));
+  d.com_port = ComPortOf(Line(lines, 4));
+  d.baud_rate = LeadingDigits16(Line(lines, 5));
+  d.user_first_name = Text50(Line(lines, 7));
+  d.user_last_name = Text50(Line(lines, 8));
+  d.user_location = Text50(Line(lines, 9));
   const std::string& graphics = Line(lines, 10);
-  AnsiEnabled = !graphics.empty() && (graphics[0] == '1' || graphics[0] == '3');
-  SecurityLevel = static_cast<int>(Low16(ReadInteger(Line(lines, 11))));
-  TimeAllowed = ReadReal(Line(lines, 12)) * 60;
+  d.ansi = !graphics.empty() && (graphics[0] == '1' || graphics[0] == '3');
+  d.security_level = static_cast<int>(Low16(*level));
+  d.time_allowed = *minutes * 60;
+  return r;
 }
 
-void ReadDoorSys(const std::vector<std::string>& lines) {
-  ComPort = ComPortOf(Line(lines, 1));
-  BaudRate = Low16(ReadInteger(Line(lines, 2)));
-  UserName = Text50(Line(lines, 10));
-  UserLocation = Text50(Line(lines, 11));
-  SecurityLevel = static_cast<int>(Low16(ReadInteger(Line(lines, 15))));
-  TimeAllowed = ReadReal(Line(lines, 18));
-  AnsiEnabled = Line(lines, 20) == "GR";
+DropRead ReadDoorSys(const std::vector<std::string>& lines) {
+  const std::optional<int64_t> baud = ReadInteger(Line(lines, 2));
+  const std::optional<int64_t> level = ReadInteger(Line(lines, 15));
+  const std::optional<double> seconds = ReadReal(Line(lines, 18));
+  if (!baud || !level || !seconds) return Refused(kInvalidNumber);
+  DropRead r;
+  DropInfo& d = r.info;
+  d.whole_names = true;
+  d.com_port = ComPortOf(Line(lines, 1));
+  d.baud_rate = Low16(*baud);
+  d.user_name = Text50(Line(lines, 10));
+  d.user_location = Text50(Line(lines, 11));
+  d.security_level = static_cast<int>(Low16(*level));
+  d.time_allowed = *seconds;
+  d.ansi = Line(lines, 20) == "GR";
+  return r;
+}
+
+std::span<const DropFormat> DropFormats() { return kDropFormats; }
+
+const DropFormat* DropFormatFor(char option) {
+  if (option == 0) return nullptr;
+  for (const DropFormat& f : kDropFormats) {
+    if (f.option == option) return &f;
+  }
+  return nullptr;
+}
+
+const DropFormat& DefaultDropFormat() { return kDropFormats[0]; }
+
+std::string DropFileName(const DropFormat& format, int node) {
+  std::string name = format.name;
+  size_t at = name.find("%d");
+  if (at != std::string::npos) name.replace(at, 2, dk::Long_To_Str(node));
+  return name;
 }

@@ -9,6 +9,7 @@
 #include "common/common.h"
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
+#include "doorkit/dropfiles.h"
 #include "doorkit/text.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -158,6 +159,24 @@ void LocalModePrompts() {
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
+// The one place where a drop file's data becomes the door settings. Every
+// field is written: those the format does not carry keep their start values.
+void ApplyDropInfo(const DropInfo& d) {
+  BbsName = d.bbs_name;
+  SysopFirstName = d.sysop_first_name;
+  SysopLastName = d.sysop_last_name;
+  SysopName = d.sysop_name;
+  UserFirstName = d.user_first_name;
+  UserLastName = d.user_last_name;
+  UserName = d.user_name;
+  UserLocation = d.user_location;
+  ComPort = d.com_port;
+  BaudRate = d.baud_rate;
+  SecurityLevel = d.security_level;
+  TimeAllowed = d.time_allowed;
+  AnsiEnabled = d.ansi;
+}
+
 }  // namespace
 
 void InitDoorkite(int argc, char** argv) {
@@ -175,7 +194,8 @@ void InitDoorkite(int argc, char** argv) {
   FlushAfterWrite = false;
   LineHandle = -1;
   LineDevice.clear();
-  bool local = false, force_dorinfo1 = false, use_door_sys = false;
+  bool local = false, force_dorinfo1 = false;
+  const DropFormat* drop_format = &DefaultDropFormat();
 
   // 2. A door started with nothing to go on explains itself.
   if (argc <= 1 && ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
@@ -209,9 +229,6 @@ void InitDoorkite(int argc, char** argv) {
       case '1':
         force_dorinfo1 = true;
         break;
-      case '!':
-        use_door_sys = true;
-        break;
       case '@':
         TaskerForce = third.empty() ? 0 : static_cast<char>(std::toupper(
                                               static_cast<unsigned char>(third[0])));
@@ -235,6 +252,10 @@ void InitDoorkite(int argc, char** argv) {
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         break;
       default:
+        // A drop-file format's own letter ("-!" DOOR.SYS); the last one given counts.
+        if (const DropFormat* f =
+                DropFormatFor(static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])))))
+          drop_format = f;
         break;
     }
   }
@@ -247,10 +268,8 @@ void InitDoorkite(int argc, char** argv) {
   if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
     display_start();
 
-  // 4. The drop file's name.
-  const std::string dorinfo =
-      "DORINFO" + (force_dorinfo1 ? std::string("1") : dk::Long_To_Str(NodeNumber)) + ".DEF";
-  const std::string drop_name = use_door_sys ? "DOOR.SYS" : dorinfo;
+  // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
+  const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);
   IdleCheck = true;
   WatchCarrier = true;
 
@@ -287,12 +306,14 @@ void InitDoorkite(int argc, char** argv) {
   SecurityLevel = 0;
   BaudRate = 0;
 
-  // 7. The caller's data.
-  const bool read_door_sys = use_door_sys && !local;
-  if (read_door_sys) {
-    ReadDoorSys(drop_lines);
-  } else if (!local) {
-    ReadDorinfo(drop_lines);
+  // 7. The caller's data. A drop file that the door cannot take ends the
+  // program here with the run-time error its reader names.
+  bool whole_names = false;
+  if (!local) {
+    const DropRead read = drop_format->read(drop_lines);
+    if (read.run_error != 0) prog_run_error(read.run_error);
+    ApplyDropInfo(read.info);
+    whole_names = read.info.whole_names;
   } else {
     LocalModePrompts();
   }
@@ -304,7 +325,7 @@ void InitDoorkite(int argc, char** argv) {
   SysopLastName = dk::Proper_Name(SysopLastName);
   UserFirstName = dk::Proper_Name(UserFirstName);
   UserLastName = dk::Proper_Name(UserLastName);
-  if (!read_door_sys) {
+  if (!whole_names) {
     SysopName = Cut50(SysopFirstName + " " + SysopLastName);
     UserName = Cut50(UserFirstName + " " + UserLastName);
   } else {
