@@ -31,6 +31,8 @@ TEST_F(StartupTest, OptionsChooseTheDropFile) {
       {{"-1", "-N2"}, "Cannot find DORINFO1.DEF!"},
       {{"-n2"}, "Cannot find DORINFO2.DEF!"},
       {{"-!"}, "Cannot find DOOR.SYS!"},
+      {{"-1", "-!"}, "Cannot find DOOR.SYS!"},  // "-1" names no node in DOOR.SYS
+      {{"-!", "-N2", "-1"}, "Cannot find DOOR.SYS!"},
       {{"-Pc:\\bbs"}, "Cannot find c:\\bbs/DORINFO1.DEF!"},
       {{"-P/bbs/node1"}, "Cannot find /bbs/node1/DORINFO1.DEF!"},
       {{"-P/bbs/node1/"}, "Cannot find /bbs/node1/DORINFO1.DEF!"},
