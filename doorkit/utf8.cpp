@@ -136,7 +136,8 @@ void Sequence(Utf8Encoder& e, char final, std::string& out) {
 
 }  // namespace
 
-// The one place the code page 437 table is read.
+// The one place the door kit reads the code page 437 table (kept by the
+// platform until the common unit holds it).
 char32_t CallerGlyph(uint8_t b) { return CP437_UNICODE[b]; }
 
 void Utf8EncoderReset(Utf8Encoder& e) { e = Utf8Encoder(); }
