@@ -22,7 +22,7 @@
 #include <iterator>
 #include <string>
 
-#include "setup/config_record.h"
+#include "records/config_record.h"
 
 namespace {
 
@@ -99,9 +99,8 @@ int main(int argc, char** argv) {
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
   fs::current_path(dir);
-  uint8_t cfg[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(DefaultConfigRecord(), cfg);
-  write_file(CONFIG_FILE_NAME, std::string(reinterpret_cast<char*>(cfg), sizeof cfg));
+  const ConfigBytes cfg = EncodeConfigRecord(DefaultConfigRecord());
+  write_file(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
   write_file("DORINFO1.DEF",
              "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
              "Springfield\r\n1\r\n10\r\n60\r\n");

@@ -1,8 +1,9 @@
 // The door's end of life: the exit procedure, the error report (ERRORS.LOG,
 // ERRORS.DAT and the box on the local screen) and the node file that keeps a
 // second node from running the door at the same time.
+#include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/program.h"
+#include "records/node_file.h"
 
 namespace {
 
@@ -193,21 +195,17 @@ int NodeFileCheck(const std::string& name) {
       const DosDate today = clock_date();
       if (year == today.year && month == today.month && day == today.day) {
         // In use today: the sixth line names the node (255 when it cannot).
-        std::vector<std::string> lines;
-        text_read_lines(NodeFilePath, lines);
-        int node = lines.size() >= 6 ? dk::Str_To_Int(lines[5]) : -1;
+        std::string bytes;
+        if (file_read_all(NodeFilePath, bytes) != 0) bytes.clear();
+        const std::optional<std::string> line = DecodeNodeFileNodeLine(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        int node = line ? dk::Str_To_Int(*line) : -1;
         return node > 0 ? node : 255;
       }
       // Left over from another day.
       file_remove(NodeFilePath);
     }
-    const std::string node = dk::Long_To_Str(NodeNumber);
-    const std::string body =
-        ProgramName + " is in use on node " + node + ".\r\n" +
-        "This file has been placed to stop multiple copies of " + ProgramName + "\r\n" +
-        "from being used at the same time.  If another copy of " + ProgramName + "\r\n" +
-        "is not currently in use on the specified node, please erase this file\r\n" +
-        "immediately.  Otherwise, please do not alter or remove it.\r\n" + node + "\r\n";
+    const std::string body = EncodeNodeFile(ProgramName, NodeNumber);
     // Created in one step that fails when the file exists: of two nodes
     // starting at once, only one passes; the other reads the winner's file.
     int err = file_create_exclusive(NodeFilePath, body);

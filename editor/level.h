@@ -5,21 +5,13 @@
 #include <cstdint>
 #include <string>
 
-// The grid of a user level is 31 rows of 87 bytes; the editor shows and edits
-// rows 1..21 and, in each, columns 1..77. The other bytes stay 0 unless a
-// loaded record brings other values, and are written back as they are.
-inline constexpr int LEVEL_ROWS = 31;
-inline constexpr int LEVEL_COLS = 87;
+// The level itself, 31 x 87 bytes with its name and author, is the user level
+// record's value (records/user_level.h); the editor edits rows 1..21 and, in
+// each, columns 1..77 of it.
+#include "records/user_level.h"
+
 inline constexpr int EDIT_ROWS = 21;
 inline constexpr int EDIT_COLS = 77;
-inline constexpr size_t LEVEL_NAME_MAX = 50;
-inline constexpr size_t LEVEL_AUTHOR_MAX = 40;
-
-struct UserLevel {
-  std::string name;    // at most LEVEL_NAME_MAX characters
-  std::string author;  // at most LEVEL_AUTHOR_MAX characters
-  uint8_t grid[LEVEL_ROWS][LEVEL_COLS] = {};  // grid[y - 1][x - 1] is cell (x, y)
-};
 
 // The editor's state (owned by editor_state.cpp, written by the key loop and
 // the commands it calls).

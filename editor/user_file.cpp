@@ -7,10 +7,10 @@
 #include "common/common.h"
 #include "editor/level.h"
 #include "editor/screen.h"
-#include "editor/user_record.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "records/user_level.h"
 
 namespace {
 
@@ -47,10 +47,9 @@ void Home_Grid_Cursor() {
 
 // 0 or the file error that stopped the write (a failed write changes nothing).
 int Write_Working_Level(RecFile& f, long record) {
-  uint8_t buf[USER_RECORD_BYTES];
-  Encode_User_Level(Work_Level, buf);
+  const UserLevelBytes buf = EncodeUserLevel(Work_Level);
   if (int code = rec_seek(f, record * RECORD)) return code;
-  return rec_write(f, buf, sizeof buf);
+  return rec_write(f, buf.data(), buf.size());
 }
 
 // A file error ends no command with the program: the working level, perhaps
@@ -173,7 +172,7 @@ void Load_Level() {
     Show_File_Error(LOAD_FAILED);  // the working level stays as it was
     return;
   }
-  Decode_User_Level(buf, Work_Level);
+  Work_Level = *DecodeUserLevel(buf);
   Redraw_Grid();
 }
 

@@ -3,7 +3,7 @@
 // labels, and the values at their places.
 #include <string>
 
-#include "setup/config_record.h"
+#include "records/config_record.h"
 
 inline constexpr uint8_t SETUP_ATTR_DIM = 0x19;     // light blue on blue
 inline constexpr uint8_t SETUP_ATTR_KEY = 0x1B;     // light cyan on blue

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
-#include "setup/config_record.h"
+#include "setup/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"
 
@@ -93,9 +93,8 @@ void key_loop() {
 // "pgsetup --defaults": writes the default file when there is none, for
 // scripts that set up a door directory. An existing file is never touched.
 [[noreturn]] void write_defaults() {
-  uint8_t buf[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(DefaultConfigRecord(), buf);
-  const std::string bytes(reinterpret_cast<const char*>(buf), sizeof buf);
+  const ConfigBytes buf = EncodeConfigRecord(DefaultConfigRecord());
+  const std::string bytes(buf.begin(), buf.end());
   if (file_exists(CONFIG_FILE_NAME)) {
     con_local_note("PLGR.CFG exists; left as it is.");
     prog_halt(0);

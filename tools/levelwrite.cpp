@@ -1,30 +1,7 @@
-// Level records and level files for the game's reader.
+// Level files for the game's reader.
 #include "tools/levelwrite.h"
 
-#include <cstring>
-
 #include "platform/files.h"
-#include "tools/mapfile.h"
-
-void MakeLevelRecord(const MazeGrid& grid, const std::string& name, const std::string& author,
-                     LevelRecord& rec) {
-  std::memset(rec.bytes, 0, sizeof rec.bytes);
-  put_text(rec.bytes + LEVEL_NAME_OFFSET, MAP_NAME_MAX, name);
-  put_text(rec.bytes + LEVEL_AUTHOR_OFFSET, MAP_AUTHOR_MAX, author);
-  LevelSetGrid(rec, grid);
-  // The check value is taken over the plain grid, as the reader sees it after
-  // unscrambling; the tail bytes it covers are final by now.
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
-}
-
-std::string LevelRecordName(const LevelRecord& rec) {
-  return get_text(rec.bytes + LEVEL_NAME_OFFSET, MAP_NAME_MAX);
-}
-
-std::string LevelRecordAuthor(const LevelRecord& rec) {
-  return get_text(rec.bytes + LEVEL_AUTHOR_OFFSET, MAP_AUTHOR_MAX);
-}
 
 bool WriteLevelFile(const std::string& path, const std::vector<LevelRecord>& records,
                     std::string& error) {

@@ -137,7 +137,7 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
     MapLevel level;
     std::string error;
     std::string where = source + ": level " + std::to_string(k + 1);
-    if (!UserLevelToMap(rec, level, error)) {
+    if (!UserLevelToMap(std::span<const uint8_t>(rec, USER_RECORD_BYTES), level, error)) {
       err += where + ", " + error + "\n";
       return EXIT_BAD_INPUT;
     }

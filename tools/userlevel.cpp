@@ -3,9 +3,13 @@
 
 #include "game/engine/tiles.h"
 
-bool UserLevelToMap(const uint8_t* record, MapLevel& out, std::string& error) {
-  UserLevel level;
-  Decode_User_Level(record, level);
+bool UserLevelToMap(std::span<const uint8_t> record, MapLevel& out, std::string& error) {
+  const std::optional<UserLevel> decoded = DecodeUserLevel(record);
+  if (!decoded) {
+    error = "cut short";
+    return false;
+  }
+  const UserLevel& level = *decoded;
   out = MapLevel();
   out.name = level.name;
   out.author = level.author;

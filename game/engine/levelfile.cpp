@@ -1,10 +1,6 @@
-// Reading the level file: records, unscrambling, the check value and the
-// structural validation of a grid.
+// Reading the level file: its records, and the structural validation of a grid.
 #include "game/engine/levelfile.h"
 
-#include <cstring>
-
-#include "common/common.h"
 #include "game/engine/random.h"
 #include "game/engine/tiles.h"
 
@@ -35,54 +31,13 @@ int LevelCount() {
 
 bool ReadLevel(int n) {
   if (n < 1 || n > LevelCount()) return false;
+  uint8_t bytes[LEVEL_RECORD_BYTES];
   rec_check(rec_seek(LevelFile, long(n - 1) * LEVEL_RECORD_BYTES));
-  rec_check(rec_read(LevelFile, LevelBuffer.bytes, LEVEL_RECORD_BYTES));
-  UnscrambleGrid(LevelBuffer);
-  return GridCheckValue(LevelBuffer) == LevelStoredCheck(LevelBuffer);
-}
-
-// g[1]..g[1617] are the record bytes 8..1624.
-void UnscrambleGrid(LevelRecord& rec) {
-  uint8_t* g = rec.bytes + LEVEL_GRID_OFFSET;
-  SetRandSeed(LEVEL_SCRAMBLE_SEED);
-  for (int i = 0; i < MAZE_CELLS; ++i) g[i] ^= uint8_t(Random(256));
-  g[MAZE_CELLS - 1] = uint8_t(g[MAZE_CELLS - 1] + LEVEL_SCRAMBLE_ADD);
-  for (int i = MAZE_CELLS - 2; i >= 0; --i) g[i] = uint8_t(g[i] - g[i + 1]);
-}
-
-// Undoes the steps of UnscrambleGrid in reverse order.
-void ScrambleGrid(LevelRecord& rec) {
-  uint8_t* g = rec.bytes + LEVEL_GRID_OFFSET;
-  for (int i = 0; i <= MAZE_CELLS - 2; ++i) g[i] = uint8_t(g[i] + g[i + 1]);
-  g[MAZE_CELLS - 1] = uint8_t(g[MAZE_CELLS - 1] - LEVEL_SCRAMBLE_ADD);
-  SetRandSeed(LEVEL_SCRAMBLE_SEED);
-  for (int i = 0; i < MAZE_CELLS; ++i) g[i] ^= uint8_t(Random(256));
-}
-
-// The walk runs row by row over 80 columns although the grid is stored column
-// by column and has 77: columns 78..80 fall on the first 63 tail bytes.
-uint32_t GridCheckValue(const LevelRecord& rec) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (int r = 1; r <= MAZE_ROWS; ++r)
-    for (int c = 1; c <= 80; ++c)
-      crc = Crc32_Update(rec.bytes[LEVEL_GRID_OFFSET + (c - 1) * MAZE_ROWS + (r - 1)], crc);
-  return crc;
-}
-
-uint32_t LevelStoredCheck(const LevelRecord& rec) {
-  return get_u32(rec.bytes + LEVEL_CHECK_OFFSET);
-}
-
-void LevelSetCheck(LevelRecord& rec, uint32_t check) {
-  put_u32(rec.bytes + LEVEL_CHECK_OFFSET, check);
-}
-
-void LevelGridOf(const LevelRecord& rec, MazeGrid& grid) {
-  std::memcpy(grid.cells, rec.bytes + LEVEL_GRID_OFFSET, MAZE_CELLS);
-}
-
-void LevelSetGrid(LevelRecord& rec, const MazeGrid& grid) {
-  std::memcpy(rec.bytes + LEVEL_GRID_OFFSET, grid.cells, MAZE_CELLS);
+  rec_check(rec_read(LevelFile, bytes, LEVEL_RECORD_BYTES));
+  const LevelRead read = *DecodeLevelRecord(bytes);
+  LevelBuffer = read.plain;
+  SetRandSeed(LevelScrambleEndState());
+  return read.check_ok;
 }
 
 bool ValidateGrid(const MazeGrid& grid, int& pellets) {

@@ -2,16 +2,10 @@
 // level, lives, difficulty), offered at the start of a game, written with the
 // "S" key during play. A caller without one is offered codeword entry.
 //
-// Record layout, 104 bytes, no header, in no particular order:
-//   0    101  caller's name in upper case: length byte, up to 100 characters
-//   101  1    level to start (unsigned)
-//   102  1    lives (the low byte)
-//   103  1    difficulty 1..3
-// When several records carry the caller's name, the last one counts. A record
-// whose length byte is above 100 carries no name and belongs to nobody; one
-// with a level of 0 or a difficulty outside 1..3 cannot be played and is not
-// offered (the caller gets codeword entry instead), but it is still his: a save
-// overwrites it.
+// The record's bytes are records/saved_game.h's. When several records carry
+// the caller's name, the last one counts. A record without a name belongs to
+// nobody; one that cannot be played is not offered (the caller gets codeword
+// entry instead), but it is still his: a save overwrites it.
 #include <cstdint>
 #include <string>
 
@@ -20,34 +14,13 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "platform/files.h"
+#include "records/saved_game.h"
 
 namespace {
 
-constexpr const char* kSaveFile = "PLGRSAVE.DAT";
-constexpr int kRecordBytes = 104;
-constexpr int kNameMax = 100;
-constexpr int kLevelOffset = 101, kLivesOffset = 102, kDifficultyOffset = 103;
+constexpr const char* kSaveFile = SAVED_GAME_FILE;
+constexpr int kRecordBytes = SAVED_GAME_BYTES;
 constexpr uint8_t kEnter = 13;
-
-struct SavedGameRecord {
-  std::string name;  // empty when the length byte was above the field
-  bool named = false;
-  uint8_t level = 0, lives = 0, difficulty = 0;
-};
-
-SavedGameRecord Decode(const uint8_t* p) {
-  SavedGameRecord r;
-  r.named = p[0] <= kNameMax;
-  if (r.named) r.name = get_text(p, kNameMax);
-  r.level = p[kLevelOffset];
-  r.lives = p[kLivesOffset];
-  r.difficulty = p[kDifficultyOffset];
-  return r;
-}
-
-bool Playable(const SavedGameRecord& r) {
-  return r.level >= 1 && r.difficulty >= 1 && r.difficulty <= 3;
-}
 
 // Opens the file for reading and writing, creating it empty when missing.
 // Any other failure is a run-time error.
@@ -74,7 +47,7 @@ bool ReadCallerRecord(int index, SavedGameRecord& r) {
   if (found) {
     uint8_t buf[kRecordBytes];
     ReadRecordAt(f, index, buf);
-    r = Decode(buf);
+    r = *DecodeSavedGame(buf);
   }
   rec_check(rec_close(f));
   return found;
@@ -137,7 +110,7 @@ int FindSavedGame() {
   for (long i = 0; i < count; i++) {
     uint8_t buf[kRecordBytes];
     ReadRecordAt(f, i, buf);
-    SavedGameRecord r = Decode(buf);
+    const SavedGameRecord r = *DecodeSavedGame(buf);
     if (r.named && Upper_Str(r.name) == caller) index = static_cast<int>(i);
   }
   rec_check(rec_close(f));
@@ -147,7 +120,7 @@ int FindSavedGame() {
 void SavedGameMenu() {
   const int index = FindSavedGame();
   SavedGameRecord r;
-  if (!ReadCallerRecord(index, r) || !Playable(r)) {
+  if (!ReadCallerRecord(index, r) || !SavedGamePlayable(r)) {
     // Nothing that could be played: as for a caller without a saved game.
     EnterCodeword();
     return;
@@ -198,16 +171,18 @@ void SaveGamePrompt() {
               Fg(12));
     if (!IsYes(ReadUpperKey())) return;
   }
-  uint8_t buf[kRecordBytes] = {};
-  put_text(buf, kNameMax, Upper_Str(UserName));
-  buf[kLevelOffset] = GameState.Level;
-  buf[kLivesOffset] = static_cast<uint8_t>(GameState.Lives & 0xFF);
-  buf[kDifficultyOffset] = GameState.Difficulty;
+  SavedGameRecord save;
+  save.name = Upper_Str(UserName);
+  save.named = true;
+  save.level = GameState.Level;
+  save.lives = static_cast<uint8_t>(GameState.Lives & 0xFF);
+  save.difficulty = GameState.Difficulty;
+  const SavedGameBytes buf = EncodeSavedGame(save);
   RecFile f;
   OpenSaveFile(f);
   const long at = index >= 0 ? index : RecordCount(f);
   rec_check(rec_seek(f, at * kRecordBytes));
-  rec_check(rec_write(f, buf, kRecordBytes));
+  rec_check(rec_write(f, buf.data(), buf.size()));
   rec_check(rec_close(f));
 }
 

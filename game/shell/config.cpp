@@ -1,4 +1,4 @@
-// ReadConfig: "PLGR.CFG" as the setup program writes it (setup/config_record.h
+// ReadConfig: "PLGR.CFG" as the setup program writes it (records/config_record.h
 // knows the bytes), and its error block on the local screen.
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program.h"
-#include "setup/config_record.h"
+#include "records/config_record.h"
 
 namespace {
 
@@ -54,14 +54,16 @@ void ReadConfig() {
   RecFile f;
   if (rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE) != 0)
     ConfigError(" No config file found!  Please run PGSETUP.EXE");
-  ConfigRecord rec;
   // A file shorter than a record is a read error: the run-time error report
   // takes it from here.
-  int err = ReadConfigRecord(f, rec);
+  uint8_t bytes[CONFIG_RECORD_SIZE];
+  int err = rec_seek(f, 0);
+  if (err == 0) err = rec_read(f, bytes, sizeof bytes);
   if (err != 0) {
     rec_close(f);
     prog_run_error(err);
   }
+  ConfigRecord rec = *DecodeConfigRecord(bytes);
   // The names go to the title screen, the status bar and the node file:
   // control bytes from a hand-made file are dropped first, so a name of
   // nothing else counts as empty.

@@ -1,16 +1,9 @@
-// "PLGRHIGH.DAT": six tables of eleven 60-byte rows. Every routine opens the
+// "PLGRHIGH.DAT" (records/score_row.h knows its rows): every routine opens the
 // file, does its work and closes it again; nothing keeps it open between two
 // actions.
-//
-//   offset  width  field
-//        0     41  name: length byte + up to 40 characters
-//       41      4  score, 32-bit signed
-//       45      4  level, 32-bit signed (written, never read back)
-//       49      7  difficulty: length byte + up to 6 characters
-//       56      2  month 1..12 (0 in an empty row)
-//       58      2  year, four digits (0 in an empty row)
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/common.h"
 #include "doorkit/doorkit.h"
@@ -23,20 +16,6 @@ namespace {
 
 constexpr int kTableRows = 11;
 
-// Difficulty text of an empty row, by the table its record lies in.
-const char* EmptyDifficulty(int record) {
-  if (record < 11) return "Expert";
-  if (record < 22) return "Normal";
-  if (record < 33) return "Granny";
-  return "Normal";
-}
-
-ScoreRow EmptyRow(int record) {
-  ScoreRow row;
-  row.difficulty = EmptyDifficulty(record);
-  return row;
-}
-
 void Check(RecFile& f, int err) {
   if (err != 0) {
     rec_close(f);
@@ -46,37 +25,11 @@ void Check(RecFile& f, int err) {
 
 }  // namespace
 
-int ScoreTableFirst(int table) {
-  static const int kFirst[6] = {0, 0, 11, 22, 33, THIS_MONTH_FIRST};
-  return (table >= 1 && table <= 5) ? kFirst[table] : 0;
-}
-
-void EncodeScoreRow(const ScoreRow& row, uint8_t out[SCORE_RECORD_BYTES]) {
-  put_text(out, SCORE_NAME_MAX, row.name);
-  put_u32(out + 41, static_cast<uint32_t>(row.score));
-  put_u32(out + 45, static_cast<uint32_t>(row.level));
-  put_text(out + 49, SCORE_DIFF_MAX, row.difficulty);
-  put_u16(out + 56, row.month);
-  put_u16(out + 58, row.year);
-}
-
-ScoreRow DecodeScoreRow(const uint8_t in[SCORE_RECORD_BYTES]) {
-  ScoreRow row;
-  row.name = get_text(in, SCORE_NAME_MAX);
-  row.score = get_i32(in + 41);
-  row.level = get_i32(in + 45);
-  row.difficulty = get_text(in + 49, SCORE_DIFF_MAX);
-  row.month = get_u16(in + 56);
-  row.year = get_u16(in + 58);
-  return row;
-}
-
 void CreateHighScoreFile(RecFile& f) {
   int err = rec_create(f, HIGH_SCORE_FILE);
   if (err != 0) prog_run_error(err);
-  uint8_t bytes[SCORE_RECORDS * SCORE_RECORD_BYTES] = {};
-  for (int r = 0; r < SCORE_RECORDS; r++) EncodeScoreRow(EmptyRow(r), bytes + r * SCORE_RECORD_BYTES);
-  Check(f, rec_write(f, bytes, sizeof bytes));
+  const std::vector<uint8_t> bytes = EncodeNewScoreFile();
+  Check(f, rec_write(f, bytes.data(), bytes.size()));
 }
 
 void OpenHighScoreFile(RecFile& f) {
@@ -97,14 +50,13 @@ ScoreRow ReadScoreRow(RecFile& f, int record) {
   uint8_t bytes[SCORE_RECORD_BYTES];
   Check(f, rec_seek(f, static_cast<long>(record) * SCORE_RECORD_BYTES));
   Check(f, rec_read(f, bytes, sizeof bytes));
-  return DecodeScoreRow(bytes);
+  return *DecodeScoreRow(bytes);
 }
 
 void WriteScoreRow(RecFile& f, int record, const ScoreRow& row) {
-  uint8_t bytes[SCORE_RECORD_BYTES];
-  EncodeScoreRow(row, bytes);
+  const ScoreRowBytes bytes = EncodeScoreRow(row);
   Check(f, rec_seek(f, static_cast<long>(record) * SCORE_RECORD_BYTES));
-  Check(f, rec_write(f, bytes, sizeof bytes));
+  Check(f, rec_write(f, bytes.data(), bytes.size()));
 }
 
 // The exchange sort as the tables have always been kept: it orders from high

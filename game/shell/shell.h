@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "records/score_row.h"
 
 // ---- Shell state (state.cpp) ----------------------------------------------
 extern uint8_t MenuSelection;  // highlighted main-menu item, 1..5
@@ -41,30 +42,7 @@ void MenuLoop();
 extern const char* const MenuItems[6];
 
 // ---- High score file (highscores.cpp) --------------------------------------
-inline constexpr const char* HIGH_SCORE_FILE = "PLGRHIGH.DAT";
-inline constexpr int SCORE_RECORD_BYTES = 60;
-inline constexpr int SCORE_RECORDS = 66;
-inline constexpr int SCORE_NAME_MAX = 40;
-inline constexpr int SCORE_DIFF_MAX = 6;
-
-struct ScoreRow {
-  std::string name;  // at most 40 characters
-  int32_t score = 0;
-  int32_t level = 0;
-  std::string difficulty;  // at most 6 characters
-  uint16_t month = 0;
-  uint16_t year = 0;
-};
-
-// First record of each table: 1 Expert best, 2 Normal best, 3 Granny best,
-// 4 Overall best, 5 This month; the monthly winners start at record 44.
-int ScoreTableFirst(int table);
-inline constexpr int MONTHLY_WINNERS_FIRST = 44;
-inline constexpr int THIS_MONTH_FIRST = 55;
-
-void EncodeScoreRow(const ScoreRow& row, uint8_t out[SCORE_RECORD_BYTES]);
-ScoreRow DecodeScoreRow(const uint8_t in[SCORE_RECORD_BYTES]);
-
+// The file's rows and tables are records/score_row.h's.
 // Opens the file for reading and writing, creating it when it does not exist.
 // A file that exists but cannot be opened, or holds fewer than 66 records, is
 // a run-time error before anything is written.

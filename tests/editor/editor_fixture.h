@@ -12,7 +12,7 @@
 #include "editor/keys.h"
 #include "editor/level.h"
 #include "editor/user_file.h"
-#include "editor/user_record.h"
+#include "records/user_level.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/testbackend.h"
@@ -74,9 +74,8 @@ inline UserLevel Sample_Level(int k) {
 }
 
 inline std::string Record_Bytes(const UserLevel& l) {
-  uint8_t buf[USER_RECORD_BYTES];
-  Encode_User_Level(l, buf);
-  return std::string(reinterpret_cast<const char*>(buf), sizeof buf);
+  const UserLevelBytes buf = EncodeUserLevel(l);
+  return std::string(buf.begin(), buf.end());
 }
 
 // A user level file of the sample levels 1..n.

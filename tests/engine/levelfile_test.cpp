@@ -68,22 +68,6 @@ TEST(Random, ReseedPacksTheTimeOfDay) {
   EXPECT_EQ(RandSeed, (13u << 24) | (45u << 16) | (30u << 8) | 7u);
 }
 
-// A record whose stored grid bytes are all zero: the unscrambled bytes follow
-// from the seed and the constant alone.
-TEST(LevelRecord, UnscrambleKnownBytes) {
-  LevelRecord rec{};
-  UnscrambleGrid(rec);
-  const uint8_t* g = rec.bytes + LEVEL_GRID_OFFSET;
-  EXPECT_EQ(g[0], 148);
-  EXPECT_EQ(g[1], 173);
-  EXPECT_EQ(g[2], 227);
-  EXPECT_EQ(g[3], 7);
-  EXPECT_EQ(g[1615], 120);
-  EXPECT_EQ(g[1616], 151);
-  EXPECT_EQ(rec.bytes[LEVEL_GRID_OFFSET - 1], 0);  // nothing outside the grid
-  EXPECT_EQ(rec.bytes[LEVEL_TAIL_OFFSET], 0);
-}
-
 MazeGrid playable_grid() {
   MazeGrid g;
   MazeClear(g);
@@ -107,28 +91,6 @@ LevelRecord make_record(const MazeGrid& g) {
   LevelSetCheck(rec, GridCheckValue(rec));
   ScrambleGrid(rec);
   return rec;
-}
-
-TEST(LevelRecord, ScrambleIsTheInverseOfUnscramble) {
-  MazeGrid g = playable_grid();
-  LevelRecord rec = make_record(g);
-  EXPECT_NE(std::memcmp(rec.bytes + LEVEL_GRID_OFFSET, g.cells, MAZE_CELLS), 0);
-  UnscrambleGrid(rec);
-  MazeGrid back;
-  LevelGridOf(rec, back);
-  EXPECT_EQ(std::memcmp(back.cells, g.cells, MAZE_CELLS), 0);
-  EXPECT_EQ(GridCheckValue(rec), LevelStoredCheck(rec));
-}
-
-TEST(LevelRecord, CheckValueWalksRowsOverEightyColumns) {
-  LevelRecord rec{};
-  for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 13 + 5);
-  uint32_t crc = 0xFFFFFFFFu;
-  std::string walk;
-  for (int r = 1; r <= 21; ++r)
-    for (int c = 1; c <= 80; ++c) walk += char(rec.bytes[8 + (c - 1) * 21 + (r - 1)]);
-  crc = Crc32_Str(walk);
-  EXPECT_EQ(GridCheckValue(rec), crc);
 }
 
 struct LevelFileTest : ::testing::Test {
@@ -176,6 +138,19 @@ TEST_F(LevelFileTest, ReadLevelGivesTheGridAndRefusesNumbersOutsideTheFile) {
   int pellets = 0;
   EXPECT_TRUE(ValidateGrid(back, pellets));
   EXPECT_EQ(pellets, 19 * 73 - 2);
+}
+
+// The scrambling draws from the game's generator: a read leaves it where the
+// last of the grid's 1617 draws leaves it, whatever the record holds.
+TEST_F(LevelFileTest, ReadLevelLeavesTheGeneratorAfterTheScrambling) {
+  write({make_record(playable_grid())});
+  ASSERT_TRUE(OpenLevelFile());
+  SetRandSeed(LEVEL_SCRAMBLE_SEED);
+  for (int i = 0; i < MAZE_CELLS; ++i) Random(256);
+  const uint32_t after_scrambling = RandSeed;
+  SetRandSeed(12345);
+  ASSERT_TRUE(ReadLevel(1));
+  EXPECT_EQ(RandSeed, after_scrambling);
 }
 
 TEST_F(LevelFileTest, EmptyMissingAndReadOnlyFiles) {

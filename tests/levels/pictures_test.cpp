@@ -18,7 +18,7 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
-#include "setup/config_record.h"
+#include "records/config_record.h"
 #include "support/remote_caller.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
@@ -43,12 +43,11 @@ class Pictures : public ::testing::Test {
     DoorKitForRemoteCaller("Guest Caller");
     SysopName.clear();
     BbsName.clear();
-    uint8_t rec[CONFIG_RECORD_SIZE];
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";
     cfg.bbs_name = "The Wayside BBS";
-    EncodeConfigRecord(cfg, rec);
-    std::ofstream("PLGR.CFG", std::ios::binary).write(reinterpret_cast<const char*>(rec), sizeof rec);
+    const ConfigBytes rec = EncodeConfigRecord(cfg);
+    std::ofstream("PLGR.CFG", std::ios::binary).write(reinterpret_cast<const char*>(rec.data()), rec.size());
   }
   TempDir dir_;
 };

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/testbackend.h"
-#include "setup/config_record.h"
+#include "setup/config_file.h"
 #include "support/tempdir.h"
 
 class SetupDirTest : public ::testing::Test {
@@ -24,15 +24,13 @@ class SetupDirTest : public ::testing::Test {
 
 // The default record's bytes as a new file holds them.
 inline std::string DefaultCfgBytes() {
-  uint8_t buf[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(DefaultConfigRecord(), buf);
-  return std::string(reinterpret_cast<char*>(buf), sizeof buf);
+  const ConfigBytes buf = EncodeConfigRecord(DefaultConfigRecord());
+  return std::string(buf.begin(), buf.end());
 }
 
 inline std::string EncodeCfg(const ConfigRecord& rec) {
-  uint8_t buf[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(rec, buf);
-  return std::string(reinterpret_cast<char*>(buf), sizeof buf);
+  const ConfigBytes buf = EncodeConfigRecord(rec);
+  return std::string(buf.begin(), buf.end());
 }
 
 std::string ReadFileBytes(const std::string& name);

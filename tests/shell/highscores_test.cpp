@@ -192,22 +192,6 @@ TEST_F(HighScoreTest, RowBytes) {
   for (size_t record : {11, 33, 55}) EXPECT_EQ(file.substr(record * 60, 60), entry) << record;
 }
 
-// A length byte beyond a text field is cut to the field: the name never runs
-// into the score, the difficulty never into the date.
-TEST_F(HighScoreTest, OverlongLengthBytesAreCut) {
-  ScoreRow r = MakeRow(std::string(40, 'N'), 4242, "Expert", 6, 2025);
-  uint8_t bytes[SCORE_RECORD_BYTES];
-  EncodeScoreRow(r, bytes);
-  bytes[0] = 255;
-  bytes[49] = 200;
-  const ScoreRow back = DecodeScoreRow(bytes);
-  EXPECT_EQ(back.name, std::string(40, 'N'));
-  EXPECT_EQ(back.score, 4242);
-  EXPECT_EQ(back.difficulty, "Expert");
-  EXPECT_EQ(back.month, 6);
-  EXPECT_EQ(back.year, 2025);
-}
-
 // A cut file stops the program with a run-time error before
 // anything is written.
 TEST_F(HighScoreTest, DamagedFilesAreRunTimeErrorsAndStayAsTheyWere) {

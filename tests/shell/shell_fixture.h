@@ -18,7 +18,7 @@
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
-#include "setup/config_record.h"
+#include "records/config_record.h"
 #include "support/remote_caller.h"
 #include "support/tempdir.h"
 
@@ -56,9 +56,8 @@ inline void WriteConfig(const std::string& sysop, const std::string& bbs, int hi
   rec.text_color = static_cast<int16_t>(text);
   rec.prompt_color = static_cast<int16_t>(prompt);
   rec.bar_color = static_cast<int16_t>(bar);
-  uint8_t bytes[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(rec, bytes);
-  WriteFile(CONFIG_FILE_NAME, std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+  const ConfigBytes bytes = EncodeConfigRecord(rec);
+  WriteFile(CONFIG_FILE_NAME, std::string(bytes.begin(), bytes.end()));
 }
 
 // A DORINFO1.DEF for a caller on COM1 at `baud`, ANSI per `graphics`, with

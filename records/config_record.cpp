@@ -1,11 +1,13 @@
-#include "setup/config_record.h"
+#include "records/config_record.h"
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 namespace {
 
-// A text field cut at the file's end: the length byte and as many of the
-// announced characters as the bytes hold.
+// A text field cut at the end of the bytes: the length byte and as many of
+// the announced characters as the bytes hold.
 std::string get_text_cut(const uint8_t* field, size_t avail, size_t max) {
   if (avail == 0) return std::string();
   uint8_t tmp[1 + CONFIG_NAME_MAX] = {};
@@ -40,21 +42,24 @@ ConfigRecord DefaultConfigRecord() {
   return rec;
 }
 
-void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]) {
-  std::fill(out, out + CONFIG_RECORD_SIZE, uint8_t{0});
-  put_name(out + CFG_OFS_SYSOP, rec.image.data() + CFG_OFS_SYSOP, rec.sysop_name);
-  put_name(out + CFG_OFS_BBS, rec.image.data() + CFG_OFS_BBS, rec.bbs_name);
-  std::copy(rec.reserved.begin(), rec.reserved.end(), out + CFG_OFS_RESERVED);
-  put_u16(out + CFG_OFS_HIGHLITE, static_cast<uint16_t>(rec.highlite_color));
-  put_u16(out + CFG_OFS_TEXT, static_cast<uint16_t>(rec.text_color));
-  put_u16(out + CFG_OFS_PROMPT, static_cast<uint16_t>(rec.prompt_color));
-  put_u16(out + CFG_OFS_BAR, static_cast<uint16_t>(rec.bar_color));
+ConfigBytes EncodeConfigRecord(const ConfigRecord& rec) {
+  ConfigBytes out{};
+  put_name(out.data() + CFG_OFS_SYSOP, rec.image.data() + CFG_OFS_SYSOP, rec.sysop_name);
+  put_name(out.data() + CFG_OFS_BBS, rec.image.data() + CFG_OFS_BBS, rec.bbs_name);
+  std::copy(rec.reserved.begin(), rec.reserved.end(), out.begin() + CFG_OFS_RESERVED);
+  put_u16(out.data() + CFG_OFS_HIGHLITE, static_cast<uint16_t>(rec.highlite_color));
+  put_u16(out.data() + CFG_OFS_TEXT, static_cast<uint16_t>(rec.text_color));
+  put_u16(out.data() + CFG_OFS_PROMPT, static_cast<uint16_t>(rec.prompt_color));
+  put_u16(out.data() + CFG_OFS_BAR, static_cast<uint16_t>(rec.bar_color));
+  return out;
 }
 
-bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec) {
+ConfigRecord DecodeConfigRecordCut(std::span<const uint8_t> in, ConfigRecord rec) {
+  const size_t n = std::min(in.size(), CONFIG_RECORD_SIZE);
+  const uint8_t* bytes = in.data();
   auto avail = [n](size_t ofs) { return n > ofs ? n - ofs : size_t{0}; };
   rec.image.fill(0);
-  std::copy(bytes, bytes + std::min(n, CONFIG_RECORD_SIZE), rec.image.begin());
+  std::copy(bytes, bytes + n, rec.image.begin());
   if (avail(CFG_OFS_SYSOP) > 0)
     rec.sysop_name = get_text_cut(bytes + CFG_OFS_SYSOP, avail(CFG_OFS_SYSOP), CONFIG_NAME_MAX);
   if (avail(CFG_OFS_BBS) > 0)
@@ -68,36 +73,12 @@ bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec) {
   colour(CFG_OFS_TEXT, rec.text_color);
   colour(CFG_OFS_PROMPT, rec.prompt_color);
   colour(CFG_OFS_BAR, rec.bar_color);
-  return n >= CONFIG_RECORD_SIZE;
+  return rec;
 }
 
-int ReadConfigRecord(RecFile& f, ConfigRecord& rec) {
-  uint8_t buf[CONFIG_RECORD_SIZE];
-  if (int rc = rec_seek(f, 0)) return rc;
-  if (int rc = rec_read(f, buf, sizeof buf)) return rc;
-  DecodeConfigRecord(buf, sizeof buf, rec);
-  return 0;
-}
-
-int ReadConfigRecordSalvage(RecFile& f, ConfigRecord& rec, bool& was_short) {
-  long size = rec_size(f);
-  if (size < 0) return 103;
-  size_t n = std::min(static_cast<size_t>(size), CONFIG_RECORD_SIZE);
-  uint8_t buf[CONFIG_RECORD_SIZE] = {};
-  if (int rc = rec_seek(f, 0)) return rc;
-  if (n > 0)
-    if (int rc = rec_read(f, buf, n)) return rc;
-  ConfigRecord got = DefaultConfigRecord();
-  was_short = !DecodeConfigRecord(buf, n, got);
-  rec = got;
-  return 0;
-}
-
-int WriteConfigRecord(RecFile& f, const ConfigRecord& rec) {
-  uint8_t buf[CONFIG_RECORD_SIZE];
-  EncodeConfigRecord(rec, buf);
-  if (int rc = rec_seek(f, 0)) return rc;
-  return rec_write(f, buf, sizeof buf);
+std::optional<ConfigRecord> DecodeConfigRecord(std::span<const uint8_t> bytes) {
+  if (bytes.size() < CONFIG_RECORD_SIZE) return std::nullopt;
+  return DecodeConfigRecordCut(bytes, ConfigRecord());
 }
 
 void FillEmptyConfigNames(ConfigRecord& rec) {

@@ -1,8 +1,7 @@
 #pragma once
 // The configuration file "PLGR.CFG": one 114-byte record that the setup
-// program writes and the door game reads at start-up. This module alone knows
-// its byte layout; it draws nothing and asks nothing, so that the game links it
-// as well.
+// program writes and the door game reads at start-up. Only bytes in, values
+// out and back: the callers open the file and decide what a refusal means.
 //
 //   offset  width  field
 //        0      1  SysOp name length, 0..50
@@ -19,9 +18,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
-
-#include "platform/files.h"
 
 inline constexpr const char* CONFIG_FILE_NAME = "PLGR.CFG";
 inline constexpr size_t CONFIG_RECORD_SIZE = 114;
@@ -54,36 +53,28 @@ struct ConfigRecord {
   std::array<uint8_t, CONFIG_RECORD_SIZE> image{};
 };
 
+using ConfigBytes = std::array<uint8_t, CONFIG_RECORD_SIZE>;
+
 // "Noname", "Noname BBS", reserved zero, colours 15, 11, 9, 1.
 ConfigRecord DefaultConfigRecord();
 
 // Record to its 114 bytes: names cut to 50 characters; behind a name that is
 // the one `image` holds, the image's bytes, behind any other zeros; reserved
 // bytes as held.
-void EncodeConfigRecord(const ConfigRecord& rec, uint8_t out[CONFIG_RECORD_SIZE]);
+ConfigBytes EncodeConfigRecord(const ConfigRecord& rec);
 
-// Decodes the first n bytes of a record (n may be below 114 for a cut file)
-// into rec, field by field: a name takes the characters its length byte
-// announces as far as the bytes reach (a length above 50 is cut to 50), a
-// colour is taken only when both its bytes are there, and reserved bytes are
-// taken as far as they reach. Fields wholly beyond n keep what rec held; the
-// n bytes themselves become rec's image (the rest of the image is zero).
-// Returns true when n covered the whole record.
-bool DecodeConfigRecord(const uint8_t* bytes, size_t n, ConfigRecord& rec);
+// A whole record from the first 114 bytes; bytes after them are not looked
+// at. Fewer than 114 bytes are refused: the door game cannot use a cut file.
+std::optional<ConfigRecord> DecodeConfigRecord(std::span<const uint8_t> bytes);
 
-// Reads record 0 of an open file. A file shorter than one record is a read
-// error (100) and rec is left unchanged: the door game cannot use such a file.
-// Returns 0 or a run-time error code.
-int ReadConfigRecord(RecFile& f, ConfigRecord& rec);
-
-// Reads whatever the file holds of record 0, over the defaults: a cut file
-// keeps every field it still holds, the rest become defaults, and `was_short`
-// tells the caller so. Returns 0 or a run-time error code.
-int ReadConfigRecordSalvage(RecFile& f, ConfigRecord& rec, bool& was_short);
-
-// Writes the record as record 0 (the file's first 114 bytes; anything after
-// them is left alone). Returns 0 or a run-time error code.
-int WriteConfigRecord(RecFile& f, const ConfigRecord& rec);
+// What a cut file still holds, over `over`, field by field: a name takes the
+// characters its length byte announces as far as the bytes reach (a length
+// above 50 is cut to 50), a colour is taken only when both its bytes are
+// there, and reserved bytes are taken as far as they reach. Fields wholly
+// beyond the bytes keep what `over` held; the bytes themselves (the first 114
+// at most) become the image, the rest of the image is zero. For 114 bytes or
+// more this is DecodeConfigRecord's record.
+ConfigRecord DecodeConfigRecordCut(std::span<const uint8_t> bytes, ConfigRecord over);
 
 // The setup program's invariant: an empty name becomes its default.
 void FillEmptyConfigNames(ConfigRecord& rec);

@@ -1,14 +1,24 @@
 // The configuration record's byte layout: defaults, names and their limits,
-// reserved bytes, cut files and files longer than one record.
+// reserved bytes, and what a cut record still holds.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/files.h"
-#include "setup/config_record.h"
-#include "setup_fixture.h"
+#include "records/config_record.h"
 
 namespace {
+
+std::string EncodeCfg(const ConfigRecord& rec) {
+  const ConfigBytes b = EncodeConfigRecord(rec);
+  return std::string(b.begin(), b.end());
+}
+
+std::string DefaultCfgBytes() { return EncodeCfg(DefaultConfigRecord()); }
+
+std::span<const uint8_t> Span(const std::string& b, size_t n) {
+  return std::span(reinterpret_cast<const uint8_t*>(b.data()), n);
+}
+std::span<const uint8_t> Span(const std::string& b) { return Span(b, b.size()); }
 
 std::string Bytes(std::initializer_list<int> v) {
   std::string s;
@@ -40,8 +50,9 @@ TEST(ConfigRecord, EncodeDecodeKeepsEveryField) {
   EXPECT_EQ(b.substr(102, 4), Bytes({0xDE, 0xAD, 0x00, 0xFF}));
   EXPECT_EQ(b.substr(106), Bytes({0x2C, 0x01, 0xFE, 0xFF, 0, 0, 9, 0}));
 
-  ConfigRecord back;
-  EXPECT_TRUE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), back));
+  const std::optional<ConfigRecord> got = DecodeConfigRecord(Span(b));
+  ASSERT_TRUE(got);
+  const ConfigRecord& back = *got;
   EXPECT_EQ(back.sysop_name, rec.sysop_name);
   EXPECT_EQ(back.bbs_name, "");
   EXPECT_EQ(back.reserved, rec.reserved);
@@ -55,8 +66,7 @@ TEST(ConfigRecord, LengthAboveFiftyIsCutAndNeverReadsIntoTheNextField) {
   b[0] = static_cast<char>(255);
   std::memset(b.data() + 1, 'x', 50);
   b[51] = static_cast<char>(200);
-  ConfigRecord rec;
-  DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), rec);
+  const ConfigRecord rec = *DecodeConfigRecord(Span(b));
   EXPECT_EQ(rec.sysop_name, std::string(50, 'x'));
   EXPECT_EQ(rec.bbs_name.size(), 50u);
   EXPECT_EQ(rec.bbs_name.substr(0, 10), "Noname BBS");
@@ -95,8 +105,8 @@ TEST(ConfigRecord, CutFileKeepsWhatItHolds) {
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.n);
-    ConfigRecord rec = DefaultConfigRecord();
-    EXPECT_FALSE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), c.n, rec));
+    EXPECT_FALSE(DecodeConfigRecord(Span(b, c.n)));  // the game refuses a cut record
+    const ConfigRecord rec = DecodeConfigRecordCut(Span(b, c.n), DefaultConfigRecord());
     EXPECT_EQ(rec.sysop_name, c.sysop);
     EXPECT_EQ(rec.bbs_name, c.bbs);
     EXPECT_EQ(rec.reserved[0], c.reserved0);
@@ -112,8 +122,8 @@ TEST(ConfigRecord, BytesBehindAnUnchangedNameAreWrittenBackAsRead) {
   std::string b = EncodeCfg(DefaultConfigRecord());
   for (size_t i = 7; i < 51; ++i) b[i] = static_cast<char>(0xA0 + i % 16);
   for (size_t i = 62; i < 102; ++i) b[i] = 'j';
-  ConfigRecord rec;
-  ASSERT_TRUE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), rec));
+  ASSERT_TRUE(DecodeConfigRecord(Span(b)));
+  ConfigRecord rec = *DecodeConfigRecord(Span(b));
   EXPECT_EQ(EncodeCfg(rec), b);
 
   rec.bbs_name = "My BBS";
@@ -124,48 +134,10 @@ TEST(ConfigRecord, BytesBehindAnUnchangedNameAreWrittenBackAsRead) {
 
   // A length byte above 50 is no longer the name read: written as 50.
   b[0] = static_cast<char>(200);
-  ASSERT_TRUE(DecodeConfigRecord(reinterpret_cast<const uint8_t*>(b.data()), b.size(), rec));
+  ASSERT_TRUE(DecodeConfigRecord(Span(b)));
+  rec = *DecodeConfigRecord(Span(b));
   EXPECT_EQ(static_cast<uint8_t>(EncodeCfg(rec)[0]), 50);
   EXPECT_EQ(EncodeCfg(rec).substr(1, 50), b.substr(1, 50));
-}
-
-class ConfigFileTest : public SetupDirTest {};
-
-TEST_F(ConfigFileTest, ShortFileIsAReadErrorForTheGameAndSalvagedForSetup) {
-  WriteFileBytes(CONFIG_FILE_NAME, DefaultCfgBytes().substr(0, 60));
-  RecFile f;
-  ASSERT_EQ(rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE), 0);
-  ConfigRecord rec;
-  rec.sysop_name = "untouched";
-  EXPECT_EQ(ReadConfigRecord(f, rec), 100);
-  EXPECT_EQ(rec.sysop_name, "untouched");
-
-  bool was_short = false;
-  EXPECT_EQ(ReadConfigRecordSalvage(f, rec, was_short), 0);
-  EXPECT_TRUE(was_short);
-  EXPECT_EQ(rec.sysop_name, "Noname");
-  EXPECT_EQ(rec.highlite_color, 15);
-  rec_close(f);
-}
-
-TEST_F(ConfigFileTest, LongerFileKeepsItsTailAndReadsLikeOneRecord) {
-  const std::string tail = "extra bytes another tool keeps";
-  WriteFileBytes(CONFIG_FILE_NAME, DefaultCfgBytes() + tail);
-  RecFile f;
-  ASSERT_EQ(rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE), 0);
-  ConfigRecord rec;
-  bool was_short = true;
-  ASSERT_EQ(ReadConfigRecordSalvage(f, rec, was_short), 0);
-  EXPECT_FALSE(was_short);
-  rec.bbs_name = "Changed";
-  ASSERT_EQ(WriteConfigRecord(f, rec), 0);
-  ConfigRecord again;
-  ASSERT_EQ(ReadConfigRecord(f, again), 0);
-  EXPECT_EQ(again.bbs_name, "Changed");
-  rec_close(f);
-  const std::string b = ReadFileBytes(CONFIG_FILE_NAME);
-  ASSERT_EQ(b.size(), 114 + tail.size());
-  EXPECT_EQ(b.substr(114), tail);
 }
 
 }  // namespace
