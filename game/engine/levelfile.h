@@ -62,6 +62,7 @@ void LevelGridOf(const LevelRecord& rec, MazeGrid& grid);
 void LevelSetGrid(LevelRecord& rec, const MazeGrid& grid);
 
 // Structural check of a grid: at least one pellet (codes 6 and 7), at least one
-// Power Pellet, exactly one Ghost Start and one Player Start, and no code above
-// 20. `pellets` is set to the pellet count either way.
+// Power Pellet, exactly one Ghost Start and one Player Start, neither in
+// column 1, and no code above 20. `pellets` is set to the pellet count either
+// way.
 bool ValidateGrid(const MazeGrid& grid, int& pellets);
