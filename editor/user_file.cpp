@@ -131,6 +131,7 @@ void Save_Level() {
       Show_File_Error(SAVE_FAILED);
       return;
     }
+    Keep_Working_Level();
     Flash_Status("Level saved");
     return;
   }
@@ -141,10 +142,12 @@ void Save_Level() {
     code = Write_Working_Level(f, v - 1);
     Redraw_Grid();
     const int closed = rec_close(f);
-    if (code != 0 || closed != 0)
+    if (code != 0 || closed != 0) {
       Show_File_Error(SAVE_FAILED);
-    else
+    } else {
+      Keep_Working_Level();
       Flash_Status("Level saved");
+    }
     return;
   }
   Show_Status("");
@@ -175,6 +178,7 @@ void Load_Level() {
   }
   Decode_User_Level(buf, Work_Level);
   Redraw_Grid();
+  Keep_Working_Level();
 }
 
 void Erase_Level() {
