@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
 
@@ -312,6 +313,9 @@ void DoorSysopKey(uint8_t scan) {
 void DoorShell() {
   if (!prog_has_local_terminal()) return;
   DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShell);
+  // The shell does not return to the platform's wait, which would drain the
+  // transmit buffer: the caller gets the message now, not after the shell.
+  line_flush();
   Save_Screen(SHELL_SLOT);
   int error = prog_run_shell();
   Restore_Screen(SHELL_SLOT);

@@ -49,6 +49,17 @@ void Extended_Key(uint8_t scan) {
   if (Draw_Mode) Level_Cell(Cursor_X, Cursor_Y) = Pen_Tile;
 }
 
+// Esc with unsaved changes asks in the status area: Y quits; N, Esc and
+// every other key (an extended key whole) go back to the editor.
+bool Quit_Confirmed() {
+  if (!Working_Level_Changed()) return true;
+  Show_Status("Level not saved! Quit anyway? (y/N)");
+  uint8_t k = kbd_read();
+  if (k == 0) kbd_read();
+  Show_Status("");
+  return k == 'Y' || k == 'y';
+}
+
 }  // namespace
 
 void Editor_Start() {
@@ -58,6 +69,7 @@ void Editor_Start() {
   Last_Tile = TILE_FLOOR;
   Pen_Tile = TILE_FLOOR;
   Clear_Level();
+  Keep_Working_Level();
   Draw_Status_Line();
   Cursor_Normal();
 }
@@ -73,7 +85,7 @@ bool Editor_Step() {
   uint8_t key = kbd_read();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
   if (key == ' ') key = TileKey(TILE_FLOOR);
-  if (key == KEY_ESC) return false;
+  if (key == KEY_ESC) return !Quit_Confirmed();
 
   int tile = key == 0 ? -1 : TileFromKey(key);
   if (tile >= 0) {

@@ -26,5 +26,12 @@ extern uint8_t Last_Tile;  // the tile most recently placed with a tile key
 // last tile Floor.
 void Reset_Editor_State();
 
+// The working level as it was last loaded or saved (at start, the level the
+// editor starts with: the empty level). Esc asks before it throws away a
+// working level whose name, author or grid bytes differ from it; a change
+// undone is no change.
+void Keep_Working_Level();    // the working level is now the kept one
+bool Working_Level_Changed();
+
 // The cell (x, y) of the working level, 1-based.
 inline uint8_t& Level_Cell(int x, int y) { return Work_Level.grid[y - 1][x - 1]; }

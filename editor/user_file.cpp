@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "common/common.h"
 #include "editor/level.h"
@@ -83,31 +82,15 @@ bool Confirm_Erase() {
   return yes;
 }
 
-// Writes the temporary file completely: every whole record but `skip`, then
-// the bytes after the last whole record as they are. Returns 0 or the first
-// file error; the temporary file is then removed again.
-int Copy_Without(RecFile& from, long count, long skip) {
-  RecFile tmp;
-  int code = rec_create(tmp, USER_LEVEL_TEMP);
-  if (code != 0) return code;
-  code = rec_seek(from, 0);
-  uint8_t buf[USER_RECORD_BYTES];
-  for (long k = 0; k < count && code == 0; ++k) {
-    code = rec_read(from, buf, sizeof buf);
-    if (code == 0 && k != skip) code = rec_write(tmp, buf, sizeof buf);
-  }
-  long tail = rec_size(from) - count * RECORD;
-  if (code == 0 && tail > 0) {
-    std::vector<uint8_t> rest(static_cast<size_t>(tail));
-    code = rec_read(from, rest.data(), rest.size());
-    if (code == 0) code = rec_write(tmp, rest.data(), rest.size());
-  }
-  // On the disk before the rename, so that a power cut right after it finds
-  // the new file whole and not an empty one in the old one's place.
-  if (code == 0) code = rec_sync(tmp);
-  const int closed = rec_close(tmp);
-  if (code == 0) code = closed;
-  if (code != 0) file_remove(USER_LEVEL_TEMP);
+// The file's bytes without record `skip`: every other whole record, then the
+// bytes after the last whole record as they are. Returns 0 or the read error.
+int Bytes_Without(RecFile& from, long skip, std::string& bytes) {
+  const long size = rec_size(from);
+  bytes.assign(static_cast<size_t>(size < 0 ? 0 : size), '\0');
+  int code = rec_seek(from, 0);
+  if (code == 0 && !bytes.empty()) code = rec_read(from, bytes.data(), bytes.size());
+  if (code == 0 && skip >= 0 && (skip + 1) * RECORD <= size)
+    bytes.erase(static_cast<size_t>(skip * RECORD), static_cast<size_t>(RECORD));
   return code;
 }
 
@@ -130,6 +113,7 @@ void Save_Level() {
       Show_File_Error(SAVE_FAILED);
       return;
     }
+    Keep_Working_Level();
     Flash_Status("Level saved");
     return;
   }
@@ -140,10 +124,12 @@ void Save_Level() {
     code = Write_Working_Level(f, v - 1);
     Redraw_Grid();
     const int closed = rec_close(f);
-    if (code != 0 || closed != 0)
+    if (code != 0 || closed != 0) {
       Show_File_Error(SAVE_FAILED);
-    else
+    } else {
+      Keep_Working_Level();
       Flash_Status("Level saved");
+    }
     return;
   }
   Show_Status("");
@@ -174,6 +160,7 @@ void Load_Level() {
   }
   Work_Level = *DecodeUserLevel(buf);
   Redraw_Grid();
+  Keep_Working_Level();
 }
 
 void Erase_Level() {
@@ -190,13 +177,14 @@ void Erase_Level() {
     return;
   }
   Home_Grid_Cursor();
-  int code = Copy_Without(f, n, v - 1);
+  std::string bytes;
+  int code = Bytes_Without(f, v - 1, bytes);
   rec_close(f);
-  // One step: until the rename the old file stands whole, afterwards the new.
-  if (code == 0) {
-    code = file_rename(USER_LEVEL_TEMP, USER_LEVEL_FILE);
-    if (code != 0) file_remove(USER_LEVEL_TEMP);
-  }
+  // One step through "$~PLGR.TMP": until the rename the old file stands
+  // whole, afterwards the new, synced first so that a power cut right after
+  // it finds the new file whole. It keeps the old file's mode and owner, and
+  // a symbolic link keeps leading to it.
+  if (code == 0) code = file_replace(USER_LEVEL_FILE, bytes, USER_LEVEL_TEMP);
   if (code != 0) {
     Show_File_Error(ERASE_FAILED);
     return;

@@ -22,5 +22,6 @@ void Save_Level();
 // F3: asks for a level number and makes that record the working level.
 void Load_Level();
 // F4: asks for a level number and a confirmation, then replaces the file by a
-// copy without that record.
+// copy without that record, which keeps the file's mode and, where allowed,
+// its owner; a symbolic link stays, and the file it leads to is replaced.
 void Erase_Level();

@@ -266,22 +266,34 @@ int file_create_exclusive(const std::string& name, const std::string& bytes) {
   return 0;
 }
 
-int file_replace(const std::string& name, const std::string& bytes) {
-  std::string tmp = dir_of(name) + ".pgtmp." + std::to_string(::getpid());
-  if (name.find('/') == std::string::npos) tmp = ".pgtmp." + std::to_string(::getpid());
+int file_replace(const std::string& name, const std::string& bytes, const std::string& temp) {
+  // A symbolic link stays: the file it leads to is the one replaced, with the
+  // temporary file beside it so that the rename stays on its file system.
+  std::string target = name;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char to[4096];
+    const ssize_t n = ::readlink(target.c_str(), to, sizeof to);
+    if (hops == 40 || n <= 0 || static_cast<size_t>(n) == sizeof to) return 5;
+    const std::string link(to, static_cast<size_t>(n));
+    target = link[0] == '/' || target.find('/') == std::string::npos ? link : dir_of(target) + link;
+  }
+  const std::string leaf = temp.empty() ? ".pgtmp." + std::to_string(::getpid()) : temp;
+  const std::string tmp = target.find('/') == std::string::npos ? leaf : dir_of(target) + leaf;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno, name);
+  if (fd < 0) return open_error(errno, target);
   // The new file takes the old one's mode and, where allowed, its owner: a
   // level file replaced by the SysOp's own account must stay readable and
   // writable for the BBS's user the door runs as.
   struct stat old;
-  if (::stat(name.c_str(), &old) == 0) {
+  if (::stat(target.c_str(), &old) == 0) {
     (void)::fchown(fd, old.st_uid, old.st_gid);
     (void)::fchmod(fd, old.st_mode & 07777);
   }
   bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), name.c_str()) != 0) {
+  if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return 101;
   }

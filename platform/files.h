@@ -59,9 +59,13 @@ int file_append(const std::string& name, const std::string& bytes);
 // Creates a new file holding `bytes`; fails with 5 when it already exists, so
 // that two programs starting at once cannot both create it.
 int file_create_exclusive(const std::string& name, const std::string& bytes);
-// Replaces `name` in one step with a file holding `bytes` (written to a
-// temporary file beside it, synced, then renamed over).
-int file_replace(const std::string& name, const std::string& bytes);
+// Replaces `name` in one step with a file holding `bytes`: written to the
+// temporary file `temp` ("" = a name of its own) beside it, synced, then
+// renamed over it. The new file keeps the old one's mode and, where allowed,
+// its owner. When `name` is a symbolic link, the link stays and the file it
+// leads to is replaced (5 for a loop of links). On failure the old file is
+// left as it was and the temporary file is removed.
+int file_replace(const std::string& name, const std::string& bytes, const std::string& temp = "");
 int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
 // Reads a whole file. Returns 0 or an error code.

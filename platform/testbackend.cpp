@@ -46,6 +46,7 @@ std::string sent;
 std::string notes;
 std::string stuck_reason;
 int shell_result = 0, shell_calls = 0;
+std::function<void()> shell_hook;
 int last_exit_code = 0;
 bool last_runtime_message = false;
 
@@ -200,6 +201,7 @@ void tb_line_close() { program_closed = true; }
 
 int tb_run_shell() {
   ++shell_calls;
+  if (shell_hook) shell_hook();
   return shell_result;
 }
 
@@ -246,6 +248,7 @@ void tb_reset(const TbOptions& options) {
   notes.clear();
   stuck_reason.clear();
   shell_result = shell_calls = 0;
+  shell_hook = nullptr;
   last_exit_code = 0;
   last_runtime_message = false;
   prog_reset_for_test();
@@ -266,6 +269,7 @@ void tb_signal_hangup_at(double t) { add_event(t, EV_SIGHUP, ""); }
 void tb_caller_stalls(bool stalled) { caller_stalled = stalled; }
 void tb_set_shell_result(int error) { shell_result = error; }
 int tb_shell_calls() { return shell_calls; }
+void tb_on_shell(const std::function<void()>& hook) { shell_hook = hook; }
 
 int tb_run(const std::function<void()>& body) {
   try {

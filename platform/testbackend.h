@@ -42,9 +42,12 @@ void tb_signal_hangup_at(double t);                       // SIGHUP arrives
 // A caller who stops reading (true) or reads again (false): while stalled the
 // line takes no bytes, and a wait for it to take more lasts to its deadline.
 void tb_caller_stalls(bool stalled);
-// Result of the SysOp shell (prog_run_shell); counts calls.
+// Result of the SysOp shell (prog_run_shell); counts calls. The hook, when
+// set, runs inside each call, while the shell would be running (to read what
+// the caller has received by then).
 void tb_set_shell_result(int error);
 int tb_shell_calls();
+void tb_on_shell(const std::function<void()>& hook);
 
 // ---- Running program code ------------------------------------------------
 // Runs `body`. Returns the exit code when the program ended (prog_halt,

@@ -4,9 +4,8 @@
 
 #include "game/engine/maze.h"
 
-// "" when ValidateGrid accepts the grid and both start cells lie in columns
-// 2..77 (the game looks for them there only); otherwise the first problem
-// found, e.g. "2 Player Starts" or "no Power Pellet".
+// "" when ValidateGrid accepts the grid; otherwise the first problem found,
+// e.g. "2 Player Starts", "no Power Pellet" or a start in column 1.
 // When one cell is at fault (a tile code that is no tile, a start in column
 // 1, the second of two Player Starts or Ghost Starts, in row order), `cell_col`
 // and `cell_row` are set to it; otherwise they are left alone.

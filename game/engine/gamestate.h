@@ -55,6 +55,7 @@ struct GameStateRecord {
   bool GameEnded = false;      // the main menu stops calling PlayLevel
   bool LeavePlayLoop = false;  // the loop returns after the key being handled
   bool GameRefused = false;    // a level start was refused
+  bool MenuCovered = false;    // ... and left the main menu to be drawn whole
 };
 
 extern GameStateRecord GameState;

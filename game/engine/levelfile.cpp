@@ -44,8 +44,12 @@ bool ValidateGrid(const MazeGrid& grid, int& pellets) {
   int power = 0, ghosts = 0, players = 0;
   bool codes_ok = true;
   pellets = 0;
-  for (uint8_t t : grid.cells) {
+  for (int i = 0; i < MAZE_CELLS; ++i) {
+    const uint8_t t = grid.cells[i];
     if (t >= TILE_COUNT) codes_ok = false;
+    // The maze drawing finds the start cells in columns 2..77 only: a start in
+    // column 1 (the first MAZE_ROWS bytes) would leave its figure off the maze.
+    if (i < MAZE_ROWS && (t == TILE_GHOST_START || t == TILE_PLAYER_START)) codes_ok = false;
     if (TileIsPellet(t)) ++pellets;
     if (t == TILE_POWER_PELLET) ++power;
     if (t == TILE_GHOST_START) ++ghosts;

@@ -29,6 +29,7 @@ int LevelCount();
 bool ReadLevel(int n);
 
 // Structural check of a grid: at least one pellet (codes 6 and 7), at least one
-// Power Pellet, exactly one Ghost Start and one Player Start, and no code above
-// 20. `pellets` is set to the pellet count either way.
+// Power Pellet, exactly one Ghost Start and one Player Start, neither in
+// column 1, and no code above 20. `pellets` is set to the pellet count either
+// way.
 bool ValidateGrid(const MazeGrid& grid, int& pellets);

@@ -51,6 +51,21 @@ void Refused() {
   GameState.GameRefused = true;
 }
 
+// A refusal after the level file was read: the warning, then the menu's rows
+// put back. When the saved-game menu has covered the main menu, the warning's
+// 1500 ms are followed by the whole menu instead (drawn by the menu loop).
+void RefusedAfterRead(const std::string& text, bool menu_covered) {
+  RefusalLine(text);
+  if (menu_covered) {
+    GameState.MenuCovered = true;
+  } else {
+    DrawDifficultyLine();
+    ClearRefusalLine();
+  }
+  Refused();
+  CloseLevelFile();
+}
+
 // Exactly one warning flag for the band the time left lies in, so that a
 // warning is given only when the time crosses into a band during play.
 void PresetWarningBand(double t) {
@@ -121,7 +136,10 @@ void DispatchKey(uint8_t k) {
   }
 }
 
-// Steps 1-12 of a level start; false when PlayLevel must return.
+// A level start: the time-warning band, the level file with the saved game
+// or codeword at level 1, the refusals (file missing or invalid, too little
+// time, an invalid grid), then the maze drawn and the figures on their starts.
+// False when PlayLevel must return.
 bool StartLevel() {
   double t = DoorTimeLeft();
   GameState.ShownMinutes = std::floor(t / 60);
@@ -134,8 +152,10 @@ bool StartLevel() {
     Refused();
     return false;
   }
+  bool saved_game_menu = false;
   if (GameState.Level == 1) {
-    if (FindSavedGame() >= 0)
+    saved_game_menu = FindSavedGame() >= 0;
+    if (saved_game_menu)
       SavedGameMenu();
     else
       EnterCodeword();
@@ -147,19 +167,12 @@ bool StartLevel() {
     return false;
   }
   if (!ReadLevel(GameState.Level)) {
-    RefusalLine(" Level file invalid!! Please inform SysOp");
-    DrawDifficultyLine();
-    ClearRefusalLine();
-    Refused();
-    CloseLevelFile();
+    RefusedAfterRead(" Level file invalid!! Please inform SysOp", saved_game_menu);
     return false;
   }
   if (DoorTimeLeft() <= 60) {
-    RefusalLine(" You need a minimum of 1 minute left to start a new game");
-    DrawDifficultyLine();
-    ClearRefusalLine();
-    Refused();
-    CloseLevelFile();
+    RefusedAfterRead(" You need a minimum of 1 minute left to start a new game",
+                     saved_game_menu);
     return false;
   }
   CloseLevelFile();
@@ -174,6 +187,9 @@ bool StartLevel() {
     // without a local display.
     DoorShowLocal("SysOp: Error in PLGR.LVL\r\n");
     con_local_note("SysOp: Error in PLGR.LVL");
+    // The text is left to be read; then the menu loop draws the whole menu.
+    DoorDelay(1500);
+    GameState.MenuCovered = true;
     Refused();
     return false;
   }

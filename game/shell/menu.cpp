@@ -191,10 +191,12 @@ void MenuLoop() {
       GameState.WarnedFive = GameState.WarnedTwo = GameState.WarnedOne = GameState.WarnedOut =
           false;
       if (GameState.GameRefused) MenuSelection = 1;
-      if (MenuSelection != 1 && MenuSelection != 5)
+      // A refused start that cleared or covered the menu leaves it to be drawn
+      // whole; the other refusals have put back the rows they used.
+      if ((MenuSelection != 1 && MenuSelection != 5) || GameState.MenuCovered)
         DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
     }
-    GameState.GameRefused = false;
+    GameState.GameRefused = GameState.MenuCovered = false;
     if (MenuSelection > 5) MenuSelection = 1;
     if (MenuSelection == 0) MenuSelection = 5;
   }

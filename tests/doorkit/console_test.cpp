@@ -375,9 +375,13 @@ TEST_F(Console, ShellSavesAndRestoresTheScreen) {
   con_gotoxy(1, 1);
   con_write("before");
   tb_set_shell_result(2);
+  // The caller is told before the shell starts, not when it ends.
+  std::string received_in_shell;
+  tb_on_shell([&] { received_in_shell = tb_line_output(); });
   tb_ext_key_at(0, 66);  // F8
   tb_keys_at(1, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
+  EXPECT_EQ(received_in_shell, "\x1b[1;37mSysOp dropping to DOS, please wait..\r\n");
   line_flush();
   EXPECT_EQ(tb_shell_calls(), 1);
   EXPECT_TRUE(tb_screen_contains("DOS Error: 2"));

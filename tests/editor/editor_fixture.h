@@ -48,9 +48,10 @@ class EditorTest : public ::testing::Test {
     Reset_Editor_State();
     Empty_Screen_Slots();
   }
-  // Runs the editor on `keys`, followed by Esc: the program must end with 0.
+  // Runs the editor on `keys`, followed by Esc and, for the question about
+  // unsaved changes, Y: the program must end with 0.
   void Run(const std::string& keys) {
-    tb_keys_at(0, keys + ESC);
+    tb_keys_at(0, keys + ESC + "Y");
     ASSERT_EQ(tb_run([] { Editor_Run(); }), 0) << tb_stuck_reason();
   }
   // Runs the editor on `keys` and leaves it waiting for the next key, so that

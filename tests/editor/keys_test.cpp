@@ -1,6 +1,7 @@
 // The key loop: tile keys, the pen, cursor moves and their limits.
 #include <cstring>
 
+#include "common/common.h"
 #include "editor_fixture.h"
 #include "game/engine/tiles.h"
 #include "platform/console.h"
@@ -107,6 +108,74 @@ TEST_F(EditorTest, EscClearsTheScreenAndEndsWithZero) {
   Run("W*");
   EXPECT_EQ(tb_exit_code(), 0);
   for (int y = 1; y <= 25; ++y) ASSERT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+}
+
+// Esc ends the editor at once while the working level is as it started, or
+// as last loaded or saved: a change undone is no change.
+TEST_F(EditorTest, EscWithoutUnsavedChangesEndsAtOnce) {
+  const struct {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"nothing done", ""},
+      {"moves and the pen on Floor", RIGHT + DOWN + "D" + RIGHT + "D"},
+      {"a tile placed and taken away", "W "},
+      {"a name typed and taken back", F5 + "Ab" + ENTER + F5 + BS + BS + ENTER},
+      {"a frame, then cleared", "*C"},
+      {"changed, then saved", "W" + F5 + "Ring" + ENTER + F2},
+      {"changed, then a level loaded", "W" + F3 + "1" + ENTER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Write_File(USER_LEVEL_FILE, Sample_File(1));
+    if (std::string(c.what) == "changed, then saved") file_remove(USER_LEVEL_FILE);
+    tb_keys_at(0, c.keys + ESC);
+    ASSERT_EQ(tb_run([] { Editor_Run(); }), 0) << tb_stuck_reason();
+  }
+}
+
+// With unsaved changes Esc asks in the status area. Y or y ends the editor;
+// N, Esc and any other key go back to it with the level as it was, an
+// extended key taken whole (the scan code 87 of F11 is also the W tile key).
+TEST_F(EditorTest, EscWithUnsavedChangesAsks) {
+  const std::string question = Pad_Right("Level not saved! Quit anyway? (y/N)", 41);
+  for (const std::string& change : {std::string("W"), F5 + "A" + ENTER, F6 + "A" + ENTER,
+                                    "W" + F2 + RIGHT + "P"}) {
+    SCOPED_TRACE(testing::PrintToString(change));
+    Restart();
+    Run_Until_Waiting(change + ESC);
+    EXPECT_EQ(Screen_At(38, 25, 41), question);
+  }
+  const struct {
+    std::string answer;
+    bool quits;
+  } answers[] = {
+      {"y", true}, {"Y", true}, {"N", false}, {"n", false}, {ESC, false}, {ENTER, false},
+      {"x", false}, {Ext(87), false},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(testing::PrintToString(a.answer));
+    Restart();
+    tb_keys_at(0, "P" + RIGHT + ESC + a.answer);
+    const int code = tb_run([] { Editor_Run(); });
+    if (a.quits) {
+      EXPECT_EQ(code, 0);
+      continue;
+    }
+    ASSERT_EQ(code, TB_STUCK);
+    EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
+    EXPECT_EQ(Level_Cell(1, 1), TILE_PELLET);
+    EXPECT_EQ(Level_Cell(2, 1), TILE_FLOOR) << "nothing of the answer was taken as a key";
+    EXPECT_EQ(Cursor_X, 2);
+    // The editor goes on, and asks again at the next Esc.
+    tb_keys_at(tb_now(), ESC + "y");
+    EXPECT_EQ(tb_run([] {
+                while (Editor_Step()) {
+                }
+              }),
+              TB_RETURNED);
+  }
 }
 
 }  // namespace

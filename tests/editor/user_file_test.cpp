@@ -1,5 +1,6 @@
 // The user level file: save, load and erase through the editor's keys.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/common.h"
 #include "editor_fixture.h"
@@ -264,6 +265,34 @@ TEST_F(EditorTest, EraseThatFailsLeavesTheOldFileWhole) {
   EXPECT_EQ(Screen_At(38, 25, 41), "Erase failed! USERLVL.PLG is unchanged   ");
   EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
   EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+}
+
+// The file an erase writes keeps the old one's mode; a symbolic link stays a
+// link, and the file it leads to loses the level.
+TEST_F(EditorTest, EraseKeepsTheModeAndFollowsALink) {
+  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  ASSERT_EQ(chmod(USER_LEVEL_FILE, 0640), 0);
+  Run(F4 + "2" + ENTER + "y");
+  struct stat st;
+  ASSERT_EQ(stat(USER_LEVEL_FILE, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 2 * REC);
+
+  Restart();
+  ASSERT_EQ(mkdir("levels", 0755), 0);
+  file_remove(USER_LEVEL_FILE);
+  Write_File("levels/mine.plg", Sample_File(3));
+  ASSERT_EQ(chmod("levels/mine.plg", 0600), 0);
+  ASSERT_EQ(symlink("levels/mine.plg", USER_LEVEL_FILE), 0);
+  Run(F4 + "1" + ENTER + "y");
+  ASSERT_EQ(lstat(USER_LEVEL_FILE, &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(Read_File("levels/mine.plg") ==
+              Record_Bytes(Sample_Level(2)) + Record_Bytes(Sample_Level(3)));
+  ASSERT_EQ(stat("levels/mine.plg", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
+  EXPECT_FALSE(file_exists(std::string("levels/") + USER_LEVEL_TEMP));
 }
 
 // A save that cannot write keeps the working level and says so; once the

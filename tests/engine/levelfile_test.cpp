@@ -188,6 +188,21 @@ TEST(ValidateGrid, StartsPowerPelletsAndCodes) {
       {"two Ghost Starts", [](MazeGrid& g) { MazeSet(g, 20, 5, TILE_GHOST_START); }, false, 1384},
       {"no Power Pellet", [](MazeGrid& g) { MazeSet(g, 3, 2, TILE_PELLET); }, false, 1385},
       {"a tile code above 20", [](MazeGrid& g) { MazeSet(g, 20, 5, 21); }, false, 1384},
+      // The maze drawing looks for the starts from column 2 on.
+      {"Player Start in column 1", [](MazeGrid& g) {
+         MazeSet(g, 10, 10, TILE_PELLET);
+         MazeSet(g, 1, 21, TILE_PLAYER_START);
+       }, false, 1386},
+      {"Ghost Start in column 1", [](MazeGrid& g) {
+         MazeSet(g, 40, 10, TILE_PELLET);
+         MazeSet(g, 1, 1, TILE_GHOST_START);
+       }, false, 1386},
+      {"both starts in column 2", [](MazeGrid& g) {
+         MazeSet(g, 10, 10, TILE_PELLET);
+         MazeSet(g, 40, 10, TILE_PELLET);
+         MazeSet(g, 2, 1, TILE_PLAYER_START);
+         MazeSet(g, 2, 21, TILE_GHOST_START);
+       }, true, 1387},
       {"power pellet only", [](MazeGrid& g) {
          for (int c = 3; c <= 75; ++c)
            for (int r = 2; r < MAZE_ROWS; ++r)

@@ -50,19 +50,102 @@ TEST_F(PlayLoopTest, LevelFileMissingOrInvalid) {
   EXPECT_TRUE(GameState.GameRefused);
 }
 
+// Every invalid grid gets the same texts, left 1500 ms to be read; the menu
+// is then drawn whole (see the menu's tests).
 TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
-  std::vector<std::string> two_starts = SmallLevel();
-  two_starts[1][6] = 'S';
-  WriteLevels({SmallLevel(), two_starts});
-  GameState.Level = 2;
-  ASSERT_EQ(Run(), TB_RETURNED);
-  std::string out = Take();
-  EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
-  EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
-  EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
-  EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
-  EXPECT_TRUE(GameState.GameEnded);
-  EXPECT_TRUE(GameState.GameRefused);
+  struct Case {
+    const char* what;
+    int col, row;  // a cell of the small level changed to `tile`
+    char tile;
+  };
+  const Case cases[] = {
+      {"two Player Starts", 7, 2, 'S'},
+      // The maze drawing looks for the starts from column 2 on.
+      {"Player Start in column 1", 1, 2, 'S'},
+      {"Ghost Start in column 1", 1, 6, 'G'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    std::vector<std::string> bad = SmallLevel();
+    if (c.col == 1) {
+      // The start moves to column 1; its old cell becomes Wall.
+      for (std::string& row : bad)
+        for (char& ch : row)
+          if (ch == c.tile) ch = '#';
+    }
+    bad[static_cast<size_t>(c.row - 1)][static_cast<size_t>(c.col - 1)] = c.tile;
+    WriteLevels({SmallLevel(), bad});
+    GameState.Level = 2;
+    ASSERT_EQ(Run(), TB_RETURNED);
+    std::string out = Take();
+    EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
+    EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
+    EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
+    EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
+    EXPECT_NEAR(tb_now(), 1.5, 0.06) << "the text is left to be read";
+    EXPECT_TRUE(GameState.GameEnded);
+    EXPECT_TRUE(GameState.GameRefused);
+    EXPECT_TRUE(GameState.MenuCovered);
+  }
+}
+
+// After the saved-game menu, whose box covers the main menu, a check-value or
+// time refusal leaves the whole menu to be drawn again: the warning goes out
+// and stays 1500 ms, and nothing is put back by the play routine. Without the
+// saved-game menu (the codeword prompt on level 1) the refusal puts back the
+// difficulty line as before.
+TEST_F(PlayLoopTest, RefusalAfterTheSavedGameMenuLeavesTheMenuToBeDrawnWhole) {
+  struct Case {
+    const char* what;
+    bool saved_game;
+    bool bad_check;  // else too little time
+    const char* text;
+  };
+  const char* const kInvalid = " Level file invalid!! Please inform SysOp";
+  const char* const kTime = " You need a minimum of 1 minute left to start a new game";
+  const Case cases[] = {
+      {"check value after the saved-game menu", true, true, kInvalid},
+      {"time after the saved-game menu", true, false, kTime},
+      {"check value after the codeword prompt", false, true, kInvalid},
+      {"time after the codeword prompt", false, false, kTime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    UserName = "Abc Caller";
+    std::string rec = LevelRecordBytes(MakeGrid(SmallLevel()));
+    if (c.bad_check) rec[LEVEL_TAIL_OFFSET + 10] ^= 1;
+    WriteFile(LEVEL_FILE_NAME, rec);
+    if (c.saved_game) {
+      std::string save(104, '\0');
+      save[0] = 10;
+      save.replace(1, 10, "ABC CALLER");
+      save[101] = 1;  // level
+      save[102] = 3;  // lives
+      save[103] = 2;  // difficulty
+      WriteFile("PLGRSAVE.DAT", save);
+      tb_caller_at(0.5, "Y");
+    } else {
+      std::remove("PLGRSAVE.DAT");
+      tb_caller_at(0.5, "\r");  // no codeword
+    }
+    if (!c.bad_check) TimeLeft(60);
+    ASSERT_EQ(Run(), TB_RETURNED) << tb_stuck_reason();
+    const std::string out = Take();
+    const size_t warning = out.find(Warning(c.text));
+    ASSERT_NE(warning, std::string::npos);
+    EXPECT_NEAR(tb_now(), 0.5 + 1.5, 0.06);
+    EXPECT_TRUE(GameState.GameRefused);
+    EXPECT_EQ(GameState.MenuCovered, c.saved_game);
+    const std::string after = out.substr(warning + Warning(c.text).size());
+    if (c.saved_game) {
+      EXPECT_EQ(after, "");
+    } else {
+      EXPECT_NE(after.find(At(45, 12) + Fg(15) + "Difficulty Level : "), std::string::npos);
+      EXPECT_TRUE(EndsWith(after, At(1, 20) + "\x1b[K"));
+    }
+  }
 }
 
 // An empty level file has no levels: already the first level start shows the

@@ -144,4 +144,48 @@ TEST_F(Files, ReplaceKeepsTheOldFilesMode) {
   EXPECT_EQ(st.st_mode & 0600, 0600u);
 }
 
+// A symbolic link stays a link: the file it leads to is replaced, through a
+// temporary file beside that file, and keeps its mode.
+TEST_F(Files, ReplaceThroughASymbolicLink) {
+  ASSERT_EQ(mkdir("real", 0755), 0);
+  ASSERT_EQ(file_create_exclusive("real/PLGR.LVL", "old"), 0);
+  ASSERT_EQ(chmod("real/PLGR.LVL", 0640), 0);
+  ASSERT_EQ(symlink("real/PLGR.LVL", "PLGR.LVL"), 0);        // relative to the link
+  ASSERT_EQ(symlink("../PLGR.LVL", "real/CHAIN.LVL"), 0);    // a link to the link
+  ASSERT_EQ(symlink((dir.path + "/real/PLGR.LVL").c_str(), "ABS.LVL"), 0);
+  struct {
+    const char* name;
+    const char* bytes;
+  } cases[] = {{"PLGR.LVL", "one"}, {"real/CHAIN.LVL", "two"}, {"ABS.LVL", "three"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(file_replace(c.name, c.bytes, "$~PLGR.TMP"), 0);
+    std::string s;
+    ASSERT_EQ(file_read_all("real/PLGR.LVL", s), 0);
+    EXPECT_EQ(s, c.bytes);
+    struct stat st;
+    for (const char* link : {"PLGR.LVL", "real/CHAIN.LVL", "ABS.LVL"}) {
+      ASSERT_EQ(lstat(link, &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    ASSERT_EQ(stat("real/PLGR.LVL", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(access("real/$~PLGR.TMP", F_OK), 0);
+    EXPECT_NE(access("$~PLGR.TMP", F_OK), 0);
+  }
+  // A link to nothing yet: the file it names is made.
+  ASSERT_EQ(symlink("real/NEW.LVL", "NEW.LVL"), 0);
+  ASSERT_EQ(file_replace("NEW.LVL", "new"), 0);
+  std::string s;
+  ASSERT_EQ(file_read_all("real/NEW.LVL", s), 0);
+  EXPECT_EQ(s, "new");
+  // A loop of links is refused and left alone.
+  ASSERT_EQ(symlink("LOOP2", "LOOP1"), 0);
+  ASSERT_EQ(symlink("LOOP1", "LOOP2"), 0);
+  EXPECT_EQ(file_replace("LOOP1", "x"), 5);
+  struct stat st;
+  ASSERT_EQ(lstat("LOOP1", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 }  // namespace

@@ -281,6 +281,65 @@ TEST_F(MenuTest, RefusedGameEntersAZeroResult) {
   EXPECT_EQ(Record(32).name, "");
 }
 
+// Refusals that clear or cover the menu: an invalid grid (its text left
+// 1500 ms), and a time refusal after the saved-game menu. The whole menu is
+// drawn again with the current difficulty, then the bar on the first item.
+TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> level;
+    bool saved_game;
+    std::vector<std::string> keys;  // from the bar on "Play Game"
+    const char* last_text;          // what goes out just before the menu
+    const char* number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"two Player Starts", {"#####", "#SS!#", "#####", "##G##", "#####"}, false, {"\r"},
+       "System error, aborting game\r\n", "2", "Normal"},
+      {"Player Start in column 1", {"#####", "S .!#", "#####", "##G##", "#####"}, false, {"\r"},
+       "System error, aborting game\r\n", "2", "Normal"},
+      {"too little time after the saved-game menu",
+       {"#####", "#S.!#", "#####", "##G##", "#####"}, true, {"Y"},
+       " You need a minimum of 1 minute left to start a new game", "3", "Expert"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(c.level)));
+    if (c.saved_game) {
+      std::string save(104, '\0');
+      save[0] = 10;
+      save.replace(1, 10, "JOHN SMITH");
+      save[101] = 1;  // level
+      save[102] = 4;  // lives
+      save[103] = 3;  // Expert
+      WriteFile("PLGRSAVE.DAT", save);
+      TimeAllowed = 60;
+    }
+    std::vector<std::string> keys = {"2", "\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    ASSERT_EQ(RunMenu(keys), TB_RETURNED) << tb_stuck_reason();
+    const std::string sent = Take();
+    const size_t refused = sent.find(c.last_text);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_EQ(MenuSelection, 1);
+    EXPECT_FALSE(GameState.MenuCovered);
+    const std::string after = sent.substr(refused + std::string(c.last_text).size());
+
+    const std::string number = c.number, name = c.name;
+    ASSERT_EQ(tb_run([&] {
+                DrawMainMenu(number, name);
+                MenuSelection = 1;
+                DrawMenuBar(true);
+              }),
+              TB_RETURNED);
+    const std::string menu = Take();
+    EXPECT_EQ(testing::PrintToString(after.substr(0, menu.size())), testing::PrintToString(menu));
+  }
+}
+
 // One short game through the menu: the result goes into the tables of its
 // difficulty, and the menu comes back.
 TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {

@@ -286,6 +286,19 @@ TEST_F(PgLevels, NamesWithControlBytesArePrintedHarmlessly) {
     for (char ch : out) EXPECT_TRUE(ch == '\n' || uint8_t(ch) >= 0x20) << int(ch);
 }
 
+// A level file reached through a symbolic link is written where the link
+// leads; the link stays.
+TEST_F(PgLevels, BuildThroughASymbolicLink) {
+  WriteFile("a.map", MapText("a"));
+  std::filesystem::create_directory("door");
+  WriteFile("door/PLGR.LVL", "previous");
+  std::filesystem::create_symlink("door/PLGR.LVL", "PLGR.LVL");
+  Result r = run({"build", "PLGR.LVL", "a.map"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink("PLGR.LVL"));
+  EXPECT_EQ(ReadFile("door/PLGR.LVL").size(), size_t(LEVEL_RECORD_BYTES));
+}
+
 // A level file this user may not write is not replaced by a new one (the
 // rename would do it): the old file stays with its protection.
 TEST_F(PgLevels, ARefusedTargetIsLeftAsItIs) {
