@@ -13,6 +13,8 @@
 #include "platform/line.h"
 #include "platform/program.h"
 
+DoorErrorState DoorErrors;
+
 namespace {
 
 struct ErrorText {

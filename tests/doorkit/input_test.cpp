@@ -263,7 +263,6 @@ TEST(Input, ZeroStatusIntervalStillSleeps) {
     EXPECT_NEAR(tb_now(), 2, 1e-9);
     EXPECT_NEAR(LastCheck, StartTime + 2, 0.06);  // checked up to the key
   }
-  StatusInterval = 1;
 }
 
 TEST(Input, TimeLeftAcrossMidnight) {

@@ -39,10 +39,9 @@ void Keep(const std::string& file, const std::string& svg) {
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    tb_reset();
+    FreshDoorKit();
     DoorKitForRemoteCaller("Guest Caller");
     SysopName.clear();
-    BbsName.clear();
     uint8_t rec[CONFIG_RECORD_SIZE];
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";
