@@ -31,8 +31,10 @@ int noise_below(int n) {
 
 void noise_reseed() {
   DosTime t = clock_time();
-  DoorConsole.NoiseSeed = (static_cast<uint32_t>(t.hour) << 24) | (static_cast<uint32_t>(t.minute) << 16) |
-               (static_cast<uint32_t>(t.second) << 8) | static_cast<uint32_t>(t.hundredths);
+  DoorConsole.NoiseSeed = (static_cast<uint32_t>(t.hour) << 24) |
+                          (static_cast<uint32_t>(t.minute) << 16) |
+                          (static_cast<uint32_t>(t.second) << 8) |
+                          static_cast<uint32_t>(t.hundredths);
 }
 
 void text_window() { con_window(1, 1, 80, OneLineStatusBar ? 24 : 23); }

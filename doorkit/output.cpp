@@ -143,7 +143,8 @@ void DoorSaveColor() {
 
 void DoorRestoreColor() {
   DoorCheckIfDue();
-  if (AnsiEnabled) DoorSend(std::string(ColorSeq[DoorOutput.SavedFg]) + ColorSeq[40 + DoorOutput.SavedBg]);
+  if (AnsiEnabled)
+    DoorSend(std::string(ColorSeq[DoorOutput.SavedFg]) + ColorSeq[40 + DoorOutput.SavedBg]);
 }
 
 void DoorDelay(long ms) {

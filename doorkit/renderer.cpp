@@ -225,7 +225,9 @@ void execute_sequence(Renderer& r) {
     case 'u': con_gotoxy(r.SavedX, r.SavedY); break;
     case 'm':
     case 'J': interpret_attributes(r); break;
-    case 14: play_music(r, r.Buffer.size() > 3 ? r.Buffer.substr(2, r.Buffer.size() - 3) : ""); break;
+    case 14:
+      play_music(r, r.Buffer.size() > 3 ? r.Buffer.substr(2, r.Buffer.size() - 3) : "");
+      break;
     case 'A': {
       int n = leading_number_or_1(r);
       if (y - n >= 1) con_gotoxy(x, y - n);
