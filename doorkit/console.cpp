@@ -15,6 +15,8 @@
 #include "platform/program.h"
 #include "platform/waiting.h"
 
+DoorConsoleState DoorConsole;
+
 namespace {
 
 constexpr int SHELL_SLOT = 7;
@@ -22,17 +24,18 @@ constexpr uint8_t BAR_ATTR = 0x1F;  // white on blue
 constexpr int BAR_WIDTH = 79;
 
 // Line noise draws from the kit's own generator, stepped like the game's.
-uint32_t noise_seed = 0;
-
 int noise_below(int n) {
-  noise_seed = noise_seed * 134775813u + 1u;
-  return static_cast<int>((static_cast<uint64_t>(noise_seed) * static_cast<uint64_t>(n)) >> 32);
+  uint32_t& seed = DoorConsole.NoiseSeed;
+  seed = seed * 134775813u + 1u;
+  return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint64_t>(n)) >> 32);
 }
 
 void noise_reseed() {
   DosTime t = clock_time();
-  noise_seed = (static_cast<uint32_t>(t.hour) << 24) | (static_cast<uint32_t>(t.minute) << 16) |
-               (static_cast<uint32_t>(t.second) << 8) | static_cast<uint32_t>(t.hundredths);
+  DoorConsole.NoiseSeed = (static_cast<uint32_t>(t.hour) << 24) |
+                          (static_cast<uint32_t>(t.minute) << 16) |
+                          (static_cast<uint32_t>(t.second) << 8) |
+                          static_cast<uint32_t>(t.hundredths);
 }
 
 void text_window() { con_window(1, 1, 80, OneLineStatusBar ? 24 : 23); }
@@ -89,7 +92,7 @@ bool confirm(const std::string& question, const std::string& one_line_suffix) {
     double wait = ClockSecondsUntil(last_tick, 1.0);
     double slice = SliceDueIn();
     if (slice < wait) wait = slice;
-    wait_for(WAIT_KEY, clock_mono() + (wait > 0.001 ? wait : 0.001));
+    DoorWait(WAIT_KEY, clock_mono() + (wait > 0.001 ? wait : 0.001), false);
   }
   if (!kbd_pressed()) return false;
   uint8_t k = kbd_read();
@@ -120,7 +123,7 @@ void beep() {
   if (!OneLineStatusBar) DoorStatusLine(2, "");
   for (int hz : {500, 1000, 500}) {
     con_sound(hz);
-    wait_seconds(0.020);
+    DoorWait(0, clock_mono() + 0.020, false);
   }
   con_nosound();
   con_beep();

@@ -1,53 +1,121 @@
 #pragma once
 // The door kit: everything a door needs to talk to one caller over the line and
 // to the SysOp on the local screen. One header for the whole kit, so that the
-// host program sees one interface; the state lives in settings.cpp and each
-// routine group in its own file (see README.md).
+// host program sees one interface; each routine group lives in its own file
+// (see README.md).
+//
+// The kit's state is a handful of records, each defined beside the code that
+// writes it, with its start values as member initialisers. DoorKitReset puts
+// every one of them back, as a fresh process has them. The settings keep the
+// names the door's host programs use: each name below is the record member of
+// the same name (BbsName is DoorSettings.BbsName).
 //
 // Texts are byte strings of code page 437. Limits of the door settings (50
 // characters and so on) are kept by the code that fills them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Every record of the kit back to its start values (settings, run state, the
+// renderer). For the start of each test and fuzz run; a door calls it never,
+// its process starts with them.
+void DoorKitReset();
+
 // ---- Door settings (filled by InitDoorkite; startup.cpp) -----------------
-extern std::string BbsName, SysopFirstName, SysopLastName, SysopName;
-extern std::string UserFirstName, UserLastName, UserName, UserLocation;
-extern int ComPort;        // 0 = local mode
-extern int FossilPort;     // ComPort - 1
-extern unsigned BaudRate;  // 16-bit unsigned
-extern int SecurityLevel;
-extern double TimeAllowed;  // seconds
-extern bool AnsiEnabled;
-extern int NodeNumber;
-extern std::string DropPath;
-extern bool FlushAfterWrite;
-extern double StartTime;  // clock value
-extern double IdleTimeout;  // seconds
-extern bool IdleCheck, WatchCarrier, ChatAllowed;
-extern bool InChat, ProperCaseInput, LocalArrowsAsAnsi, StatusBarOff;
-extern int StatusPage;  // 1..3
-extern std::string ProgramName;  // up to 62
-extern bool DoorInitialized;  // InitDoorkite has run
-
-// Set by the host before InitDoorkite.
-extern bool ParamsRequired;
-extern double StatusInterval;  // whole seconds
-extern bool ShowSeconds, OneLineStatusBar;
-extern int InputFg, InputBg;
-
 // How the caller's line is reached on this system: "-H<n>" a descriptor,
 // "-D<path>" a serial device, otherwise standard input and output.
 // A line option that names no line ("-H" without a descriptor number, "-D"
 // without a path) gives LINE_OPTION_BAD: the line then cannot be used, rather
 // than the caller being looked for on standard input and output.
 inline constexpr int LINE_OPTION_BAD = -2;
-extern int LineHandle;          // -1 none given
-extern std::string LineDevice;  // empty none given
 
-// ---- Message texts (host may replace; at most 50 characters) --------------
-extern std::string MsgTimeLimit, MsgCarrierLost, MsgIdleWarn, MsgIdle;
-extern std::string MsgChatStart, MsgChatEnd, MsgShell, MsgShellBack;
+struct DoorStartupSettings {
+  std::string BbsName, SysopFirstName, SysopLastName, SysopName;
+  std::string UserFirstName, UserLastName, UserName, UserLocation;
+  int ComPort = 0;        // 0 = local mode
+  int FossilPort = -1;    // ComPort - 1
+  unsigned BaudRate = 0;  // 16-bit unsigned
+  int SecurityLevel = 0;
+  double TimeAllowed = 3600;  // seconds
+  bool AnsiEnabled = true;
+  int NodeNumber = 1;
+  std::string DropPath;
+  bool FlushAfterWrite = false;
+  double StartTime = 0;       // clock value
+  double IdleTimeout = 120;   // seconds
+  bool IdleCheck = true, WatchCarrier = true, ChatAllowed = true;
+  bool ProperCaseInput = false, LocalArrowsAsAnsi = false, StatusBarOff = false;
+  std::string ProgramName;       // up to 62
+  bool DoorInitialized = false;  // InitDoorkite has run
+  int LineHandle = -1;           // -1 none given
+  std::string LineDevice;        // empty none given
+};
+extern DoorStartupSettings DoorSettings;
+
+inline std::string& BbsName = DoorSettings.BbsName;
+inline std::string& SysopFirstName = DoorSettings.SysopFirstName;
+inline std::string& SysopLastName = DoorSettings.SysopLastName;
+inline std::string& SysopName = DoorSettings.SysopName;
+inline std::string& UserFirstName = DoorSettings.UserFirstName;
+inline std::string& UserLastName = DoorSettings.UserLastName;
+inline std::string& UserName = DoorSettings.UserName;
+inline std::string& UserLocation = DoorSettings.UserLocation;
+inline int& ComPort = DoorSettings.ComPort;
+inline int& FossilPort = DoorSettings.FossilPort;
+inline unsigned& BaudRate = DoorSettings.BaudRate;
+inline int& SecurityLevel = DoorSettings.SecurityLevel;
+inline double& TimeAllowed = DoorSettings.TimeAllowed;
+inline bool& AnsiEnabled = DoorSettings.AnsiEnabled;
+inline int& NodeNumber = DoorSettings.NodeNumber;
+inline std::string& DropPath = DoorSettings.DropPath;
+inline bool& FlushAfterWrite = DoorSettings.FlushAfterWrite;
+inline double& StartTime = DoorSettings.StartTime;
+inline double& IdleTimeout = DoorSettings.IdleTimeout;
+inline bool& IdleCheck = DoorSettings.IdleCheck;
+inline bool& WatchCarrier = DoorSettings.WatchCarrier;
+inline bool& ChatAllowed = DoorSettings.ChatAllowed;
+inline bool& ProperCaseInput = DoorSettings.ProperCaseInput;
+inline bool& LocalArrowsAsAnsi = DoorSettings.LocalArrowsAsAnsi;
+inline bool& StatusBarOff = DoorSettings.StatusBarOff;
+inline std::string& ProgramName = DoorSettings.ProgramName;
+inline bool& DoorInitialized = DoorSettings.DoorInitialized;
+inline int& LineHandle = DoorSettings.LineHandle;
+inline std::string& LineDevice = DoorSettings.LineDevice;
+
+// ---- Settings the host program gives (settings.cpp) -----------------------
+// Set by the host before InitDoorkite (the input colours also while it runs);
+// the kit only reads them. Message texts: at most 50 characters.
+struct DoorHostSettings {
+  bool ParamsRequired = false;
+  double StatusInterval = 1;  // whole seconds
+  bool ShowSeconds = true, OneLineStatusBar = false;
+  int InputFg = 15, InputBg = 1;
+  std::string MsgTimeLimit = " \xFE Time limit exceeded, exiting!";
+  std::string MsgCarrierLost = " \xFE Carrier lost, exiting!";
+  std::string MsgIdleWarn = "20 Seconds to inactivity timeout!";
+  std::string MsgIdle = "User inactive, disconnecting...";
+  std::string MsgChatStart = "SysOp breaking in for chat...";
+  std::string MsgChatEnd = "SysOp chat mode ended...";
+  std::string MsgShell = "SysOp dropping to DOS, please wait..";
+  std::string MsgShellBack = "SysOp has returned...";
+};
+extern DoorHostSettings DoorHost;
+
+inline bool& ParamsRequired = DoorHost.ParamsRequired;
+inline double& StatusInterval = DoorHost.StatusInterval;
+inline bool& ShowSeconds = DoorHost.ShowSeconds;
+inline bool& OneLineStatusBar = DoorHost.OneLineStatusBar;
+inline int& InputFg = DoorHost.InputFg;
+inline int& InputBg = DoorHost.InputBg;
+inline std::string& MsgTimeLimit = DoorHost.MsgTimeLimit;
+inline std::string& MsgCarrierLost = DoorHost.MsgCarrierLost;
+inline std::string& MsgIdleWarn = DoorHost.MsgIdleWarn;
+inline std::string& MsgIdle = DoorHost.MsgIdle;
+inline std::string& MsgChatStart = DoorHost.MsgChatStart;
+inline std::string& MsgChatEnd = DoorHost.MsgChatEnd;
+inline std::string& MsgShell = DoorHost.MsgShell;
+inline std::string& MsgShellBack = DoorHost.MsgShellBack;
 
 // ---- Output layer (output.cpp) --------------------------------------------
 extern const char* const ColorSeq[48];  // the colour sequence table
@@ -66,9 +134,6 @@ void DoorSaveColor();
 void DoorRestoreColor();
 void DoorDelay(long ms);
 double DoorClock();
-// The periodic check if due (DoorCheck once StatusInterval has passed).
-void DoorCheckIfDue();
-extern double LastCheck;  // clock of the last periodic check
 // The clock ticks 18.2065 times a second and restarts from 0 at midnight.
 inline constexpr double DOOR_TICKS_PER_SECOND = 18.2065;
 // Clock seconds from `base` to `now`, counted across one midnight.
@@ -77,22 +142,89 @@ double ClockElapsed(double now, double base);
 // for the deadline of a wait: the kit's waits block until the next thing due.
 double ClockSecondsUntil(double base, double interval);
 
+// The colours DoorSaveColor remembers: PC foreground 0-15, background 0-7.
+struct DoorOutputState {
+  int SavedFg = 7, SavedBg = 0;
+};
+extern DoorOutputState DoorOutput;
+
+// ---- The caller's bytes, both ways (line_bytes.cpp) ---------------------
+// Every byte for the caller's line leaves through DoorLineSend, and every byte
+// from the caller enters through DoorLineReceive. Both do nothing in local
+// mode (DoorLineReceive gives -1, DoorLineWaiting false).
+void DoorLineSend(const uint8_t* bytes, size_t n);
+void DoorLineSend(const std::string& bytes);
+// True when DoorLineReceive has a byte to give. Never blocks.
+bool DoorLineWaiting();
+// The caller's next byte, or -1 when none is waiting.
+int DoorLineReceive();
+
 // ---- Local ANSI renderer (renderer.cpp) -----------------------------------
+// A byte-in, cells-out machine over the console model: the sequence being
+// read, the attributes it builds on, the saved cursor and the music settings.
+struct Renderer {
+  bool InEscape = false, AfterEsc = false;
+  std::string Buffer;  // everything after the ESC, starting with "["
+  bool Bold = false, Blink = false;
+  int AnsiFg = 7;
+  bool ResetSeen = false, OtherSeen = false, FgGiven = false, BgGiven = false;
+  int SavedX = 0, SavedY = 0;
+  int Octave = 4;
+  double NoteLength = 0.25;  // fraction of a whole note
+  double Articulation = 7.0 / 8;
+  double QuarterMs = 500;
+};
+// The kit's one renderer, onto the SysOp's screen.
+extern Renderer LocalRenderer;
+// A run's start: no sequence in progress, plain text, the music defaults (the
+// last colour and the saved cursor stay).
+void RenderStart(Renderer& r);
+void RenderFeed(Renderer& r, uint8_t c);
+// RenderStart and RenderFeed on LocalRenderer.
 void InitRenderer();
 void RenderLocal(uint8_t c);
 
 // ---- Input, time limit, inactivity and carrier (input.cpp) ---------------
-extern bool LastKeyRemote, LastKeyLocal;
+struct DoorInputState {
+  bool LastKeyRemote = false, LastKeyLocal = false;  // the side of the last key
+};
+extern DoorInputState DoorKeys;
+inline bool& LastKeyRemote = DoorKeys.LastKeyRemote;
+inline bool& LastKeyLocal = DoorKeys.LastKeyLocal;
 uint8_t DoorReadKey();
 bool DoorCharWaiting();
 bool DoorKeyPressed();
 void DoorInput(std::string& text, int max, const std::string& initial);
 double DoorTimeLeft();
 void DoorCheck(int ignored = 0);
+
+// ---- The periodic check's schedule and the kit's waits (wait.cpp) --------
+struct DoorWatchState {
+  double LastCheck = 0;     // clock of the last periodic check
+  bool HangupSeen = false;  // a hang-up was acted on; no wait watches for it again
+};
+extern DoorWatchState DoorWatch;
+inline double& LastCheck = DoorWatch.LastCheck;
+// True when the periodic check is due: StatusInterval has passed on the clock
+// since LastCheck, or the kit has not been started (the check then stops the
+// program with the initialisation message).
+bool DoorCheckDue();
+// The periodic check if due (DoorCheck once StatusInterval has passed).
+void DoorCheckIfDue();
+// The monotonic time at which the periodic check is next due, `now` or later.
+// With an interval of 0 or less it is the next clock tick, so that a wait
+// sleeps between two checks instead of spinning.
+double DoorCheckDeadline(double now);
+// The one blocking wait of the kit: the platform's wait for `events` until
+// `deadline`, watching the caller's line for a hang-up too while
+// `watch_hangup` is set and none has been seen. A hang-up is acted on at
+// once: DoorCheck runs, which ends the program while WatchCarrier is set.
+// Returns the events of the platform's wait.
+unsigned DoorWait(unsigned events, double deadline, bool watch_hangup);
 // Blocks until a key is waiting on either side, the periodic check is due (it
 // then runs), or clock_mono() reaches mono_deadline. Returns true when a key is
 // waiting (DoorKeyPressed or DoorCharWaiting). A lost carrier runs DoorCheck,
-// which ends the program while WatchCarrier is set. (wait.cpp)
+// which ends the program while WatchCarrier is set.
 bool DoorWaitForInput(double mono_deadline);
 
 // ---- Caller's line (fossil.cpp) --------------------------------------------
@@ -106,32 +238,53 @@ bool DoorLineInit();
 int LineParamCode(unsigned baud);
 
 // ---- Multitasker and time slices (tasker.cpp) ----------------------------
-extern int TaskerType;  // 0 none .. 5 NetWare
-extern std::string TaskerName;
-extern bool SliceEnabled;
-extern double SliceInterval;  // seconds
-extern double LastSlice;
-extern char TaskerForce;  // 0 none
-extern int OS2SleepValue;
+struct DoorTaskerState {
+  int TaskerType = 0;  // 0 none .. 5 NetWare
+  std::string TaskerName = "DOS";
+  bool SliceEnabled = false;
+  double SliceInterval = 1.0;  // seconds
+  double LastSlice = 0;
+  char TaskerForce = 0;  // 0 none
+  int OS2SleepValue = 1;
+  unsigned long SliceReleases = 0;  // releases made so far (diagnostics)
+};
+extern DoorTaskerState DoorTasker;
+inline int& TaskerType = DoorTasker.TaskerType;
+inline std::string& TaskerName = DoorTasker.TaskerName;
+inline bool& SliceEnabled = DoorTasker.SliceEnabled;
+inline double& SliceInterval = DoorTasker.SliceInterval;
+inline double& LastSlice = DoorTasker.LastSlice;
+inline char& TaskerForce = DoorTasker.TaskerForce;
+inline int& OS2SleepValue = DoorTasker.OS2SleepValue;
+inline unsigned long& SliceReleases = DoorTasker.SliceReleases;
 void DetectTasker();
 void TimeSliceCheck();
 void ReleaseTimeSlice();
 // Seconds until TimeSliceCheck next releases (infinite while releasing is
 // off), for the deadline of a wait.
 double SliceDueIn();
-extern unsigned long SliceReleases;  // releases made so far (diagnostics)
 
 // ---- SysOp console (console.cpp) ------------------------------------------
+using DoorProc = void (*)();
+void DoorChat();   // the kit's own chat
+void DoorShell();  // the kit's own shell
+struct DoorConsoleState {
+  int StatusPage = 1;  // 1..3
+  bool InChat = false;
+  DoorProc ChatProc = DoorChat, ShellProc = DoorShell;  // the host may replace them
+  uint32_t NoiseSeed = 0;  // the line noise's generator
+};
+extern DoorConsoleState DoorConsole;
+inline int& StatusPage = DoorConsole.StatusPage;
+inline bool& InChat = DoorConsole.InChat;
+inline DoorProc& ChatProc = DoorConsole.ChatProc;
+inline DoorProc& ShellProc = DoorConsole.ShellProc;
 void DoorStatusLine(int line, const std::string& text);
 void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text);
 void DrawStatusBar();          // page StatusPage; part of DoorCheck
 // Seconds as HH:MM:SS, hours above 12 less 12, each part two characters.
 std::string DoorTimeText(double seconds);
 void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
-using DoorProc = void (*)();
-extern DoorProc ChatProc, ShellProc;
-void DoorChat();   // the kit's own chat
-void DoorShell();  // the kit's own shell
 
 // ---- Start-up (startup.cpp) ------------------------------------------------
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
@@ -140,9 +293,18 @@ void InitDoorkite(int argc, char** argv);
 // The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------
-extern bool LogErrors;
-extern std::string ErrorLogName, ErrorDataName, NodeFilePath;
-extern bool NodeFileCreated;
+struct DoorErrorState {
+  bool LogErrors = false;  // set by the host: the error report on exit
+  std::string ErrorLogName = "ERRORS.LOG", ErrorDataName = "ERRORS.DAT";
+  std::string NodeFilePath;
+  bool NodeFileCreated = false;
+};
+extern DoorErrorState DoorErrors;
+inline bool& LogErrors = DoorErrors.LogErrors;
+inline std::string& ErrorLogName = DoorErrors.ErrorLogName;
+inline std::string& ErrorDataName = DoorErrors.ErrorDataName;
+inline std::string& NodeFilePath = DoorErrors.NodeFilePath;
+inline bool& NodeFileCreated = DoorErrors.NodeFileCreated;
 void DoorExitProc();
 void ErrorReport();
 // Creates the node file `name` in the program's directory and returns 0, or

@@ -15,6 +15,8 @@
 #include "platform/program.h"
 #include "records/node_file.h"
 
+DoorErrorState DoorErrors;
+
 namespace {
 
 struct ErrorText {

@@ -66,7 +66,7 @@ bool DoorDetectAnsi() {
     line_flush();
     DoorDelay(1000);
     while (DoorCharWaiting()) {
-      int c = line_receive();
+      int c = DoorLineReceive();
       if (c < 0) break;
       if (reply.size() < 255) reply += static_cast<char>(c);
     }

@@ -16,7 +16,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
 
@@ -40,31 +39,21 @@ char CursorLetter(uint8_t scan) {
 }
 
 // Blocks until a key from either side could be waiting, or the next check of
-// DoorReadKey's loop is due.
-void WaitForKey(double idle_due, bool& hangup_seen) {
+// DoorReadKey's loop is due (periodic check, time slice, inactivity). A
+// dropped line is acted on at once, not at the next periodic check.
+void WaitForKey(double idle_due) {
   double now = clock_mono();
-  // A status interval of 0 checks at every turn; the wait still sleeps until
-  // the next clock tick in between.
-  double check_in =
-      ClockSecondsUntil(LastCheck, std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
-  double due = now + std::min(check_in, SliceDueIn());
-  due = std::min(due, idle_due);
+  double due = std::min({DoorCheckDeadline(now), now + SliceDueIn(), idle_due});
   bool remote = !DoorIsLocal();
   unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);
-  bool watch = remote && WatchCarrier && !hangup_seen && DoorCarrier();
-  if (watch) events |= WAIT_HANGUP;
-  unsigned got = wait_for(events, due);
-  if (watch && (got & WAIT_HANGUP)) {
-    // A dropped line is acted on at once, not at the next periodic check.
-    hangup_seen = true;
-    DoorCheck();
-  }
+  DoorWait(events, due, remote && WatchCarrier && DoorCarrier());
 }
 
 }  // namespace
 
+DoorInputState DoorKeys;
+
 uint8_t DoorReadKey() {
-  bool hangup_seen = false;
   for (;;) {
     bool warned = false;
     double idle_start = clock_mono();  // monotonic: midnight never stretches it
@@ -85,11 +74,11 @@ uint8_t DoorReadKey() {
       if (DoorCharWaiting() || DoorKeyPressed()) break;
       double idle_due = IdleCheck ? idle_start + IdleTimeout + (warned ? kIdleGrace : 0)
                                   : WAIT_FOREVER;
-      WaitForKey(idle_due, hangup_seen);
+      WaitForKey(idle_due);
     }
     // The caller's key wins when both sides have one.
     if (DoorCharWaiting()) {
-      int c = line_receive();
+      int c = DoorLineReceive();
       if (c < 0) continue;
       LastKeyRemote = true;
       LastKeyLocal = false;
@@ -116,8 +105,7 @@ uint8_t DoorReadKey() {
 
 bool DoorCharWaiting() {
   DoorCheckIfDue();
-  if (DoorIsLocal()) return false;
-  return line_data_waiting();
+  return DoorLineWaiting();
 }
 
 bool DoorKeyPressed() {
@@ -188,7 +176,7 @@ void DoorCheck(int) {
     std::string text = std::string(AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
                        MsgTimeLimit + "\r\n";
     if (text.size() > 50) text.resize(50);
-    if (!DoorIsLocal()) line_send(text);
+    DoorLineSend(text);
     DoorShowLocal(text);
     prog_halt(0);
   }

@@ -1,5 +1,5 @@
-// The output layer: every character for the caller goes into the line's
-// transmit buffer and, at the same moment, through the local ANSI renderer
+// The output layer: every character for the caller goes to the line
+// (DoorLineSend) and, at the same moment, through the local ANSI renderer
 // onto the SysOp's screen, so the local screen mirrors the caller's. Also the
 // colour sequence table, cursor and clear commands, the millisecond delay and
 // the kit's clock.
@@ -27,12 +27,11 @@ const char* const ColorSeq[48] = {
     "\x1b[42m",   "\x1b[46m",   "\x1b[41m",   "\x1b[45m",   "\x1b[43m",   "\x1b[47m",
 };
 
+DoorOutputState DoorOutput;
+
 namespace {
 
 constexpr double kDay = 86400;
-
-// Colours remembered by DoorSaveColor: PC foreground 0-15, background 0-7.
-int saved_fg = 7, saved_bg = 0;
 
 }  // namespace
 
@@ -72,14 +71,8 @@ double ClockSecondsUntil(double base, double interval) {
   return std::max(0.0, ahead + k / f - tod + 1e-6);
 }
 
-void DoorCheckIfDue() {
-  // Before start-up the check is always due: it stops the program with the
-  // initialisation message, whatever the clock says.
-  if (!DoorInitialized || ClockElapsed(DoorClock(), LastCheck) >= StatusInterval) DoorCheck();
-}
-
 void DoorSendChar(uint8_t c) {
-  if (!DoorIsLocal()) line_send(c);
+  DoorLineSend(&c, 1);
   // The caller's terminal rings; the SysOp's speaker stays quiet.
   if (c != 7) RenderLocal(c);
 }
@@ -97,7 +90,7 @@ void DoorSendLn(const std::string& text) {
 
 void DoorSendRemote(const std::string& text) {
   DoorCheckIfDue();
-  if (!DoorIsLocal()) line_send(text);
+  DoorLineSend(text);
 }
 
 void DoorShowLocal(const std::string& text) {
@@ -144,13 +137,14 @@ void DoorSetColor(int fg, int bg) {
 
 void DoorSaveColor() {
   DoorCheckIfDue();
-  saved_fg = con_attr() & 15;
-  saved_bg = (con_attr() >> 4) & 7;
+  DoorOutput.SavedFg = con_attr() & 15;
+  DoorOutput.SavedBg = (con_attr() >> 4) & 7;
 }
 
 void DoorRestoreColor() {
   DoorCheckIfDue();
-  if (AnsiEnabled) DoorSend(std::string(ColorSeq[saved_fg]) + ColorSeq[40 + saved_bg]);
+  if (AnsiEnabled)
+    DoorSend(std::string(ColorSeq[DoorOutput.SavedFg]) + ColorSeq[40 + DoorOutput.SavedBg]);
 }
 
 void DoorDelay(long ms) {
@@ -160,6 +154,6 @@ void DoorDelay(long ms) {
     TimeSliceCheck();
     double now = clock_mono();
     if (now >= end) return;
-    wait_for(0, std::min(end, now + SliceDueIn()));
+    DoorWait(0, std::min(end, now + SliceDueIn()), false);
   }
 }

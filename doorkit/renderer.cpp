@@ -15,6 +15,7 @@
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/waiting.h"
 
@@ -39,20 +40,6 @@ constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 constexpr size_t kBufferMax = 255;
 constexpr long kLongestMs = 2147483647;  // the longest note or pause, in ms
 
-// Renderer state: one instance for the whole run.
-bool InEscape = false, AfterEsc = false;
-std::string Buffer;  // everything after the ESC, starting with "["
-bool Bold = false, Blink = false;
-int AnsiFg = 7;
-bool ResetSeen = false, OtherSeen = false, FgGiven = false, BgGiven = false;
-int SavedX = 0, SavedY = 0;
-
-// Music state.
-int Octave = 4;
-double NoteLength = 0.25;     // fraction of a whole note
-double Articulation = 7.0 / 8;
-double QuarterMs = 500;
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void set_text_colour(int colour) {  // foreground bits and blink bit
@@ -65,86 +52,86 @@ void set_background(int colour) {
 
 // The one- or two-digit number at Buffer[i], or -1 when none starts there; i
 // moves past it.
-int read_number(size_t& i, size_t end) {
-  if (i >= end || !is_digit(Buffer[i])) return -1;
-  int n = Buffer[i++] - '0';
-  if (i < end && is_digit(Buffer[i])) n = n * 10 + (Buffer[i++] - '0');
+int read_number(const Renderer& r, size_t& i, size_t end) {
+  if (i >= end || !is_digit(r.Buffer[i])) return -1;
+  int n = r.Buffer[i++] - '0';
+  if (i < end && is_digit(r.Buffer[i])) n = n * 10 + (r.Buffer[i++] - '0');
   return n;
 }
 
-int leading_number_or_1() {
+int leading_number_or_1(const Renderer& r) {
   size_t i = 1;
-  int n = read_number(i, Buffer.size());
+  int n = read_number(r, i, r.Buffer.size());
   return n < 0 ? 1 : n;
 }
 
-void apply_attribute(int n) {
+void apply_attribute(Renderer& r, int n) {
   if (n == 0) {
-    ResetSeen = OtherSeen = true;
-    Bold = false;
+    r.ResetSeen = r.OtherSeen = true;
+    r.Bold = false;
   } else if (n == 1) {
-    Bold = true;
+    r.Bold = true;
   } else if (n == 2) {
     con_clrscr();
-    OtherSeen = true;
+    r.OtherSeen = true;
   } else if (n == 5) {
-    Blink = OtherSeen = true;
+    r.Blink = r.OtherSeen = true;
   } else if (n >= 30 && n <= 37) {
-    OtherSeen = FgGiven = true;
-    AnsiFg = n - 30;
-    set_text_colour((Bold ? kBright : kNormal)[AnsiFg] + (Blink ? 128 : 0));
+    r.OtherSeen = r.FgGiven = true;
+    r.AnsiFg = n - 30;
+    set_text_colour((r.Bold ? kBright : kNormal)[r.AnsiFg] + (r.Blink ? 128 : 0));
   } else if (n >= 40 && n <= 47) {
-    OtherSeen = BgGiven = true;
+    r.OtherSeen = r.BgGiven = true;
     set_background(kNormal[n - 40]);
   }
 }
 
-void interpret_attributes() {
-  if (Buffer == "[0m") Blink = false;
-  size_t end = Buffer.size() - 1;  // the numbers lie between "[" and the last character
+void interpret_attributes(Renderer& r) {
+  if (r.Buffer == "[0m") r.Blink = false;
+  size_t end = r.Buffer.size() - 1;  // the numbers lie between "[" and the last character
   for (size_t i = 1; i < end;) {
-    int n = read_number(i, end);
+    int n = read_number(r, i, end);
     if (n < 0)
       ++i;  // any other character separates numbers
     else
-      apply_attribute(n);
+      apply_attribute(r, n);
   }
-  if (ResetSeen) {
-    if (!FgGiven && !BgGiven) {
+  if (r.ResetSeen) {
+    if (!r.FgGiven && !r.BgGiven) {
       con_set_attr(7);
-      AnsiFg = 7;
+      r.AnsiFg = 7;
     }
-    if (!FgGiven && BgGiven) {
+    if (!r.FgGiven && r.BgGiven) {
       set_text_colour(7);
-      AnsiFg = 7;
+      r.AnsiFg = 7;
     }
-    if (Bold && !BgGiven) set_text_colour(kBright[AnsiFg]);
-    if (Blink && !FgGiven) set_text_colour(kNormal[AnsiFg] + 128);
-    if (Blink && Bold && !FgGiven) set_text_colour(kBright[AnsiFg] + 128);
-    if (FgGiven && !BgGiven) set_background(0);
+    if (r.Bold && !r.BgGiven) set_text_colour(kBright[r.AnsiFg]);
+    if (r.Blink && !r.FgGiven) set_text_colour(kNormal[r.AnsiFg] + 128);
+    if (r.Blink && r.Bold && !r.FgGiven) set_text_colour(kBright[r.AnsiFg] + 128);
+    if (r.FgGiven && !r.BgGiven) set_background(0);
   }
-  if (!OtherSeen) set_text_colour(kBright[AnsiFg]);
-  if (Bold && !FgGiven) set_text_colour(kBright[AnsiFg]);
-  ResetSeen = OtherSeen = FgGiven = BgGiven = false;
+  if (!r.OtherSeen) set_text_colour(kBright[r.AnsiFg]);
+  if (r.Bold && !r.FgGiven) set_text_colour(kBright[r.AnsiFg]);
+  r.ResetSeen = r.OtherSeen = r.FgGiven = r.BgGiven = false;
 }
 
-void move_cursor_to() {
-  size_t i = 1, end = Buffer.size();
-  int row = read_number(i, end);
+void move_cursor_to(const Renderer& r) {
+  size_t i = 1, end = r.Buffer.size();
+  int row = read_number(r, i, end);
   if (row < 0) row = 1;
   ++i;  // one separator character
-  int col = read_number(i, end);
+  int col = read_number(r, i, end);
   if (col < 0) col = 1;
   con_gotoxy(col, row);
 }
 
 void pause_ms(long ms) {
-  if (ms > 0) wait_seconds(ms / 1000.0);
+  if (ms > 0) DoorWait(0, clock_mono() + ms / 1000.0, false);
 }
 
-void play(int index, double whole_ms, int dots) {
-  auto on = static_cast<long>(whole_ms * Articulation);
-  auto off = static_cast<long>(whole_ms * (1 - Articulation));
+void play(const Renderer& r, int index, double whole_ms, int dots) {
+  auto on = static_cast<long>(whole_ms * r.Articulation);
+  auto off = static_cast<long>(whole_ms * (1 - r.Articulation));
   // Each dot lengthens the sounding part by half, truncated every time. A
   // run of dots in a long text stops growing it at the longest time a
   // millisecond count holds, so the arithmetic stays defined.
@@ -158,7 +145,7 @@ void play(int index, double whole_ms, int dots) {
 
 // ANSI music: notes, octaves, lengths, tempo and articulation. Every sound
 // and pause goes through the platform, which has no tone but keeps the time.
-void play_music(std::string text) {
+void play_music(Renderer& r, std::string text) {
   text += ' ';
   size_t i = 0;
   auto number = [&]() {
@@ -173,7 +160,7 @@ void play_music(std::string text) {
   while (i < text.size()) {
     char c = upper(text[i++]);
     if (c >= 'A' && c <= 'G') {
-      int index = Octave * 12 + kSemitone[c - 'A'] + 1;
+      int index = r.Octave * 12 + kSemitone[c - 'A'] + 1;
       if (i < text.size() && (text[i] == '#' || text[i] == '+')) {
         ++index;
         ++i;
@@ -187,83 +174,85 @@ void play_music(std::string text) {
         ++dots;
         ++i;
       }
-      double whole = n > 0 ? 4 * QuarterMs / n : 4 * NoteLength * QuarterMs;
-      play(index, whole, dots);
+      double whole = n > 0 ? 4 * r.QuarterMs / n : 4 * r.NoteLength * r.QuarterMs;
+      play(r, index, whole, dots);
     } else if (c == 'O') {
       int o = 4;
       if (i < text.size() && is_digit(text[i])) o = text[i++] - '0';
-      Octave = (o >= 0 && o <= 6) ? o : 4;
+      r.Octave = (o >= 0 && o <= 6) ? o : 4;
     } else if (c == '<') {
-      if (Octave > 0) --Octave;
+      if (r.Octave > 0) --r.Octave;
     } else if (c == '>') {
-      if (Octave < 6) ++Octave;
+      if (r.Octave < 6) ++r.Octave;
     } else if (c == 'L') {
       long n = number();
-      if (n > 0) NoteLength = 1.0 / n;
+      if (n > 0) r.NoteLength = 1.0 / n;
     } else if (c == 'N') {
       long n = number();
-      double whole = 4 * NoteLength * QuarterMs;
+      double whole = 4 * r.NoteLength * r.QuarterMs;
       if (n >= 1 && n <= 84)
-        play(static_cast<int>(n), whole, 0);
+        play(r, static_cast<int>(n), whole, 0);
       else if (n == 0)
-        pause_ms(static_cast<long>(whole * Articulation));
+        pause_ms(static_cast<long>(whole * r.Articulation));
     } else if (c == 'P') {
       long n = std::min(64L, std::max(1L, number()));
-      pause_ms(static_cast<long>(4 * QuarterMs / n));
+      pause_ms(static_cast<long>(4 * r.QuarterMs / n));
     } else if (c == 'T') {
       long n = number();
-      if (n > 0) QuarterMs = 60.0 / n * 1000;
+      if (n > 0) r.QuarterMs = 60.0 / n * 1000;
     } else if (c == 'M') {
       if (i < text.size()) {
         char m = upper(text[i++]);
-        if (m == 'L') Articulation = 1;
-        if (m == 'N') Articulation = 7.0 / 8;
-        if (m == 'S') Articulation = 3.0 / 4;
+        if (m == 'L') r.Articulation = 1;
+        if (m == 'N') r.Articulation = 7.0 / 8;
+        if (m == 'S') r.Articulation = 3.0 / 4;
       }
     }
   }
   con_nosound();
 }
 
-void execute_sequence() {
-  char last = Buffer.back();
+void execute_sequence(Renderer& r) {
+  char last = r.Buffer.back();
   int x = con_wherex(), y = con_wherey();
   switch (last) {
     case 'K':
     case 'k': con_clreol(); break;
     case 's':
-      SavedX = x;
-      SavedY = y;
+      r.SavedX = x;
+      r.SavedY = y;
       break;
-    case 'u': con_gotoxy(SavedX, SavedY); break;
+    case 'u': con_gotoxy(r.SavedX, r.SavedY); break;
     case 'm':
-    case 'J': interpret_attributes(); break;
-    case 14: play_music(Buffer.size() > 3 ? Buffer.substr(2, Buffer.size() - 3) : ""); break;
+    case 'J': interpret_attributes(r); break;
+    case 14:
+      play_music(r, r.Buffer.size() > 3 ? r.Buffer.substr(2, r.Buffer.size() - 3) : "");
+      break;
     case 'A': {
-      int n = leading_number_or_1();
+      int n = leading_number_or_1(r);
       if (y - n >= 1) con_gotoxy(x, y - n);
       break;
     }
     case 'B': {
-      int n = leading_number_or_1();
+      int n = leading_number_or_1(r);
       if (y + n <= CON_ROWS) con_gotoxy(x, y + n);
       break;
     }
     case 'C': {
-      int n = leading_number_or_1();
+      int n = leading_number_or_1(r);
       if (x + n <= CON_COLS) con_gotoxy(x + n, y);
       break;
     }
     case 'D': {
-      int n = leading_number_or_1();
+      int n = leading_number_or_1(r);
       if (x - n >= 1) con_gotoxy(x - n, y);
       break;
     }
     case 'H':
-    case 'f': move_cursor_to(); break;
+    case 'f': move_cursor_to(r); break;
     default:
       // Only a sequence cut at the buffer's end gets here: show it as text.
-      con_write(Buffer);
+      con_write(r.Buffer);
       con_write("\r\n");
       break;
   }
@@ -279,17 +268,23 @@ bool is_terminator(uint8_t c) {
 
 }  // namespace
 
-void InitRenderer() {
-  InEscape = AfterEsc = false;
-  Buffer.clear();
-  Bold = Blink = false;
-  Octave = 4;
-  NoteLength = 0.25;
-  Articulation = 7.0 / 8;
-  QuarterMs = 500;
+Renderer LocalRenderer;
+
+void RenderStart(Renderer& r) {
+  r.InEscape = r.AfterEsc = false;
+  r.Buffer.clear();
+  r.Bold = r.Blink = false;
+  r.Octave = 4;
+  r.NoteLength = 0.25;
+  r.Articulation = 7.0 / 8;
+  r.QuarterMs = 500;
 }
 
-void RenderLocal(uint8_t c) {
+void InitRenderer() { RenderStart(LocalRenderer); }
+
+void RenderLocal(uint8_t c) { RenderFeed(LocalRenderer, c); }
+
+void RenderFeed(Renderer& r, uint8_t c) {
   if (c == 12) {
     con_clrscr();
   } else if (c == 9) {
@@ -297,26 +292,26 @@ void RenderLocal(uint8_t c) {
     con_write(' ');
     while (con_wherex() % 8 != 0) con_write(' ');
   } else if (c == 27) {
-    InEscape = AfterEsc = true;
-  } else if (InEscape) {
-    if (AfterEsc && c != '[') {
+    r.InEscape = r.AfterEsc = true;
+  } else if (r.InEscape) {
+    if (r.AfterEsc && c != '[') {
       // Not a sequence: show the ESC glyph and the character after it.
-      InEscape = AfterEsc = false;
-      Bold = Blink = false;
-      Buffer.clear();
+      r.InEscape = r.AfterEsc = false;
+      r.Bold = r.Blink = false;
+      r.Buffer.clear();
       con_write(27);
       con_write(c);
       return;
     }
-    AfterEsc = false;
-    if (Buffer.size() < kBufferMax) Buffer += static_cast<char>(c);
+    r.AfterEsc = false;
+    if (r.Buffer.size() < kBufferMax) r.Buffer += static_cast<char>(c);
     if (c == 13) {
-      InEscape = false;
-      Buffer.clear();
+      r.InEscape = false;
+      r.Buffer.clear();
     } else if (is_terminator(c)) {
-      InEscape = false;
-      execute_sequence();
-      Buffer.clear();
+      r.InEscape = false;
+      execute_sequence(r);
+      r.Buffer.clear();
     }
   } else {
     con_write(c);

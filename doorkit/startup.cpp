@@ -179,23 +179,16 @@ void ApplyDropInfo(const DropInfo& d) {
 
 }  // namespace
 
+DoorStartupSettings DoorSettings;
+
+// Every setting starts from its record's start value (a door calls this once,
+// in a fresh process); the steps below set only what they name.
 void InitDoorkite(int argc, char** argv) {
   // 1. The kit's exit procedure first, so that every later failure is tidied.
   prog_add_exit_proc(DoorExitProc);
-  ProgramName.clear();
-  ChatAllowed = true;
-  LocalArrowsAsAnsi = false;
-  StatusBarOff = false;
-  ComPort = 0;
-  NodeNumber = 1;
-  SliceInterval = 100;
-  TaskerForce = 0;
-  DropPath.clear();
-  FlushAfterWrite = false;
-  LineHandle = -1;
-  LineDevice.clear();
   bool local = false, force_dorinfo1 = false;
   const DropFormat* drop_format = &DefaultDropFormat();
+  double slice_hundredths = 100;  // "-S": every second unless given
 
   // 2. A door started with nothing to go on explains itself.
   if (argc <= 1 && ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
@@ -237,7 +230,7 @@ void InitDoorkite(int argc, char** argv) {
         FlushAfterWrite = true;
         break;
       case 'S':
-        SliceInterval = dk::Str_To_Long(rest);
+        slice_hundredths = dk::Str_To_Long(rest);
         break;
       case '+':
         OS2SleepValue = dk::Str_To_Int(third);
@@ -259,7 +252,7 @@ void InitDoorkite(int argc, char** argv) {
         break;
     }
   }
-  SliceInterval /= 100;
+  SliceInterval = slice_hundredths / 100;
   DetectTasker();
 
   // The SysOp's screen comes up as soon as it is known not to be the caller's
@@ -270,8 +263,6 @@ void InitDoorkite(int argc, char** argv) {
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
   const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);
-  IdleCheck = true;
-  WatchCarrier = true;
 
   // 5. The drop file must be there unless in local mode.
   std::vector<std::string> drop_lines;
@@ -284,27 +275,11 @@ void InitDoorkite(int argc, char** argv) {
     }
   }
 
-  // 6. Settings every run starts from.
+  // 6. The run's start on the clock: the time allowed, the periodic check and
+  // the time slices count from here.
   StartTime = DoorClock();
   DoorInitialized = true;
-  InChat = false;
-  IdleTimeout = 120;
-  ProperCaseInput = false;
-  NodeFileCreated = false;
-  TimeAllowed = 3600;
   LastCheck = LastSlice = StartTime;
-  StatusPage = 1;
-  BbsName.clear();
-  SysopFirstName.clear();
-  SysopLastName.clear();
-  SysopName.clear();
-  UserFirstName.clear();
-  UserLastName.clear();
-  UserName.clear();
-  UserLocation.clear();
-  AnsiEnabled = true;
-  SecurityLevel = 0;
-  BaudRate = 0;
 
   // 7. The caller's data. A drop file that the door cannot take ends the
   // program here with the run-time error its reader names.

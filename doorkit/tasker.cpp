@@ -20,7 +20,7 @@ int ProbeTaskers() { return 0; }
 
 }  // namespace
 
-unsigned long SliceReleases = 0;
+DoorTaskerState DoorTasker;
 
 void DetectTasker() {
   switch (TaskerForce) {

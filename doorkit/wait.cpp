@@ -1,17 +1,43 @@
-// The door's wait for a key with a deadline: the blocking counterpart of
-// polling DoorKeyPressed and DoorCharWaiting, for callers that must also act
-// on their own timers (the play loop). Never spins.
+// The kit's waits: when the periodic check is next due, the one record of a
+// hang-up on the caller's line, the one blocking wait every wait of the kit
+// goes through, and DoorWaitForInput, the blocking counterpart of polling
+// DoorKeyPressed and DoorCharWaiting for callers that must also act on their
+// own timers (the play loop). Nothing here spins.
 #include <algorithm>
 
 #include "doorkit/doorkit.h"
 #include "platform/clock.h"
 #include "platform/waiting.h"
 
-namespace {
-// Set once a hang-up was seen while WatchCarrier was clear, so that the
-// wait stops returning at once for it.
-bool hangup_seen = false;
-}  // namespace
+DoorWatchState DoorWatch;
+
+bool DoorCheckDue() {
+  return !DoorInitialized || ClockElapsed(DoorClock(), DoorWatch.LastCheck) >= StatusInterval;
+}
+
+void DoorCheckIfDue() {
+  if (DoorCheckDue()) DoorCheck();
+}
+
+double DoorCheckDeadline(double now) {
+  // Due at LastCheck + StatusInterval on the door clock (a tick counter),
+  // measured from now so that midnight cannot stretch it.
+  return now + ClockSecondsUntil(DoorWatch.LastCheck,
+                                 std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
+}
+
+unsigned DoorWait(unsigned events, double deadline, bool watch_hangup) {
+  // The platform reports a lost carrier for as long as it lasts: once acted
+  // on, it is left out, or every later wait would return at once.
+  bool watch = watch_hangup && !DoorWatch.HangupSeen;
+  if (watch) events |= WAIT_HANGUP;
+  unsigned got = wait_for(events, deadline);
+  if (watch && (got & WAIT_HANGUP)) {
+    DoorWatch.HangupSeen = true;
+    DoorCheck();  // ends the program while the carrier is watched
+  }
+  return got;
+}
 
 bool DoorWaitForInput(double mono_deadline) {
   for (;;) {
@@ -19,21 +45,12 @@ bool DoorWaitForInput(double mono_deadline) {
     if (DoorKeyPressed() || DoorCharWaiting()) return true;
     double now = clock_mono();
     if (now >= mono_deadline) return false;
-    // The periodic check is due at LastCheck + StatusInterval on the door
-    // clock (a tick counter); measured from now so that midnight cannot
-    // stretch it. An interval of 0 or less checks at every turn, and the wait
-    // still sleeps until the next tick in between instead of spinning.
-    double check_in =
-        ClockSecondsUntil(LastCheck, std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
-    double deadline = std::min(mono_deadline, now + check_in);
+    double deadline = std::min(mono_deadline, DoorCheckDeadline(now));
     unsigned events = WAIT_KEY;
     if (!DoorIsLocal()) events |= WAIT_LINE;
-    if (!hangup_seen) events |= WAIT_HANGUP;
-    unsigned got = wait_for(events, deadline);
-    if (got & WAIT_HANGUP) {
-      DoorCheck();  // ends the program while the carrier is watched
-      hangup_seen = true;
-    }
+    // A hang-up is watched for whether or not the carrier is: with the watch
+    // off the check does not end the program, and the wait goes on.
+    unsigned got = DoorWait(events, deadline, true);
     if ((got & WAIT_TIMEOUT) && deadline >= mono_deadline) {
       return DoorKeyPressed() || DoorCharWaiting();
     }

@@ -10,42 +10,24 @@
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 
 namespace {
 
 class Console : public ::testing::Test {
  protected:
   void SetUp() override {
-    tb_reset();
+    FreshDoorKit();
     ASSERT_TRUE(line_open_fd(5));
     ComPort = 2;
     DoorInitialized = true;
-    AnsiEnabled = true;
-    StatusInterval = 1;
-    StatusBarOff = false;
-    OneLineStatusBar = false;
-    ShowSeconds = true;
-    StatusPage = 1;
     IdleCheck = false;
-    WatchCarrier = true;
-    ChatAllowed = true;
-    InChat = false;
-    LocalArrowsAsAnsi = false;
     UserName = "John Smith";
     UserLocation = "Springfield";
     ProgramName = "Pelgrim v1.20b";
-    NodeNumber = 1;
     BaudRate = 38400;
     SecurityLevel = 30;
-    TaskerType = 0;
-    TaskerName = "DOS";
-    SliceEnabled = false;
-    SliceInterval = 1;
-    TimeAllowed = 3600;
     StartTime = LastCheck = LastSlice = DoorClock();
-    ChatProc = DoorChat;
-    ShellProc = DoorShell;
-    InitRenderer();
     con_window(1, 1, 80, 23);
   }
   static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
@@ -391,10 +373,10 @@ TEST_F(Console, ShellSavesAndRestoresTheScreen) {
 
   TbOptions o;
   o.local_terminal = false;
-  tb_reset(o);
+  FreshDoorKit(o);
   DoorInitialized = true;
-  ComPort = 0;
   StatusBarOff = true;
+  StartTime = LastCheck = LastSlice = DoorClock();
   tb_ext_key_at(0, 66);
   tb_keys_at(1, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the output and input tests: a caller on the test backend's line
-// (or local mode), the kit started with ANSI on and every setting these tests
-// read at its start value, and the bytes the caller has received.
+// (or local mode), the kit fresh and started (ANSI on, every other setting at
+// its start value, no status bar), and the bytes the caller has received.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,34 +9,17 @@
 #include "doorkit/doorkit.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 
 inline void Door(bool remote = true, const TbOptions& o = TbOptions()) {
-  tb_reset(o);
+  FreshDoorKit(o);
   if (remote) {
     ASSERT_TRUE(line_open_stdio());
   }
   ComPort = remote ? 1 : 0;
   DoorInitialized = true;
-  AnsiEnabled = true;
-  FlushAfterWrite = false;
-  StatusInterval = 1;
   StatusBarOff = true;
-  OneLineStatusBar = false;
-  IdleTimeout = 120;
-  IdleCheck = true;
-  WatchCarrier = true;
-  LocalArrowsAsAnsi = false;
-  ProperCaseInput = false;
-  InputFg = 15;
-  InputBg = 1;
-  TimeAllowed = 3600;
   StartTime = LastCheck = LastSlice = DoorClock();
-  TaskerType = 0;
-  SliceEnabled = false;
-  SliceInterval = 1;
-  SliceReleases = 0;
-  LastKeyRemote = LastKeyLocal = false;
-  InitRenderer();
 }
 
 // What the caller has received once the transmit buffer is written out.

@@ -200,6 +200,26 @@ TEST(Input, CarrierNotWatched) {
   EXPECT_NEAR(tb_now(), 10, 1e-9);
 }
 
+// A fresh kit forgets what an earlier run saw: a hang-up acted on while the
+// carrier was not watched must not stop the next run's waits from watching
+// for one, and the colours DoorSaveColor kept are the start colours again.
+TEST(Input, FreshKitForgetsTheLastRun) {
+  Door();
+  WatchCarrier = false;
+  tb_hangup_at(1);
+  EXPECT_EQ(tb_run([] { DoorWaitForInput(clock_mono() + 2); }), TB_RETURNED);
+  con_set_attr(0x1E);
+  DoorSaveColor();
+
+  Door();
+  DoorRestoreColor();
+  EXPECT_EQ(Sent(), E + "[0;37m" + E + "[40m");
+  tb_hangup_at(5);
+  EXPECT_EQ(tb_run([] { DoorWaitForInput(clock_mono() + 10); }), 0);
+  // Noticed at once, then the two-second pause on the status bar.
+  EXPECT_NEAR(tb_now(), 7, 1e-6);
+}
+
 // Line input: caller's keys as typed, the result and what was echoed.
 struct InputCase {
   const char* name;
@@ -263,7 +283,6 @@ TEST(Input, ZeroStatusIntervalStillSleeps) {
     EXPECT_NEAR(tb_now(), 2, 1e-9);
     EXPECT_NEAR(LastCheck, StartTime + 2, 0.06);  // checked up to the key
   }
-  StatusInterval = 1;
 }
 
 TEST(Input, TimeLeftAcrossMidnight) {

@@ -9,13 +9,13 @@
 #include "doorkit/doorkit.h"
 #include "platform/console.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 
 namespace {
 
 // A screen of dots, the cursor at (x, y) and the attribute given.
 void Prepare(int x, int y, uint8_t attr) {
-  tb_reset();
-  InitRenderer();
+  FreshDoorKit();
   for (int r = 1; r <= CON_ROWS; ++r)
     for (int c = 1; c <= CON_COLS; ++c) con_put_cell(c, r, '.', 7);
   con_gotoxy(x, y);

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the start-up, drop-file, line and error tests: a fresh temporary
-// directory per test (TempDir: the current directory while it runs), the test backend
-// reset, the kit's host-set flags put back, and InitDoorkite run on a command
-// line given as a list of options.
+// directory per test (TempDir: the current directory while it runs), the test
+// backend and the kit fresh with the game's ParamsRequired, and InitDoorkite run
+// on a command line given as a list of options.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 
 #include "doorkit/doorkit.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 #include "support/tempdir.h"
 
 namespace startup_test {
@@ -37,15 +38,10 @@ class KitTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(TodayOptions()); }
 
-  // The backend and the flags a host program sets before start-up.
+  // The backend and the kit fresh; the flag a host program sets before start-up.
   void Reset(const TbOptions& o) {
-    tb_reset(o);
+    FreshDoorKit(o);
     ParamsRequired = true;
-    LogErrors = false;
-    NodeFileCreated = false;
-    NodeFilePath.clear();
-    DoorInitialized = false;
-    OS2SleepValue = 1;
   }
 
   // InitDoorkite on "pelgrim" + args; the exit code, or TB_RETURNED.

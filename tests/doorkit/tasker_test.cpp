@@ -6,18 +6,17 @@
 #include "doorkit/doorkit.h"
 #include "doorkit/text.h"
 #include "platform/testbackend.h"
+#include "support/remote_caller.h"
 
 namespace {
 
 void Slices(int type, double interval, const TbOptions& o = TbOptions()) {
-  tb_reset(o);
-  ComPort = 0;
+  FreshDoorKit(o);
   DoorInitialized = true;
   TaskerType = type;
   SliceEnabled = type != 0;
   SliceInterval = interval;
   LastSlice = DoorClock();
-  SliceReleases = 0;
 }
 
 TEST(Tasker, Detection) {
@@ -29,6 +28,7 @@ TEST(Tasker, Detection) {
   const Case cases[] = {{0, 0, "DOS"},       {'D', 1, "DESQview"}, {'2', 2, "DoubleDOS"},
                         {'W', 3, "Windows"}, {'O', 4, "OS/2"},     {'N', 5, "NetWare"},
                         {'X', 0, "DOS"},     {'Q', 0, "DOS"}};
+  FreshDoorKit();
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
     TaskerType = 3;
@@ -38,7 +38,6 @@ TEST(Tasker, Detection) {
     EXPECT_EQ(TaskerName, c.name);
     EXPECT_EQ(SliceEnabled, c.type != 0);
   }
-  TaskerForce = 0;
 }
 
 // Releases made while the kit waits, by interval as the "-S" option gives it

@@ -99,7 +99,7 @@ class PlayTest : public ::testing::Test {
 
   // Backend, door kit and game state as a remote caller's game finds them.
   void Reset(const TbOptions& o = TbOptions()) {
-    tb_reset(o);
+    FreshDoorKit(o);
     DoorKitForRemoteCaller("Test Caller");
     GameStateStart();
     HighliteColor = 15;

@@ -39,7 +39,7 @@ void Keep(const std::string& file, const std::string& svg) {
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    tb_reset();
+    FreshDoorKit();
     DoorKitForRemoteCaller("Guest Caller");
     SysopName.clear();
     BbsName.clear();

@@ -106,7 +106,7 @@ unsigned WaitWithCaller(unsigned events, double deadline) {
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    tb_reset();
+    FreshDoorKit();
     DoorKitForRemoteCaller("Level Tester");
     GameStateStart();
     HighliteColor = 15;

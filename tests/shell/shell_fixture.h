@@ -106,15 +106,9 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(TodayOptions()); }
 
-  // Backend, kit host flags and the shell's state as a fresh process has them.
+  // Backend, door kit and the shell's state as a fresh process has them.
   void Reset(const TbOptions& o) {
-    tb_reset(o);
-    ParamsRequired = false;
-    LogErrors = false;
-    NodeFileCreated = false;
-    NodeFilePath.clear();
-    DoorInitialized = false;
-    StatusBarOff = false;
+    FreshDoorKit(o);
     MenuSelection = 1;
     QuitRequested = false;
     MonthName.clear();
