@@ -1,5 +1,5 @@
 // The console model: cells, text window, cursor, attribute and the PC's writing
-// rules. The display (display.cpp) only reads it.
+// rules. The display (posix_display.cpp) only reads it.
 #include "platform/console.h"
 
 #include <cstdio>
