@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/cp437_unicode.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/posix.h"
 
 namespace {
 

@@ -52,14 +52,6 @@ void posix_display_end();
 // The line has become standard input/output: the terminal is the caller's.
 void posix_display_yield_to_line();
 
-// ---- Code page 437 (posix_cp437.cpp) -------------------------------------
-// The glyph of each byte as the PC's text mode shows it.
-extern const char32_t CP437_UNICODE[256];
-// What a terminal without UTF-8 shows instead (ASCII only).
-extern const char CP437_ASCII[256];
-// The byte whose glyph is `u`, or -1 when code page 437 has none.
-int cp437_from_unicode(char32_t u);
-
 // ---- Terminal capabilities (posix_terminfo.cpp) --------------------------
 // True when the current terminal can address the cursor and clear the screen.
 bool terminfo_usable();

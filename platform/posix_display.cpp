@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cp437_unicode.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/posix.h"
