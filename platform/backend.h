@@ -38,8 +38,9 @@ struct PlatformBackend {
   void (*line_set_speed)(long baud);
   void (*line_dtr)(bool up);
   void (*line_close)();
-  // Program end, after the exit procedures: restore and leave.
-  [[noreturn]] void (*finish)(int code, const std::string& message);
+  // Program end, after the exit procedures: restore and leave. Never returns
+  // (the real machine exits, the test backend throws back to tb_run).
+  void (*finish)(int code, const std::string& message);
   int (*run_shell)();
   // Text shown on the local screen only (con_local_note); may be null, then the
   // portable code writes it to stderr itself when no display is up.
