@@ -11,9 +11,10 @@
 // answered as a caller would, by pressing the reversed key.
 //
 // The caller's keys are sent from inside the program's waits: the test
-// backend hands each wait of the run to the caller first, so that each key is chosen when the
-// game is ready for it (not during a transporter ride or a bonus message) and
-// the player's cell is compared with the plan before every key.
+// backend hands each wait of the run to the caller first, so that each key is
+// chosen when the game is ready for it (not during a transporter ride or a
+// bonus message) and the player's cell is compared with the plan before every
+// key.
 #include <gtest/gtest.h>
 
 #include "doorkit/doorkit.h"
