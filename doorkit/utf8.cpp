@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/posix.h"
+#include "common/cp437_unicode.h"
 
 namespace {
 

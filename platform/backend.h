@@ -38,12 +38,22 @@ struct PlatformBackend {
   void (*line_set_speed)(long baud);
   void (*line_dtr)(bool up);
   void (*line_close)();
-  // Program end, after the exit procedures: restore and leave.
-  [[noreturn]] void (*finish)(int code, const std::string& message);
+  // Program end, after the exit procedures: restore and leave. Never returns
+  // (the real machine exits, the test backend throws back to tb_run).
+  void (*finish)(int code, const std::string& message);
   int (*run_shell)();
   // Text shown on the local screen only (con_local_note); may be null, then the
   // portable code writes it to stderr itself when no display is up.
   void (*local_note)(const std::string& text);
+  // The SysOp's display (display.h): the real machine mirrors the model on
+  // its terminal; the test backend has none, so that a test program started
+  // from a terminal leaves that terminal alone.
+  bool (*display_start)();
+  bool (*display_active)();
+  bool (*display_terminal_lost)();
+  void (*display_refresh)();
+  void (*display_suspend)();
+  void (*display_resume)();
   // The descriptor the wait polls for the line (a device's own descriptor);
   // may be null, then the descriptor given to line_open (0 for stdio).
   int (*line_poll_fd)();

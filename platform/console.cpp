@@ -1,14 +1,14 @@
 // The console model: cells, text window, cursor, attribute and the PC's writing
-// rules. The display (display.cpp) only reads it.
+// rules. The display (posix_display.cpp) only reads it.
 #include "platform/console.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/cp437_unicode.h"
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/posix.h"
 
 namespace {
 

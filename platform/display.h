@@ -1,5 +1,9 @@
 #pragma once
-// The local terminal as a mirror of the console model (ncursesw).
+// The SysOp's display: the local terminal as a mirror of the console model.
+// Each routine passes to the backend in force: on the real machine the
+// terminal through ncursesw (posix_display.cpp); under the test backend there
+// is no display (display_start fails, the rest does nothing), so that a test
+// program never touches the terminal it was started from.
 //
 // display_start is called once by a program that wants the SysOp's screen and
 // keyboard: it succeeds only when stdin and stdout are a terminal and neither

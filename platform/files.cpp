@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/program.h"
 
@@ -55,6 +56,22 @@ bool write_all(int fd, const void* buf, size_t n) {
 }  // namespace
 
 // ---- Record files ----------------------------------------------------------
+
+RecFile::~RecFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+RecFile::RecFile(RecFile&& other) noexcept : fd(other.fd), name(std::move(other.name)) { other.fd = -1; }
+
+RecFile& RecFile::operator=(RecFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    name = std::move(other.name);
+    other.fd = -1;
+  }
+  return *this;
+}
 
 int rec_open(RecFile& f, const std::string& name, RecMode mode) {
   if (f.fd >= 0) rec_close(f);

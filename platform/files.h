@@ -14,9 +14,21 @@
 // position unchanged on failure. rec_check turns a code into the run-time
 // error that ends the program; callers that handle a failure themselves test
 // the code instead.
+//
+// A RecFile owns its descriptor: one still open when the record goes (the
+// program ended while a file was open, and the test backend unwound it) is
+// closed then. It moves but never copies, so that two records never close one
+// descriptor.
 struct RecFile {
   int fd = -1;
   std::string name;
+
+  RecFile() = default;
+  ~RecFile();
+  RecFile(RecFile&& other) noexcept;
+  RecFile& operator=(RecFile&& other) noexcept;
+  RecFile(const RecFile&) = delete;
+  RecFile& operator=(const RecFile&) = delete;
 };
 enum RecMode { REC_READ, REC_READ_WRITE };
 int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist

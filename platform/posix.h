@@ -1,7 +1,6 @@
 #pragma once
-// Inside the platform only: how the real machine's pieces (posix_*.cpp and
-// display.cpp) reach each other. Nothing outside platform/ and its tests
-// includes this header.
+// Inside the platform only: how the real machine's pieces (posix_*.cpp) reach
+// each other. Nothing outside platform/ and its tests includes this header.
 #include <cstdint>
 #include <string>
 
@@ -26,33 +25,32 @@ struct PlatformBackend;
 // Fills in the line's hooks of the real machine's backend table.
 void posix_line_hooks(PlatformBackend& b);
 
-// ---- The display (display.cpp) -------------------------------------------
-int display_input_fd();  // the terminal's input while the display is up, else -1
+// ---- The display (posix_display.cpp) -------------------------------------
+// The real machine's side of display.h, as the backend table holds it.
+bool posix_display_start();
+bool posix_display_active();
+bool posix_display_terminal_lost();
+void posix_display_refresh();
+void posix_display_suspend();
+void posix_display_resume();
+int posix_display_input_fd();  // the terminal's input while the display is up, else -1
 // Reads every byte the terminal has ready and feeds the key decoder.
-void display_pump_keys();
+void posix_display_pump_keys();
 // When the key decoder holds a partial sequence: the time (monotonic) at
 // which it stands for itself; INFINITY otherwise.
-double display_key_deadline();
+double posix_display_key_deadline();
 // Delivers a partial sequence whose escape delay has passed.
-void display_expire_keys();
-int display_key_pop();  // next PC key byte or -1
-void display_key_flush();
+void posix_display_expire_keys();
+int posix_display_key_pop();  // next PC key byte or -1
+void posix_display_key_flush();
 // The terminal changed size: take the new size and redraw everything.
-void display_note_resize();
+void posix_display_note_resize();
 // The terminal went away (hang-up on its input): stop using it.
-void display_lost();
+void posix_display_lost();
 // The end of the program: last screen brought up to date and left readable.
-void display_end();
+void posix_display_end();
 // The line has become standard input/output: the terminal is the caller's.
-void display_yield_to_line();
-
-// ---- Code page 437 (posix_cp437.cpp) -------------------------------------
-// The glyph of each byte as the PC's text mode shows it.
-extern const char32_t CP437_UNICODE[256];
-// What a terminal without UTF-8 shows instead (ASCII only).
-extern const char CP437_ASCII[256];
-// The byte whose glyph is `u`, or -1 when code page 437 has none.
-int cp437_from_unicode(char32_t u);
+void posix_display_yield_to_line();
 
 // ---- Terminal capabilities (posix_terminfo.cpp) --------------------------
 // True when the current terminal can address the cursor and clear the screen.

@@ -1,6 +1,6 @@
 // The real machine's backend: clocks, the blocking wait, local keys, the bell,
 // the end of the program and the SysOp's shell. The line's hooks are in
-// posix_line.cpp, the terminal in display.cpp.
+// posix_line.cpp, the terminal in posix_display.cpp.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,7 +18,6 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/display.h"
 #include "platform/posix.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
@@ -86,11 +85,11 @@ unsigned posix_wait(unsigned events, double deadline) {
   int key_i = -1;
   double until = deadline;
   if (events & WAIT_KEY) {
-    int kfd = display_input_fd();
+    int kfd = posix_display_input_fd();
     if (kfd >= 0) {
       key_i = n;
       fds[n++] = {kfd, POLLIN, 0};
-      until = std::fmin(until, display_key_deadline());
+      until = std::fmin(until, posix_display_key_deadline());
     }
   }
 
@@ -115,19 +114,19 @@ unsigned posix_wait(unsigned events, double deadline) {
   }
 
   int r = poll(fds, static_cast<nfds_t>(n), poll_timeout_ms(until));
-  if (posix_signal_drain()) display_note_resize();
+  if (posix_signal_drain()) posix_display_note_resize();
   if (r <= 0) {
-    if (key_i >= 0) display_expire_keys();
+    if (key_i >= 0) posix_display_expire_keys();
     return 0;
   }
 
   if (key_i >= 0) {
     short rev = fds[key_i].revents;
     if (rev & (POLLHUP | POLLERR | POLLNVAL))
-      display_lost();  // the SysOp's terminal is gone
+      posix_display_lost();  // the SysOp's terminal is gone
     else if (rev & POLLIN)
-      display_pump_keys();
-    display_expire_keys();
+      posix_display_pump_keys();
+    posix_display_expire_keys();
   }
   for (int i : {line_i, out_i}) {
     if (i < 0) continue;
@@ -146,20 +145,20 @@ unsigned posix_wait(unsigned events, double deadline) {
 // ---- Keys and bell -----------------------------------------------------------
 
 int posix_key_poll() {
-  if (!display_active()) return -1;
-  int k = display_key_pop();
+  if (!posix_display_active()) return -1;
+  int k = posix_display_key_pop();
   if (k >= 0) return k;
-  display_pump_keys();
-  display_expire_keys();
-  return display_key_pop();
+  posix_display_pump_keys();
+  posix_display_expire_keys();
+  return posix_display_key_pop();
 }
 
-void posix_key_flush() { display_key_flush(); }
-bool posix_local_terminal() { return display_active(); }
+void posix_key_flush() { posix_display_key_flush(); }
+bool posix_local_terminal() { return posix_display_active(); }
 
 void posix_beep() {
   // BEL is the terminal's bell; headless there is nothing to ring.
-  if (display_active()) {
+  if (posix_display_active()) {
     static const char bel = 7;
     ssize_t r = write(STDOUT_FILENO, &bel, 1);
     (void)r;
@@ -169,7 +168,7 @@ void posix_beep() {
 // ---- End of the program --------------------------------------------------------
 
 [[noreturn]] void posix_finish(int code, const std::string& message) {
-  display_end();
+  posix_display_end();
   posix_line_restore();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(nullptr);
@@ -218,7 +217,7 @@ void wait_for_shell(pid_t pid) {
     }
     struct pollfd fds[2] = {{child_fd, POLLIN, 0}, {posix_signal_fd(), POLLIN, 0}};
     poll(fds, fds[1].fd >= 0 ? 2 : 1, poll_timeout_ms(kill_at));
-    if (posix_signal_drain()) display_note_resize();
+    if (posix_signal_drain()) posix_display_note_resize();
   }
   close(child_fd);
 }
@@ -237,7 +236,7 @@ void take_foreground() {
 }
 
 int posix_run_shell() {
-  if (!display_active()) return 0;
+  if (!posix_display_active()) return 0;
   std::string shell = prog_getenv("COMSPEC");
   if (shell.empty()) shell = prog_getenv("SHELL");
   if (shell.empty()) shell = "/bin/sh";
@@ -253,7 +252,7 @@ int posix_run_shell() {
   sigaction(SIGQUIT, &ign, &old_quit);
 
   const bool had_foreground = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
-  display_suspend();
+  posix_display_suspend();
   pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
@@ -283,8 +282,8 @@ int posix_run_shell() {
   close(report[0]);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
-  display_resume();
-  display_key_flush();
+  posix_display_resume();
+  posix_display_key_flush();
   return result;
 }
 
@@ -303,6 +302,12 @@ PlatformBackend make_posix_backend() {
   b.finish = posix_finish;
   b.run_shell = posix_run_shell;
   b.local_note = nullptr;  // the portable code writes to stderr when headless
+  b.display_start = posix_display_start;
+  b.display_active = posix_display_active;
+  b.display_terminal_lost = posix_display_terminal_lost;
+  b.display_refresh = posix_display_refresh;
+  b.display_suspend = posix_display_suspend;
+  b.display_resume = posix_display_resume;
   return b;
 }
 

@@ -16,19 +16,22 @@ namespace {
 
 constexpr int ESC = 27;
 // PC scan codes (keyboard.h).
-constexpr uint8_t SC_F1 = 59, SC_HOME = 71, SC_UP = 72, SC_PGUP = 73, SC_LEFT = 75,
+constexpr uint8_t SC_NUL = 3, SC_F1 = 59, SC_HOME = 71, SC_UP = 72, SC_PGUP = 73, SC_LEFT = 75,
                   SC_RIGHT = 77, SC_END = 79, SC_DOWN = 80, SC_PGDN = 81, SC_INS = 82,
                   SC_DEL = 83;
-
-void emit(KeyDecoder& d, int ch) {
-  if (ch == 0x7F) ch = 8;  // the terminal's Backspace
-  if (ch == 10) ch = 13;   // Enter, whichever line end the terminal sends
-  d.out.push_back(static_cast<uint8_t>(ch));
-}
 
 void emit_ext(KeyDecoder& d, uint8_t scan) {
   d.out.push_back(0);
   d.out.push_back(scan);
+}
+
+void emit(KeyDecoder& d, int ch) {
+  // A NUL (Ctrl-@, Ctrl-Space) is the PC's extended key 0 and scan code 3,
+  // never a lone 0, which would make the next key its scan code.
+  if (ch == 0) return emit_ext(d, SC_NUL);
+  if (ch == 0x7F) ch = 8;  // the terminal's Backspace
+  if (ch == 10) ch = 13;   // Enter, whichever line end the terminal sends
+  d.out.push_back(static_cast<uint8_t>(ch));
 }
 
 // The scan code of a curses key; 0 when the PC keyboard has no such key.

@@ -12,7 +12,8 @@
 // F1-F4 as ESC O P..S, ESC [ 11 ~ .. 14 ~ or ESC [ [ A..E (with F5), and
 // F5-F10 as ESC [ 15 ~, 17 ~ .. 21 ~. A complete escape sequence that is none
 // of these is dropped, so that an unknown key never arrives as a lone Esc.
-// Backspace (0x7F or ^H) gives 8, Enter (CR or LF) 13. An Esc with nothing
+// Backspace (0x7F or ^H) gives 8, Enter (CR or LF) 13, a NUL (Ctrl-@) 0 and
+// scan code 3 as on the PC. An Esc with nothing
 // after it within KEYDEC_ESC_DELAY stands for itself (27).
 #include <cstdint>
 #include <deque>
@@ -20,7 +21,7 @@
 inline constexpr double KEYDEC_ESC_DELAY = 0.025;
 
 struct KeyDecoder {
-  int pending[16];     // an escape sequence read so far (bytes)
+  int pending[16] = {};  // an escape sequence read so far (bytes)
   int pending_len = 0;
   double since = 0;    // when its Esc arrived
   std::deque<uint8_t> out;  // PC key bytes: ch, or 0 and a scan code

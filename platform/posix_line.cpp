@@ -114,7 +114,7 @@ bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   // restore cannot undo the line's raw mode.
   if (kind == STDIO || (kind == FD && fd >= 0 && fd <= STDOUT_FILENO)) {
     if (kind == STDIO ? !fd_valid(STDIN_FILENO) || !fd_valid(STDOUT_FILENO) : !fd_valid(fd)) return false;
-    display_yield_to_line();
+    posix_display_yield_to_line();
   }
   if (kind == FD) return take(FD, fd, fd, 0);
   if (kind == STDIO) return take(STDIO, STDIN_FILENO, STDOUT_FILENO, 0);
@@ -168,7 +168,7 @@ bool posix_line_writable(double deadline) {
     int r = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
     if (r > 0 && p[0].revents) return true;  // writable, or broken: the next write tells
     if (r > 0) {
-      if (posix_signal_drain()) display_note_resize();
+      if (posix_signal_drain()) posix_display_note_resize();
       continue;
     }
     if (r < 0 && errno != EINTR) return false;

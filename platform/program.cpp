@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ std::string hex4(unsigned v) {
     message = "Runtime error " + std::to_string(exit_state.code) + " at " +
               hex4(exit_state.error_seg) + ":" + hex4(exit_state.error_ofs) + ".";
   backend().finish(exit_state.code, message);
+  // Every backend's finish leaves (or throws back to the test); a function
+  // pointer cannot be marked as never returning, so this says it here.
+  std::abort();
 }
 
 }  // namespace

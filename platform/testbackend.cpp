@@ -49,6 +49,7 @@ int shell_result = 0, shell_calls = 0;
 std::function<void()> shell_hook;
 int last_exit_code = 0;
 bool last_runtime_message = false;
+std::function<void(unsigned)> before_wait;
 
 void add_event(double t, EventKind k, std::string bytes) {
   Event e{t, next_seq++, k, std::move(bytes)};
@@ -134,6 +135,7 @@ DosTime tb_time() {
 }
 
 unsigned tb_wait(unsigned events, double deadline) {
+  if (before_wait) before_wait(events);
   deliver_due();
   double target = deadline - MONO_ORIGIN;
   if (!script.empty()) target = std::min(target, script.front().t);
@@ -207,6 +209,11 @@ int tb_run_shell() {
 
 void tb_local_note(const std::string& text) { notes += text + "\n"; }
 
+// No display: the screen is the console model alone, read back by the tests.
+bool tb_display_start() { return false; }
+bool tb_display_off() { return false; }
+void tb_display_nothing() {}
+
 PlatformBackend make_backend() {
   PlatformBackend b{};
   b.mono = tb_mono;
@@ -230,6 +237,12 @@ PlatformBackend make_backend() {
   b.run_shell = tb_run_shell;
   b.local_note = tb_local_note;
   b.line_poll_fd = nullptr;
+  b.display_start = tb_display_start;
+  b.display_active = tb_display_off;
+  b.display_terminal_lost = tb_display_off;
+  b.display_refresh = tb_display_nothing;
+  b.display_suspend = tb_display_nothing;
+  b.display_resume = tb_display_nothing;
   return b;
 }
 
@@ -251,11 +264,20 @@ void tb_reset(const TbOptions& options) {
   shell_hook = nullptr;
   last_exit_code = 0;
   last_runtime_message = false;
+  before_wait = nullptr;
   prog_reset_for_test();
   line_reset_for_test();
   kbd_flush();
   con_reset();
 }
+
+void tb_reset_real_machine(bool signals) {
+  tb_reset();
+  backend_install(posix_backend());
+  if (signals) posix_install_signals();
+}
+
+void tb_before_wait(std::function<void(unsigned events)> hook) { before_wait = std::move(hook); }
 
 void tb_key_at(double t, uint8_t ch) { add_event(t, EV_KEY, std::string(1, static_cast<char>(ch))); }
 void tb_keys_at(double t, const std::string& bytes) { add_event(t, EV_KEY, bytes); }

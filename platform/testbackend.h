@@ -28,8 +28,15 @@ struct TbOptions {
 
 // Installs the test backend (once) and resets every platform state: console
 // model, keyboard and its queue, line and its script, clocks, exit procedures,
-// exit state, signals seen.
+// exit state, signals seen, the hook before each wait. The test backend has
+// no display: display_start() fails and nothing is ever drawn on, read from
+// or set on the terminal the test program runs from.
 void tb_reset(const TbOptions& options = TbOptions());
+// For the tests of the real machine's own services (its clocks, its poll()
+// wait, its line on real descriptors): resets as tb_reset does, then puts the
+// real machine's backend in force, and its signal handlers when `signals`.
+// The next tb_reset puts the test backend back.
+void tb_reset_real_machine(bool signals = false);
 
 // ---- Scripted input (times are virtual seconds since tb_reset) -----------
 void tb_key_at(double t, uint8_t ch);
@@ -57,6 +64,10 @@ inline constexpr int TB_RETURNED = -1000;
 inline constexpr int TB_STUCK = -2000;
 int tb_run(const std::function<void()>& body);
 std::string tb_stuck_reason();
+// Called at the start of every wait of the program, before anything due is
+// delivered or virtual time moves, with the events waited for (waiting.h): a
+// scripted caller that looks at the screen and answers uses it. Empty: none.
+void tb_before_wait(std::function<void(unsigned events)> hook);
 // The last run's exit state as the exit procedures left it.
 int tb_exit_code();
 bool tb_run_error_shown();  // the "Runtime error" message would have been shown

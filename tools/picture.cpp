@@ -1,30 +1,8 @@
 // Terminal pictures of levels.
 #include "tools/picture.h"
 
+#include "common/cp437_unicode.h"
 #include "game/engine/tiles.h"
-
-std::string GlyphUtf8(uint8_t b) {
-  switch (b) {
-    case 0xDB: return "\u2588";
-    case 0xDF: return "\u2580";
-    case 0xDC: return "\u2584";
-    case 0xEF: return "\u2229";
-    case 0xFE: return "\u25A0";
-    case 0xF9: return "\u2219";
-    case 0xE9: return "\u0398";
-    case 0xF4: return "\u2320";
-    case 0xF5: return "\u2321";
-    case 0xB2: return "\u2593";
-    case 0xB1: return "\u2592";
-    case 0x1E: return "\u25B2";
-    case 0x1F: return "\u25BC";
-    case 0xAF: return "\u00BB";
-    case 0xAE: return "\u00AB";
-    case 0xF0: return "\u2261";
-    case 0xA8: return "\u00BF";
-    default: return b >= 32 && b < 127 ? std::string(1, char(b)) : std::string("?");
-  }
-}
 
 namespace {
 std::string hex_byte(uint8_t b) {
@@ -95,7 +73,7 @@ std::string LevelPicture(const MazeGrid& grid, bool colour) {
         last = TileColour(t);
         out += sgr(uint8_t(last));
       }
-      out += GlyphUtf8(TileGlyph(t));
+      out += cp437_utf8(TileGlyph(t));
     }
     if (colour) out += "\x1b[0m";
     out += "\n";

@@ -6,8 +6,6 @@
 #include "game/engine/maze.h"
 
 std::string LevelPicture(const MazeGrid& grid, bool colour);
-// The UTF-8 form of a code page 437 tile glyph.
-std::string GlyphUtf8(uint8_t cp437);
 // A level's name or author as it may go to a terminal: such a text comes from
 // a file and may hold any byte, and an escape or other control byte would act
 // on the SysOp's terminal. Control bytes (C0, DEL and the C1 range) are shown

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix.h"
+#include "common/cp437_unicode.h"
 
 namespace {
 

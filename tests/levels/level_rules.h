@@ -187,7 +187,7 @@ inline Route PlanRoute(MazeGrid g) {
     // Walk the leg as the game would; the grid changes under the feet.
     for (const auto& [k, cell] : leg) {
       const Move& m = *std::find_if(std::begin(kMoves), std::end(kMoves),
-                                    [k](const Move& x) { return x.key == k; });
+                                    [key = k](const Move& x) { return x.key == key; });
       GamePos to = Step(g, p, m.dc, m.dr, keys);
       if (to == p) {
         // Cannot happen on the first move of a leg: it was planned on this grid.

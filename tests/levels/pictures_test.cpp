@@ -14,7 +14,6 @@
 #include "game/engine/engine.h"
 #include "game/shell/shell.h"
 #include "level_rules.h"
-#include "platform/backend.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
@@ -73,10 +72,9 @@ TEST_F(Pictures, MainMenu) {
 // start cell. The caller then gives the game up.
 std::string level_picture;
 std::vector<std::string> level_rows;  // screen rows 1..21 when it was taken
-unsigned (*backend_wait)(unsigned, double) = nullptr;
 int phase = 0;  // 0 before the space bar, 1 playing, 2 picture taken
 
-unsigned WaitAndPicture(unsigned events, double deadline) {
+void PictureBeforeWait(unsigned events) {
   if (events & WAIT_LINE) {
     bool prompt = tb_screen_row(22).find("Press space bar") != std::string::npos;
     if (phase == 0 && prompt) {
@@ -90,7 +88,6 @@ unsigned WaitAndPicture(unsigned events, double deadline) {
       tb_caller_at(tb_now() + 1.0, "Y");
     }
   }
-  return backend_wait(events, deadline);
 }
 
 TEST_F(Pictures, LevelOne) {
@@ -101,8 +98,7 @@ TEST_F(Pictures, LevelOne) {
   std::string out, err;
   ASSERT_EQ(PgLevelsRun(args, out, err, false), 0) << err;
 
-  backend_wait = backend().wait;
-  backend().wait = WaitAndPicture;
+  tb_before_wait(PictureBeforeWait);
   phase = 0;
   level_picture.clear();
   level_rows.clear();
@@ -113,7 +109,7 @@ TEST_F(Pictures, LevelOne) {
     DifficultyName = "Normal";
     PlayLevel();
   });
-  backend().wait = backend_wait;
+  tb_before_wait(nullptr);
   ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
   ASSERT_EQ(phase, 2);
   EXPECT_TRUE(GameState.GameEnded);  // given up after the picture

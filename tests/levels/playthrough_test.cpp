@@ -11,15 +11,15 @@
 // answered as a caller would, by pressing the reversed key.
 //
 // The caller's keys are sent from inside the program's waits: the test
-// backend's wait is wrapped for the run, so that each key is chosen when the
-// game is ready for it (not during a transporter ride or a bonus message) and
-// the player's cell is compared with the plan before every key.
+// backend hands each wait of the run to the caller first, so that each key is
+// chosen when the game is ready for it (not during a transporter ride or a
+// bonus message) and the player's cell is compared with the plan before every
+// key.
 #include <gtest/gtest.h>
 
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "level_rules.h"
-#include "platform/backend.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
@@ -51,7 +51,6 @@ struct Caller {
   bool playing = false;         // the first "Press space bar" has been answered
   bool aborted = false;
   std::string failure;
-  unsigned (*wait)(unsigned, double) = nullptr;  // the backend's own wait
 };
 Caller* caller = nullptr;
 
@@ -98,11 +97,6 @@ void CallerTurn(unsigned events) {
   Send(std::string(1, s.Cursed ? Reversed(k) : k));
 }
 
-unsigned WaitWithCaller(unsigned events, double deadline) {
-  CallerTurn(events);
-  return caller->wait(events, deadline);
-}
-
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -134,16 +128,15 @@ TEST_P(Playthrough, RouteFromTheMapFinishesTheLevel) {
   Caller c;
   c.route = PlanRoute(map.level.grid);
   ASSERT_TRUE(c.route.complete) << c.route.problem;
-  c.wait = backend().wait;
   caller = &c;
-  backend().wait = WaitWithCaller;
+  tb_before_wait(CallerTurn);
 
   // A new game: no saved game, so the codeword prompt comes first; the
   // level's codeword starts the game at that level.
   tb_caller_at(0.5, MakeCodeword(n, 2) + "\r");
   c.pending_until = 0.5;
   int code = tb_run([] { PlayLevel(); });
-  backend().wait = c.wait;
+  tb_before_wait(nullptr);
   caller = nullptr;
 
   ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <csignal>
+#include <type_traits>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/program.h"
 #include "platform/testbackend.h"
 #include "support/tempdir.h"
 
@@ -186,6 +191,46 @@ TEST_F(Files, ReplaceThroughASymbolicLink) {
   struct stat st;
   ASSERT_EQ(lstat("LOOP1", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+bool DescriptorOpen(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
+
+// A file still open when its record goes is closed: when the program ends
+// while it is open (the test backend unwinds to tb_run) and on a plain return.
+// A move hands the descriptor over, so that only one record closes it.
+TEST_F(Files, ARecordThatGoesClosesItsFile) {
+  static_assert(!std::is_copy_constructible_v<RecFile> && !std::is_copy_assignable_v<RecFile>);
+  ASSERT_EQ(file_append("USER.DAT", "x"), 0);
+  static int fd = -1;
+  EXPECT_EQ(tb_run([] {
+              RecFile f;
+              rec_check(rec_open(f, "USER.DAT", REC_READ));
+              fd = f.fd;
+              prog_halt(0);
+            }),
+            0);
+  EXPECT_GE(fd, 0);
+  EXPECT_FALSE(DescriptorOpen(fd));
+
+  RecFile kept;
+  {
+    RecFile f;
+    ASSERT_EQ(rec_open(f, "USER.DAT", REC_READ), 0);
+    fd = f.fd;
+    RecFile moved(std::move(f));
+    EXPECT_EQ(f.fd, -1);
+    kept = std::move(moved);
+  }
+  EXPECT_TRUE(DescriptorOpen(fd));
+  EXPECT_EQ(kept.fd, fd);
+  RecFile other;
+  ASSERT_EQ(rec_open(other, "USER.DAT", REC_READ), 0);
+  const int other_fd = other.fd;
+  kept = std::move(other);  // the one it held is closed
+  EXPECT_FALSE(DescriptorOpen(fd));
+  EXPECT_EQ(kept.fd, other_fd);
+  EXPECT_EQ(rec_close(kept), 0);
+  EXPECT_FALSE(DescriptorOpen(other_fd));
 }
 
 }  // namespace

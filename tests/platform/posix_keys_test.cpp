@@ -58,6 +58,10 @@ const Case CASES[] = {
     {"unknown sequences are dropped", "\x1b[99~\x1b[Z\x1bOZq", {'q'}},
     {"Esc [ with nothing after it", "\x1b[", {27, '['}},
     {"control byte breaks a sequence", "\x1b[1\x03", {27, '[', '1', 3}},
+    // Ctrl-@ and Ctrl-Space send NUL; the PC keyboard gives that key as 0 and
+    // scan code 3, and a lone 0 would take the next key for its scan code.
+    {"NUL is the PC's Ctrl-@", std::string("\0D\0>", 4), {0, 3, 'D', 0, 3, '>'}},
+    {"NUL breaks a sequence", std::string("\x1b[\0A", 4), {27, '[', 0, 3, 'A'}},
     {"keypad Enter", "\x1bOM", {13}},
 };
 

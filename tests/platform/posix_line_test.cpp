@@ -13,9 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/line.h"
+#include "platform/posix.h"
+#include "platform/testbackend.h"
 #include "platform/waiting.h"
 
 namespace {
@@ -42,9 +43,7 @@ class PosixLine : public ::testing::Test {
  protected:
   int ours = -1, peer = -1;
   void SetUp() override {
-    backend_install(posix_backend());
-    line_reset_for_test();
-    prog_reset_for_test();
+    tb_reset_real_machine();
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     ours = sv[0];
@@ -52,7 +51,7 @@ class PosixLine : public ::testing::Test {
   }
   void TearDown() override {
     line_close();
-    line_reset_for_test();
+    tb_reset();
     if (ours >= 0) close(ours);
     if (peer >= 0) close(peer);
   }
@@ -240,7 +239,7 @@ TEST_F(PosixLine, SerialDeviceIs8N1AtTheGivenSpeed) {
   char name[256];
   ASSERT_EQ(ttyname_r(p.slave, name, sizeof name), 0);
   ASSERT_TRUE(line_open_device(name, 19200));
-  int fd = line_fd_for_wait();
+  int fd = posix_line_read_fd();
   ASSERT_GE(fd, 0);
   EXPECT_NE(fd, p.slave);  // its own descriptor
   EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);

@@ -19,13 +19,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/posix.h"
 #include "platform/program.h"
+#include "platform/testbackend.h"
 #include "platform/waiting.h"
 #include "support/tempdir.h"
 
@@ -64,10 +64,7 @@ ChildResult run_child(int line_fd, const std::function<void()>& body,
     close(err[0]);
     dup2(err[1], STDERR_FILENO);
     report_fd = rep[1];
-    backend_install(posix_backend());
-    prog_reset_for_test();
-    line_reset_for_test();
-    posix_install_signals();
+    tb_reset_real_machine(true);
     prog_add_exit_proc(exit_proc);
     if (line_fd >= 0 && !line_open_fd(line_fd)) _exit(98);
     ssize_t r = write(report_fd, "R", 1);
@@ -276,10 +273,10 @@ TEST(PosixProgramDir, TheProgramsOwnArgv0DecidesAndAnUnwritableOneGivesWayToHere
 // ---- Clocks ------------------------------------------------------------------------
 
 TEST(PosixClock, WallClockAgreesWithItself) {
-  const PlatformBackend& b = posix_backend();
-  double tod = b.time_of_day();
-  DosTime t = b.time();
-  DosDate d = b.date();
+  tb_reset_real_machine();
+  double tod = clock_time_of_day();
+  DosTime t = clock_time();
+  DosDate d = clock_date();
   EXPECT_GE(tod, 0.0);
   EXPECT_LT(tod, 86400.0);
   double from_parts = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.hundredths / 100.0;
@@ -288,8 +285,9 @@ TEST(PosixClock, WallClockAgreesWithItself) {
   EXPECT_GE(d.year, 2024);
   EXPECT_TRUE(d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.dow >= 0 && d.dow <= 6);
   EXPECT_TRUE(t.hundredths >= 0 && t.hundredths <= 99);
-  double m1 = b.mono(), m2 = b.mono();
+  double m1 = clock_mono(), m2 = clock_mono();
   EXPECT_LE(m1, m2);
+  tb_reset();
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
-// Code page 437 as the PC's text mode shows it: the glyph of every byte (the
-// control range 0x01-0x1F and 0x7F included, since the screen shows them as
-// symbols), and an ASCII stand-in for terminals without UTF-8.
-#include "platform/posix.h"
+#pragma once
+// Code page 437 and Unicode, both ways: the glyph of every byte as the PC's
+// text mode shows it (the control range 0x01-0x1F and 0x7F included, since the
+// screen shows them as symbols), the byte of a glyph, and an ASCII stand-in
+// for terminals without UTF-8. One table for the local display, the picture
+// tool and whatever encodes the screen for a caller.
+//
+// Header only, with no library behind it, so that the platform (which the
+// common unit links) uses it as well.
+#include <cstdint>
+#include <string>
 
-const char32_t CP437_UNICODE[256] = {
+inline constexpr char32_t CP437_UNICODE[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -39,7 +46,7 @@ const char32_t CP437_UNICODE[256] = {
 };
 
 // Box drawing becomes + - |, blocks and shades #, letters lose their accents.
-const char CP437_ASCII[256] = {
+inline constexpr char CP437_ASCII[256] = {
     ' ', 'o', 'o', '*', '*', '*', '*', '*', '*', 'o', 'o', '*', '*', '*', '*', '*',
     '>', '<', '|', '!', 'P', 'S', '_', '|', '^', 'v', '>', '<', 'L', '-', '^', 'v',
     ' ', '!', '"', '#', '$', '%', '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/',
@@ -58,9 +65,28 @@ const char CP437_ASCII[256] = {
     '=', '+', '>', '<', '|', '|', '/', '~', 'o', '.', '.', 'v', 'n', '2', '#', ' ',
 };
 
-int cp437_from_unicode(char32_t u) {
+// The byte whose glyph is `u`, or -1 when code page 437 has none. A space is
+// byte 0x20 (byte 0 and 0xFF show as blanks too, but are never the answer).
+constexpr int cp437_from_unicode(char32_t u) {
   if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
   for (int b = 0; b < 256; ++b)
     if (b != 0 && b != 0x20 && CP437_UNICODE[b] == u) return b;
   return -1;
+}
+
+// The glyph of byte `b` as UTF-8.
+inline std::string cp437_utf8(uint8_t b) {
+  const char32_t u = CP437_UNICODE[b];
+  std::string s;
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
 }
