@@ -44,6 +44,9 @@ extern int InputFg, InputBg;
 inline constexpr int LINE_OPTION_BAD = -2;
 extern int LineHandle;          // -1 none given
 extern std::string LineDevice;  // empty none given
+// The line is a telnet socket whose negotiation the door answers itself
+// (DOOR32.SYS comm type 2 with a descriptor, unless "-R").
+extern bool LineTelnet;
 
 // ---- Message texts (host may replace; at most 50 characters) --------------
 extern std::string MsgTimeLimit, MsgCarrierLost, MsgIdleWarn, MsgIdle;

@@ -29,6 +29,7 @@ int InputFg = 15, InputBg = 1;
 
 int LineHandle = -1;
 std::string LineDevice;
+bool LineTelnet = false;
 
 std::string MsgTimeLimit = " \xFE Time limit exceeded, exiting!";
 std::string MsgCarrierLost = " \xFE Carrier lost, exiting!";
