@@ -354,7 +354,7 @@ void InitDoorkite(int argc, char** argv) {
 
   // 8. Names in proper case. The full names are built from their halves
   // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
-  // gives the caller's full name only.
+  // and DOOR32.SYS give the caller's full name only.
   SysopFirstName = dk::Proper_Name(SysopFirstName);
   SysopLastName = dk::Proper_Name(SysopLastName);
   UserFirstName = dk::Proper_Name(UserFirstName);
