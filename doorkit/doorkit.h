@@ -50,6 +50,9 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
+  // The line is a telnet socket whose negotiation the door answers itself
+  // (DOOR32.SYS comm type 2 with a descriptor, unless "-R").
+  bool LineTelnet = false;
 };
 extern DoorStartupSettings DoorSettings;
 
@@ -82,6 +85,7 @@ inline std::string& ProgramName = DoorSettings.ProgramName;
 inline bool& DoorInitialized = DoorSettings.DoorInitialized;
 inline int& LineHandle = DoorSettings.LineHandle;
 inline std::string& LineDevice = DoorSettings.LineDevice;
+inline bool& LineTelnet = DoorSettings.LineTelnet;
 
 // ---- Settings the host program gives (settings.cpp) -----------------------
 // Set by the host before InitDoorkite (the input colours also while it runs);

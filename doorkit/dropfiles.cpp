@@ -1,9 +1,11 @@
-// The two drop-file layouts a BBS hands a door, DORINFOn.DEF (twelve lines)
-// and DOOR.SYS (of which lines 1-20 are used), and the table of formats.
+// The drop-file layouts a BBS hands a door, DORINFOn.DEF (twelve lines),
+// DOOR.SYS (of which lines 1-20 are used) and DOOR32.SYS (eleven lines), and
+// the table of formats.
 // A file that ends early reads as empty lines, so missing texts are empty and
 // missing numbers 0; no field is ever read past its line.
 #include "doorkit/dropfiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -18,6 +20,7 @@ namespace {
 const DropFormat kDropFormats[] = {
     {0, "DORINFO%d.DEF", ReadDorinfo},
     {'!', "DOOR.SYS", ReadDoorSys},
+    {'3', "DOOR32.SYS", ReadDoor32Sys},
 };
 
 // The run time's "Invalid numeric format".
@@ -153,6 +156,47 @@ DropRead ReadDoorSys(const std::vector<std::string>& lines) {
   d.security_level = static_cast<int>(Low16(*level));
   d.time_allowed = *seconds;
   d.ansi = Line(lines, 20) == "GR";
+  return r;
+}
+
+// DOOR32.SYS, line by line: comm type (0 local, 1 serial, 2 telnet), comm
+// handle, baud rate, BBS software and version, user record number, real name,
+// alias, security level, minutes left, emulation (0 ASCII, 1 ANSI, 2 Avatar,
+// 3 RIP, 4 Max Graphics), node number.
+DropRead ReadDoor32Sys(const std::vector<std::string>& lines) {
+  const std::optional<int64_t> type = ReadInteger(Line(lines, 1));
+  const std::optional<int64_t> baud = ReadInteger(Line(lines, 3));
+  const std::optional<int64_t> level = ReadInteger(Line(lines, 8));
+  const std::optional<double> minutes = ReadReal(Line(lines, 9));
+  if (!type || !baud || !level || !minutes) return Refused(kInvalidNumber);
+  DropRead r;
+  DropInfo& d = r.info;
+  d.whole_names = true;
+  d.comm_type = static_cast<int>(*type);
+  if (*type != 0) {
+    // Serial and telnet callers are remote, as DOOR.SYS's "COM1:". The handle
+    // must be a descriptor number: a blank or missing one names no line
+    // rather than standard input and output, which only "0" does.
+    d.com_port = 1;
+    const std::optional<int64_t> handle = ReadInteger(Line(lines, 2));
+    const bool known = *type == 1 || *type == 2;
+    d.comm_handle = known && handle && *handle >= 0 && !NumberToken(Line(lines, 2)).empty()
+                        ? static_cast<int>(*handle)
+                        : kDropHandleBad;
+  }
+  d.baud_rate = Low16(*baud);
+  // The BBS software (line 4) is not the BBS's name, which the door's own
+  // configuration gives; the record number (line 5) means nothing here.
+  const std::string real_name = Text50(Line(lines, 6));
+  d.user_name = real_name.empty() ? Text50(Line(lines, 7)) : real_name;
+  d.security_level = static_cast<int>(Low16(*level));
+  // At most a day: a larger time is a damaged file, and a negative one is
+  // none left.
+  d.time_allowed = std::clamp(*minutes, 0.0, 24.0 * 60) * 60;
+  const std::optional<int64_t> emulation = ReadInteger(Line(lines, 10));
+  d.ansi = emulation && *emulation >= 1 && *emulation <= 4;
+  const std::optional<int64_t> node = ReadInteger(Line(lines, 11));
+  if (node && *node >= 1 && *node <= 0xFFFF) d.node = static_cast<int>(*node);
   return r;
 }
 

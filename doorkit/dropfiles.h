@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+inline constexpr int kDropHandleNone = -1;
+inline constexpr int kDropHandleBad = -2;
+
 // The caller's data as a drop file gives it, before start-up puts the names in
 // proper case. Fields a format does not carry keep these start values, which
 // are the settings' values before any drop file is read.
@@ -29,6 +32,14 @@ struct DropInfo {
   int security_level = 0;        // 0..65535: the low 16 bits of the file's number
   double time_allowed = 3600;    // seconds
   bool ansi = true;
+  // The connection, for a format that names it (DOOR32.SYS): comm type 0
+  // local, 1 serial, 2 telnet; -1 the format does not say.
+  int comm_type = -1;
+  // The line's descriptor: 0 the door's own standard input and output,
+  // kDropHandleNone when the file names none, kDropHandleBad when the file
+  // names one the door cannot use (not a number, negative, an unknown type).
+  int comm_handle = kDropHandleNone;
+  int node = 0;                  // 0: not given
 };
 
 // What a reader gives: the caller's data, or a refusal that says how start-up
@@ -48,7 +59,7 @@ using DropReader = DropRead (*)(const std::vector<std::string>& lines);
 struct DropFormat {
   // The second character of the option that chooses this format, in upper
   // case; 0 for the format read when no option chooses another. Start-up's
-  // own letters (L, P, N, 1, @, %, S, +, H, D) are not free for a format.
+  // own letters (L, P, N, 1, @, %, S, +, H, D, R) are not free for a format.
   char option;
   // The file's name; "%d" stands for the node number in decimal. The file is
   // looked for in the drop path whatever the letter case of its name.
@@ -60,6 +71,9 @@ struct DropFormat {
 DropRead ReadDorinfo(const std::vector<std::string>& lines);
 // DOOR.SYS: lines 1-20 used, the caller's name whole.
 DropRead ReadDoorSys(const std::vector<std::string>& lines);
+// DOOR32.SYS: eleven lines, the connection's kind and descriptor, the
+// caller's name whole, the time in minutes and the node.
+DropRead ReadDoor32Sys(const std::vector<std::string>& lines);
 
 // Every format the door reads, the default one first.
 std::span<const DropFormat> DropFormats();

@@ -159,9 +159,16 @@ void LocalModePrompts() {
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
+// What the command line chose that a drop file does not override.
+struct CommandLineChoices {
+  bool node = false;       // -N
+  bool line = false;       // -H or -D: the line, whatever the file names
+  bool no_telnet = false;  // -R: the BBS keeps serving the socket it passes
+};
+
 // The one place where a drop file's data becomes the door settings. Every
 // field is written: those the format does not carry keep their start values.
-void ApplyDropInfo(const DropInfo& d) {
+void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   BbsName = d.bbs_name;
   SysopFirstName = d.sysop_first_name;
   SysopLastName = d.sysop_last_name;
@@ -175,6 +182,22 @@ void ApplyDropInfo(const DropInfo& d) {
   SecurityLevel = d.security_level;
   TimeAllowed = d.time_allowed;
   AnsiEnabled = d.ansi;
+  if (d.node != 0 && !given.node) NodeNumber = d.node;
+  // The file's own line (DOOR32.SYS). A descriptor the door was not started
+  // with is none the BBS passed: by now it may even be one the door opened.
+  if (d.comm_handle != kDropHandleNone && !given.line) {
+    if (d.comm_handle == kDropHandleBad ||
+        (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
+      LineHandle = LINE_OPTION_BAD;
+    else if (d.comm_handle > 0)
+      LineHandle = d.comm_handle;
+    // Handle 0 is standard input and output, byte-transparent: a BBS that
+    // writes it speaks telnet itself.
+    if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
+    // A line that is not stdio leaves the terminal to the SysOp, as -H does;
+    // a refusal is then shown there.
+    if (LineHandle != -1) display_start();
+  }
 }
 
 }  // namespace
@@ -187,6 +210,7 @@ void InitDoorkite(int argc, char** argv) {
   // 1. The kit's exit procedure first, so that every later failure is tidied.
   prog_add_exit_proc(DoorExitProc);
   bool local = false, force_dorinfo1 = false;
+  CommandLineChoices given;
   const DropFormat* drop_format = &DefaultDropFormat();
   double slice_hundredths = 100;  // "-S": every second unless given
 
@@ -218,6 +242,7 @@ void InitDoorkite(int argc, char** argv) {
         break;
       case 'N':
         NodeNumber = dk::Str_To_Int(third);
+        given.node = true;
         break;
       case '1':
         force_dorinfo1 = true;
@@ -236,16 +261,24 @@ void InitDoorkite(int argc, char** argv) {
         OS2SleepValue = dk::Str_To_Int(third);
         break;
       case 'H': {
+        // Only a descriptor the door was started with can be the caller's:
+        // a closed one may by now be one the door opened itself.
         int32_t fd = dk::Str_To_Long(rest);
-        LineHandle = fd >= 0 ? fd : LINE_OPTION_BAD;
+        LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
+        given.line = true;
         break;
       }
       case 'D':
         LineDevice = rest;
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
+        given.line = true;
+        break;
+      case 'R':
+        given.no_telnet = true;
         break;
       default:
-        // A drop-file format's own letter ("-!" DOOR.SYS); the last one given counts.
+        // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
+        // the last one given counts.
         if (const DropFormat* f =
                 DropFormatFor(static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])))))
           drop_format = f;
@@ -287,7 +320,7 @@ void InitDoorkite(int argc, char** argv) {
   if (!local) {
     const DropRead read = drop_format->read(drop_lines);
     if (read.run_error != 0) prog_run_error(read.run_error);
-    ApplyDropInfo(read.info);
+    ApplyDropInfo(read.info, given);
     whole_names = read.info.whole_names;
   } else {
     LocalModePrompts();
@@ -295,7 +328,7 @@ void InitDoorkite(int argc, char** argv) {
 
   // 8. Names in proper case. The full names are built from their halves
   // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
-  // gives the caller's full name only.
+  // and DOOR32.SYS give the caller's full name only.
   SysopFirstName = dk::Proper_Name(SysopFirstName);
   SysopLastName = dk::Proper_Name(SysopLastName);
   UserFirstName = dk::Proper_Name(UserFirstName);

@@ -1,9 +1,12 @@
-// The program's place in the system: its directory, the environment and the
-// processor's time slice.
+// The program's place in the system: the descriptors it was started with, its
+// directory, the environment and the processor's time slice.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bitset>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -18,7 +21,39 @@ bool is_executable_file(const std::string& p) {
   return stat(p.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(p.c_str(), X_OK) == 0;
 }
 
+// Descriptors below this are noted at start. The program's own opens take
+// the lowest free numbers, a few dozen at most, so one at or above it that is
+// open now was open at start as well.
+constexpr int kNotedFds = 1024;
+std::bitset<kNotedFds> open_at_start;
+bool fds_noted = false;
+
+bool fd_open_now(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
 }  // namespace
+
+void prog_note_open_fds() {
+  if (fds_noted) return;
+  fds_noted = true;
+  for (int fd = 0; fd < kNotedFds; ++fd) open_at_start[fd] = fd_open_now(fd);
+  // An open takes the lowest free number: going up from 0, each one lands on
+  // the stream it stands in for.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (open_at_start[fd]) continue;
+    int got = open("/dev/null", O_RDWR);
+    if (got > fd) {
+      dup2(got, fd);
+      close(got);
+    }
+  }
+}
+
+bool prog_fd_open_at_start(int fd) {
+  if (fd < 0) return false;
+  if (backend().finish != posix_backend().finish) return true;
+  if (!fds_noted || fd >= kNotedFds) return fd_open_now(fd);
+  return open_at_start[fd];
+}
 
 std::string posix_program_dir(const std::string& argv0, const std::string& path) {
   if (argv0.empty()) return "./";

@@ -50,6 +50,7 @@ std::string hex4(unsigned v) {
 }  // namespace
 
 void prog_start(int argc, char** argv) {
+  prog_note_open_fds();
   if (argc > 0 && argv != nullptr && argv[0] != nullptr) argv0 = argv[0];
   if (!started) {
     started = true;

@@ -10,6 +10,19 @@
 // is run-time error 203) and resets the model.
 void prog_start(int argc, char** argv);
 
+// The descriptors the program was started with (posix_program.cpp). Called by
+// prog_start before anything else, so before the program opens anything of
+// its own: notes which descriptors are open, then opens each closed one of 0,
+// 1 and 2 on /dev/null, so that no later open takes a standard stream's
+// number. Only the first call notes.
+void prog_note_open_fds();
+// Whether `fd` was open when the note was taken: a descriptor the program was
+// handed (a caller's socket) rather than one it opened itself since (its
+// self-pipe, a file). False for a negative `fd`; before any note, whether it
+// is open now. Under the test backend, whose line is the scripted caller
+// whatever is opened, every descriptor counts as handed.
+bool prog_fd_open_at_start(int fd);
+
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();
 void prog_add_exit_proc(ExitProc p);

@@ -252,7 +252,7 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
       EXPECT_EQ(f.option, 0);
       continue;
     }
-    EXPECT_EQ(std::string("LPN1@%S+HD").find(f.option), std::string::npos);
+    EXPECT_EQ(std::string("LPN1@%S+HDR").find(f.option), std::string::npos);
     EXPECT_TRUE(letters.insert(f.option).second);
     EXPECT_EQ(DropFormatFor(f.option), &f);
   }
@@ -260,6 +260,7 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
   EXPECT_EQ(DropFileName(DefaultDropFormat(), 2), "DORINFO2.DEF");
   EXPECT_EQ(DropFileName(DefaultDropFormat(), -1), "DORINFO-1.DEF");
   EXPECT_EQ(DropFileName(*DropFormatFor('!'), 2), "DOOR.SYS");
+  EXPECT_EQ(DropFileName(*DropFormatFor('3'), 2), "DOOR32.SYS");
 }
 
 // Start-up applies what the reader gives: the names in proper case, the full

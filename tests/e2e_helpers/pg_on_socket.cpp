@@ -1,8 +1,9 @@
 // Starts a program with the caller's line on a Unix socket, as a BBS hands a
 // door its connection:
-//   pg_on_socket [--small-send-buffer] SOCKET-PATH FD PROGRAM [ARGS...]
+//   pg_on_socket [--small-send-buffer] [--no-h] SOCKET-PATH FD PROGRAM [ARGS...]
 // connects to SOCKET-PATH, puts the connection on descriptor FD and runs
-// PROGRAM -HFD ARGS... in its place. With --small-send-buffer the program's
+// PROGRAM -HFD ARGS... in its place (with --no-h PROGRAM ARGS..., for a
+// program told the descriptor by its drop file). With --small-send-buffer the program's
 // side of the socket sends through a buffer as small as the system allows, so
 // that a caller who stops reading stalls the program's output after a few
 // kilobytes (as a vanished caller on a TCP connection does).
@@ -22,8 +23,13 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  const bool no_h = argc > 1 && std::strcmp(argv[1], "--no-h") == 0;
+  if (no_h) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: pg_on_socket [--small-send-buffer] SOCKET-PATH FD PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: pg_on_socket [--small-send-buffer] [--no-h] SOCKET-PATH FD PROGRAM [ARGS...]\n");
     return 2;
   }
   int fd = std::atoi(argv[2]);
@@ -49,7 +55,8 @@ int main(int argc, char** argv) {
     close(s);
   }
   std::string h = "-H" + std::to_string(fd);
-  std::vector<char*> args = {argv[3], h.data()};
+  std::vector<char*> args = {argv[3]};
+  if (!no_h) args.push_back(h.data());
   for (int i = 4; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   execv(argv[3], args.data());

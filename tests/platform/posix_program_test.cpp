@@ -270,6 +270,37 @@ TEST(PosixProgramDir, TheProgramsOwnArgv0DecidesAndAnUnwritableOneGivesWayToHere
   }
 }
 
+// ---- The descriptors the program was started with ------------------------------
+
+// Only a descriptor open before the note counts as handed to the program: not
+// one closed then, nor one the program opens later on its number; a closed
+// standard input is filled with /dev/null so that no later open lands there.
+TEST(PosixProgramFds, TheNoteTellsHandedDescriptorsFromTheProgramsOwn) {
+  ChildResult r = run_child(-1, [] {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) _exit(10);
+    const int closed = open("/dev/null", O_RDONLY);
+    close(closed);
+    close(STDIN_FILENO);
+    prog_note_open_fds();
+    struct stat in, null;
+    if (fstat(STDIN_FILENO, &in) != 0 || stat("/dev/null", &null) != 0 || in.st_rdev != null.st_rdev)
+      _exit(11);
+    if (prog_fd_open_at_start(STDIN_FILENO)) _exit(12);  // it was closed when noted
+    if (!prog_fd_open_at_start(pair[0]) || !prog_fd_open_at_start(pair[1])) _exit(13);
+    if (!prog_fd_open_at_start(STDERR_FILENO)) _exit(14);
+    if (prog_fd_open_at_start(closed) || prog_fd_open_at_start(-1) || prog_fd_open_at_start(5000))
+      _exit(15);
+    const int own = open("/dev/null", O_RDONLY);  // takes the lowest free number
+    if (own != closed || prog_fd_open_at_start(own)) _exit(16);
+    prog_note_open_fds();  // a second call notes nothing new
+    if (prog_fd_open_at_start(own)) _exit(17);
+    prog_halt(0);
+  });
+  ASSERT_TRUE(WIFEXITED(r.status));
+  EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.stderr_text;
+}
+
 // ---- Clocks ------------------------------------------------------------------------
 
 TEST(PosixClock, WallClockAgreesWithItself) {
