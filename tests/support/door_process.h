@@ -26,10 +26,12 @@ struct DoorProcess {
   bool exited = false, stopped = false;
   CallerLine caller;
 
-  // Starts "./pelgrim -H5 -P.". `file_size_limit` > 0 caps the size of any
+  // Starts "./pelgrim -H5 -P." and `args`. `file_size_limit` > 0 caps the size of any
   // file it writes (a write past it fails with EFBIG, SIGXFSZ ignored), as a
   // full disk does; `env` is set in the child only.
-  bool Start(long file_size_limit = 0, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  // `args` come after "-H5 -P.".
+  bool Start(long file_size_limit = 0, const std::vector<std::pair<std::string, std::string>>& env = {},
+             const std::vector<std::string>& args = {}) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     pid = fork();
@@ -50,7 +52,10 @@ struct DoorProcess {
         rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      execl("./pelgrim", "./pelgrim", "-H5", "-P.", static_cast<char*>(nullptr));
+      std::vector<const char*> argv = {"./pelgrim", "-H5", "-P."};
+      for (const auto& a : args) argv.push_back(a.c_str());
+      argv.push_back(nullptr);
+      execv("./pelgrim", const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(ends[1]);
