@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,15 @@ int open_error(int e, const std::string& name) {
   }
 }
 
+// Test hook: PG_TEST_STOP_BEFORE_WRITE=N stops the program (SIGSTOP) before
+// its N-th file write, so that a test can kill it at that exact point.
+void stop_before_write_if_asked() {
+  static long left = std::atol(prog_getenv("PG_TEST_STOP_BEFORE_WRITE").c_str());
+  if (left > 0 && --left == 0) ::kill(::getpid(), SIGSTOP);
+}
+
 bool write_all(int fd, const void* buf, size_t n) {
+  stop_before_write_if_asked();
   auto p = static_cast<const uint8_t*>(buf);
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);

@@ -223,8 +223,9 @@ std::string caller_read_until(CallerSocket& c, const std::string& text, double t
   return got;
 }
 
+// A door that has already hung up must fail the write, not kill the test.
 void caller_write(CallerSocket& c, const std::string& bytes) {
-  ssize_t r = write(c.fd, bytes.data(), bytes.size());
+  ssize_t r = send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   (void)r;
 }
 
