@@ -39,8 +39,9 @@ inline TbOptions FuzzTodayOptions() {
   return o;
 }
 
-// The number of open descriptors; a target compares it before and after an
-// input, so that a reader which leaves its file open is a finding.
+// The number of open descriptors; a target compares it at the start and the
+// end of one input, so that a reader which leaves its file open is a finding.
+// (Between inputs libFuzzer itself may hold a corpus file or folder open.)
 inline int FuzzOpenDescriptors() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/fd")) {

@@ -23,7 +23,7 @@ long FileSize() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzEnterDir();
-  static const int descriptors = FuzzOpenDescriptors();
+  const int descriptors = FuzzOpenDescriptors();
   FuzzWriteFile(HIGH_SCORE_FILE, FuzzBytes(data, size));
   const bool whole = size >= static_cast<size_t>(SCORE_RECORDS) * SCORE_RECORD_BYTES;
   const std::function<void()> steps[] = {

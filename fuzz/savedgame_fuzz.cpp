@@ -27,7 +27,7 @@ long FileSize() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   FuzzEnterDir();
-  static const int descriptors = FuzzOpenDescriptors();
+  const int descriptors = FuzzOpenDescriptors();
   const long before = static_cast<long>(size - 1);
   FuzzWriteFile(kSaveFile, FuzzBytes(data + 1, size - 1));
   FuzzDoorStart();
