@@ -244,6 +244,15 @@ void InitDoorkite(int argc, char** argv) {
         LineDevice = rest;
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         break;
+      case 'T':
+        LineTelnet = true;
+        break;
+      case 'U':
+        LineUtf8 = true;
+        break;
+      case 'A':
+        LineUtf8Detect = true;
+        break;
       default:
         // A drop-file format's own letter ("-!" DOOR.SYS); the last one given counts.
         if (const DropFormat* f =
@@ -320,6 +329,10 @@ void InitDoorkite(int argc, char** argv) {
       ShowLineFailure();
       prog_halt(0);
     }
+    // Telnet's offers first, so that a client is in character mode before
+    // it is asked anything; then the UTF-8 probe.
+    DoorLineStart();
+    DoorDetectUtf8();
   } else {
     // A drop file naming COM0 runs locally: the SysOp's screen is free.
     display_start();

@@ -79,7 +79,7 @@ TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
     GameState.Level = 2;
     ASSERT_EQ(Run(), TB_RETURNED);
     std::string out = Take();
-    EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
+    EXPECT_EQ(out, "\x1b[2J\x1b[H" + Fg(12) + "System error, aborting game\r\n");
     EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
     EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
     EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
