@@ -2,6 +2,7 @@
 // handling, and what each item leaves behind.
 #include "engine/play_fixture.h"
 #include "shell_fixture.h"
+#include "support/vt_screen.h"
 
 namespace {
 
@@ -75,6 +76,18 @@ TEST_F(MenuTest, ScreenLayout) {
 
 // The bytes of every row but the banner's letters, in the order they go out,
 // with colours that tell the four settings apart.
+// In UTF-8 mode a VT-style terminal shows the title and the main menu as
+// the PC terminal shows the default stream: the divider row that relies on
+// the wrap in column 80 and every row after it in their places.
+TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
+  RemoteCaller();
+  LineUtf8 = true;
+  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
+  VtScreen vt;
+  VtFeed(vt, Output());
+  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+}
+
 TEST_F(MenuTest, ScreenBytes) {
   HighliteColor = 14;
   TextColor = 3;
