@@ -12,10 +12,15 @@
 //
 // Texts are byte strings of code page 437. Limits of the door settings (50
 // characters and so on) are kept by the code that fills them.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "doorkit/callerinput.h"
+#include "doorkit/telnet.h"
+#include "doorkit/utf8.h"
 
 // Every record of the kit back to its start values (settings, run state, the
 // renderer). For the start of each test and fuzz run; a door calls it never,
@@ -50,9 +55,11 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
-  // The line is a telnet socket whose negotiation the door answers itself
-  // (DOOR32.SYS comm type 2 with a descriptor, unless "-R").
-  bool LineTelnet = false;
+  // The caller's terminal and protocol: "-T" telnet on the line (also a
+  // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
+  // terminal, "-A" find out at the start whether it is one (the probe then
+  // sets LineUtf8).
+  bool LineTelnet = false, LineUtf8 = false, LineUtf8Detect = false;
 };
 extern DoorStartupSettings DoorSettings;
 
@@ -86,6 +93,8 @@ inline bool& DoorInitialized = DoorSettings.DoorInitialized;
 inline int& LineHandle = DoorSettings.LineHandle;
 inline std::string& LineDevice = DoorSettings.LineDevice;
 inline bool& LineTelnet = DoorSettings.LineTelnet;
+inline bool& LineUtf8 = DoorSettings.LineUtf8;
+inline bool& LineUtf8Detect = DoorSettings.LineUtf8Detect;
 
 // ---- Settings the host program gives (settings.cpp) -----------------------
 // Set by the host before InitDoorkite (the input colours also while it runs);
@@ -156,12 +165,49 @@ extern DoorOutputState DoorOutput;
 // Every byte for the caller's line leaves through DoorLineSend, and every byte
 // from the caller enters through DoorLineReceive. Both do nothing in local
 // mode (DoorLineReceive gives -1, DoorLineWaiting false).
+//
+// Out: each ESC[2J is followed by ESC[H (a VT-style terminal does not home on
+// the clear), then code page 437 becomes UTF-8 while LineUtf8 is set, then
+// telnet's escaping while LineTelnet is set. In: telnet's commands are taken
+// out (answers go back to the client at once), UTF-8 becomes code page 437
+// keys, and what terminals send is normalised (callerinput.h).
 void DoorLineSend(const uint8_t* bytes, size_t n);
 void DoorLineSend(const std::string& bytes);
-// True when DoorLineReceive has a byte to give. Never blocks.
+// True when DoorLineReceive has a byte to give. Never blocks. Takes what the
+// line has into the stages, and releases bytes held for a sequence once the
+// line has been quiet long enough.
 bool DoorLineWaiting();
 // The caller's next byte, or -1 when none is waiting.
 int DoorLineReceive();
+// The opening of the line's protocol: telnet's offers, with LineTelnet.
+void DoorLineStart();
+// Bytes past the UTF-8 encoder (the probe's own UTF-8), still through telnet.
+void DoorLineSendPlain(const std::string& bytes);
+// The stages' state: the machines of both directions and the keys they have
+// ready for DoorLineReceive.
+struct DoorLineState {
+  size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
+  Utf8Encoder encoder;
+  TelnetState telnet;
+  Utf8Decoder decoder;
+  CallerInput input;
+  std::string keys;    // ready for DoorLineReceive, from keys_at on
+  size_t keys_at = 0;
+  double release_due = INFINITY;  // monotonic time to release held bytes
+};
+extern DoorLineState DoorLine;
+// Drops what the stages and the line hold of the caller's input.
+void DoorLinePurgeInput();
+// The probe asks for a cursor report: while `waiting`, a report is kept for
+// DoorLineTakeReport instead of being dropped.
+void DoorLineProbeWaiting(bool waiting);
+bool DoorLineTakeReport(int& row, int& col);
+// Bytes held for an undecided sequence go on as keys now (a probe whose wait
+// has ended counts the line as quiet).
+void DoorLineRelease();
+// The monotonic time at which held bytes are due to be released (infinite
+// when nothing is held): a wait for the line wakes then.
+double DoorLineReleaseDue();
 
 // ---- Local ANSI renderer (renderer.cpp) -----------------------------------
 // A byte-in, cells-out machine over the console model: the sequence being
@@ -237,6 +283,10 @@ bool DoorCarrier();
 void DoorHangUp();
 void DoorFossilControl(int what);
 bool DoorDetectAnsi();
+// With LineUtf8Detect: asks the terminal whether it draws UTF-8 and sets
+// LineUtf8 by its answer; no answer within kUtf8ProbeTime is code page 437.
+inline constexpr double kUtf8ProbeTime = 2.0;  // seconds
+void DoorDetectUtf8();
 // Start-up of the line for ComPort >= 1; false when it cannot be used.
 bool DoorLineInit();
 int LineParamCode(unsigned baud);

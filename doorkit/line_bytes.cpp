@@ -1,30 +1,163 @@
 // The caller's bytes, both ways. Every byte the kit sends to the caller's line
 // leaves through DoorLineSend, and every byte from the caller enters through
-// DoorLineReceive, so that a stage between the door and the line has one
-// place to sit: an encoder for the caller's terminal (code page 437 to UTF-8)
-// on the way out, a protocol (telnet's commands and escaped bytes) both ways.
-// Today the bytes pass as they are. The local screen never sees these bytes:
-// it is drawn from the door's own code page 437 text by the renderer.
+// DoorLineReceive; the stages between the door and the line sit here.
+//
+// Out, in this order: ESC[H after each ESC[2J (on every line: a PC-style
+// terminal homes on the clear already and takes it without change); the
+// UTF-8 encoder with LineUtf8; telnet's escaping with LineTelnet.
+// In, in this order: telnet's receiver with LineTelnet, whose answers go back
+// to the client as they are (past the encoder and the escaping); the UTF-8
+// decoder with LineUtf8; the normalisation of what terminals send, on every
+// line. Without the options the bytes pass as they are, apart from that
+// ESC[H and the normalisation. The local screen never sees these bytes: it
+// is drawn from the door's own code page 437 text by the renderer.
+#include <string_view>
+
 #include "doorkit/doorkit.h"
+#include "platform/clock.h"
 #include "platform/line.h"
+
+DoorLineState DoorLine;
+
+namespace {
+
+constexpr std::string_view kClear = "\x1b[2J";
+constexpr size_t kReadMax = 512;  // bytes taken from the line at a time
+
+// The last stage out: telnet's escaping, then the line.
+void ToLine(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (LineTelnet) {
+    std::string out;
+    TelnetSend(DoorLine.telnet, bytes, out);
+    line_send(out);
+  } else {
+    line_send(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+}
+
+// Follows the clear through the door's bytes; true when `c` completes one.
+bool ClearEnds(uint8_t c) {
+  size_t& m = DoorLine.clear_matched;
+  if (c == static_cast<uint8_t>(kClear[m])) {
+    if (++m < kClear.size()) return false;
+    m = 0;
+    return true;
+  }
+  m = c == 0x1B ? 1 : 0;
+  return false;
+}
+
+// The keys of `bytes` from the line, through the input stages.
+void Take(std::string_view bytes) {
+  std::string data, reply;
+  if (LineTelnet) {
+    TelnetReceive(DoorLine.telnet, bytes, data, reply);
+    line_send(reply);  // answers to the client, as they are
+    bytes = data;
+  }
+  std::string decoded;
+  if (LineUtf8) {
+    Utf8Decode(DoorLine.decoder, bytes, decoded);
+    bytes = decoded;
+  }
+  CallerInputFeed(DoorLine.input, bytes, DoorLine.keys);
+}
+
+// Ready keys are kept from keys_at on; the used part goes once all is used.
+bool KeysReady() {
+  if (DoorLine.keys_at < DoorLine.keys.size()) return true;
+  DoorLine.keys.clear();
+  DoorLine.keys_at = 0;
+  return false;
+}
+
+// Takes what the line has into the stages; releases held bytes once the
+// line has been quiet for kCallerInputQuiet since the last byte came.
+void Pump() {
+  std::string bytes;
+  int c;
+  while (bytes.size() < kReadMax && (c = line_receive()) >= 0) bytes += static_cast<char>(c);
+  double now = clock_mono();
+  if (!bytes.empty()) {
+    Take(bytes);
+    DoorLine.release_due = now + kCallerInputQuiet;
+  } else if (now >= DoorLine.release_due) {
+    CallerInputRelease(DoorLine.input, DoorLine.keys);
+  }
+  if (!CallerInputHolding(DoorLine.input)) DoorLine.release_due = INFINITY;
+}
+
+}  // namespace
 
 void DoorLineSend(const uint8_t* bytes, size_t n) {
   if (DoorIsLocal()) return;
-  line_send(bytes, n);
+  std::string door;
+  door.reserve(n + 3);
+  for (size_t i = 0; i < n; ++i) {
+    door += static_cast<char>(bytes[i]);
+    if (ClearEnds(bytes[i])) door += "\x1b[H";
+  }
+  if (LineUtf8) {
+    std::string utf8;
+    Utf8Encode(DoorLine.encoder, door, utf8);
+    ToLine(utf8);
+  } else {
+    ToLine(door);
+  }
 }
 
 void DoorLineSend(const std::string& bytes) {
   DoorLineSend(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-// A stage that holds back bytes (half a telnet command) answers here for the
-// bytes it has ready, not for the line's.
+void DoorLineSendPlain(const std::string& bytes) {
+  if (DoorIsLocal()) return;
+  ToLine(bytes);
+}
+
 bool DoorLineWaiting() {
   if (DoorIsLocal()) return false;
-  return line_data_waiting();
+  if (KeysReady()) return true;
+  Pump();
+  return KeysReady();
 }
 
 int DoorLineReceive() {
-  if (DoorIsLocal()) return -1;
-  return line_receive();
+  if (!DoorLineWaiting()) return -1;
+  return static_cast<uint8_t>(DoorLine.keys[DoorLine.keys_at++]);
 }
+
+void DoorLineStart() {
+  if (DoorIsLocal() || !LineTelnet) return;
+  line_send(TelnetStart(DoorLine.telnet));
+}
+
+void DoorLinePurgeInput() {
+  if (DoorIsLocal()) return;
+  line_purge_input();
+  DoorLine.keys.clear();
+  DoorLine.keys_at = 0;
+  DoorLine.input.held.clear();
+  DoorLine.input.after_cr = false;
+  DoorLine.input.has_report = false;
+  DoorLine.release_due = INFINITY;
+}
+
+void DoorLineProbeWaiting(bool waiting) {
+  DoorLine.input.probe_waiting = waiting;
+  if (waiting) DoorLine.input.has_report = false;
+}
+
+bool DoorLineTakeReport(int& row, int& col) {
+  return CallerInputTakeReport(DoorLine.input, row, col);
+}
+
+void DoorLineRelease() {
+  if (DoorIsLocal()) return;
+  Pump();
+  CallerInputRelease(DoorLine.input, DoorLine.keys);
+  DoorLine.release_due = INFINITY;
+}
+
+double DoorLineReleaseDue() { return DoorIsLocal() ? INFINITY : DoorLine.release_due; }

@@ -78,7 +78,11 @@ void DoorSendChar(uint8_t c) {
 }
 
 void DoorSend(const std::string& text) {
-  for (char c : text) DoorSendChar(static_cast<uint8_t>(c));
+  // The text goes to the line whole, so that the line's stages see a CR with
+  // what follows it; the local echo is as DoorSendChar's.
+  DoorLineSend(text);
+  for (char c : text)
+    if (c != 7) RenderLocal(static_cast<uint8_t>(c));
   TimeSliceCheck();
   if (FlushAfterWrite && ComPort != 0) line_flush();
 }

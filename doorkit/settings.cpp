@@ -14,4 +14,5 @@ void DoorKitReset() {
   DoorTasker = {};
   DoorConsole = {};
   DoorErrors = {};
+  DoorLine = {};
 }

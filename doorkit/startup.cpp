@@ -276,6 +276,15 @@ void InitDoorkite(int argc, char** argv) {
       case 'R':
         given.no_telnet = true;
         break;
+      case 'T':
+        LineTelnet = true;
+        break;
+      case 'U':
+        LineUtf8 = true;
+        break;
+      case 'A':
+        LineUtf8Detect = true;
+        break;
       default:
         // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
         // the last one given counts.
@@ -353,6 +362,10 @@ void InitDoorkite(int argc, char** argv) {
       ShowLineFailure();
       prog_halt(0);
     }
+    // Telnet's offers first, so that a client is in character mode before
+    // it is asked anything; then the UTF-8 probe.
+    DoorLineStart();
+    DoorDetectUtf8();
   } else {
     // A drop file naming COM0 runs locally: the SysOp's screen is free.
     display_start();

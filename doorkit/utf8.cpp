@@ -136,8 +136,7 @@ void Sequence(Utf8Encoder& e, char final, std::string& out) {
 
 }  // namespace
 
-// The one place the door kit reads the code page 437 table (kept by the
-// platform until the common unit holds it).
+// The one place the encoder reads the code page 437 table of the common unit.
 char32_t CallerGlyph(uint8_t b) { return CP437_UNICODE[b]; }
 
 void Utf8EncoderReset(Utf8Encoder& e) { e = Utf8Encoder(); }
@@ -180,12 +179,6 @@ void Utf8Encode(Utf8Encoder& e, std::string_view cp437, std::string& out) {
 
 void Utf8DecoderReset(Utf8Decoder& d) { d = Utf8Decoder(); }
 
-int Cp437HighByteOf(char32_t u) {
-  for (int b = 0x80; b <= 0xFF; ++b)
-    if (CallerGlyph(static_cast<uint8_t>(b)) == u) return b;
-  return -1;
-}
-
 void Utf8Decode(Utf8Decoder& d, std::string_view utf8, std::string& keys) {
   for (char ch : utf8) {
     auto b = static_cast<uint8_t>(ch);
@@ -196,8 +189,10 @@ void Utf8Decode(Utf8Decoder& d, std::string_view utf8, std::string& keys) {
         char32_t u = d.code;
         bool valid = u >= d.least && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
         if (valid) {
-          int k = u < 0x80 ? static_cast<int>(u) : Cp437HighByteOf(u);
-          if (k >= 0) keys += static_cast<char>(k);
+          // A glyph of the control range would arrive as a control: only
+          // the bytes above 0x7F stand for characters beyond ASCII.
+          int k = u < 0x80 ? static_cast<int>(u) : cp437_from_unicode(u);
+          if (u < 0x80 || k >= 0x80) keys += static_cast<char>(k);
         }
         continue;
       }

@@ -55,9 +55,6 @@ void Utf8DecoderReset(Utf8Decoder& d);
 
 void Utf8Decode(Utf8Decoder& d, std::string_view utf8, std::string& keys);
 
-// The code page 437 byte above 0x7F that shows `u`, or -1.
-int Cp437HighByteOf(char32_t u);
-
 // ---- The logon probe ------------------------------------------------------
 // The probe: CR, two characters of three UTF-8 bytes each, a request for the
 // cursor position (ESC[6n, ECMA-48 device status report), then CR (twice),

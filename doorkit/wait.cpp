@@ -31,12 +31,23 @@ unsigned DoorWait(unsigned events, double deadline, bool watch_hangup) {
   // on, it is left out, or every later wait would return at once.
   bool watch = watch_hangup && !DoorWatch.HangupSeen;
   if (watch) events |= WAIT_HANGUP;
-  unsigned got = wait_for(events, deadline);
-  if (watch && (got & WAIT_HANGUP)) {
-    DoorWatch.HangupSeen = true;
-    DoorCheck();  // ends the program while the carrier is watched
+  for (;;) {
+    // The line's stages may have keys ready that the line no longer shows,
+    // or hold bytes that go on as keys once the line has been quiet: the
+    // wait then wakes at the release and goes on to its deadline if the
+    // release gave no key.
+    bool line = (events & WAIT_LINE) != 0;
+    if (line && DoorLineWaiting()) return WAIT_LINE;
+    double release = line ? DoorLineReleaseDue() : WAIT_FOREVER;
+    bool for_release = release < deadline;
+    unsigned got = wait_for(events, for_release ? release : deadline);
+    if (watch && (got & WAIT_HANGUP)) {
+      DoorWatch.HangupSeen = true;
+      DoorCheck();  // ends the program while the carrier is watched
+    }
+    if (got == WAIT_TIMEOUT && for_release) continue;
+    return got;
   }
-  return got;
 }
 
 bool DoorWaitForInput(double mono_deadline) {

@@ -79,6 +79,20 @@ TEST_F(LineTest, SilentTerminalIsNotAnsi) {
   EXPECT_EQ(tb_line_output(), "\x1b[6n\x1b[6n");
 }
 
+// A client in line mode sends the report only with the next Enter: long
+// after the probe, and it must not reach the game as keys.
+TEST_F(LineTest, LateReplyIsNotTakenAsKeys) {
+  StartRemote();
+  tb_caller_at(5.0, "\x1b[12;40R\r\n");
+  bool ansi = true;
+  ASSERT_EQ(tb_run([&] { ansi = DoorDetectAnsi(); }), TB_RETURNED) << tb_stuck_reason();
+  EXPECT_FALSE(ansi);
+  int key = -1;
+  ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED) << tb_stuck_reason();
+  EXPECT_EQ(key, '\r');
+  EXPECT_FALSE(CharWaiting());
+}
+
 // Typed keys before and during the probe are collected and thrown away.
 TEST_F(LineTest, KeysTypedDuringTheProbeAreDiscarded) {
   StartRemote();

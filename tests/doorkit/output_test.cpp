@@ -110,7 +110,7 @@ TEST(Output, CursorAndClearWithoutAnsi) {
   EXPECT_EQ(con_wherey(), 1);
   AnsiEnabled = true;
   DoorClrScr();
-  EXPECT_EQ(Sent(), E + "[2J");
+  EXPECT_EQ(Sent(), E + "[2J" + E + "[H");
 }
 
 TEST(Output, ClearEolLocally) {

@@ -290,7 +290,8 @@ TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
   EXPECT_EQ(ExitCode(), 0);
 }
 
-// Control bytes, bytes 0x80-0xFF, long runs and broken escape sequences in
+// Control bytes (other than the keys of the fields: Enter as CR or LF, Esc,
+// Backspace, Ctrl-Y), bytes 0x80-0xFF, long runs and broken escape sequences in
 // every prompt of a game. None of them ends the door or draws anything of its
 // own: the menu redraws its bar, the codeword field echoes only what fits,
 // the other prompts wait for their key.
@@ -299,7 +300,7 @@ TEST_F(CallerGame, HostileBytesStayInTheirFields) {
   if (HasFatalFailure()) return;
   std::string junk;
   for (int c = 1; c < 32; c++)
-    if (c != 13 && c != 27 && c != 8 && c != 25) junk += static_cast<char>(c);
+    if (c != 13 && c != 10 && c != 27 && c != 8 && c != 25) junk += static_cast<char>(c);
   for (int c = 0x80; c <= 0xFF; c++) junk += static_cast<char>(c);
   junk += std::string(3000, 'x');
 
@@ -389,7 +390,7 @@ TEST(CallerOnStdio, TitleMenuAndQuitOnTheProgramsOwnStdio) {
   auto name_line = [](const std::string& label, const std::string& value) {
     return PROMPT + " \xFE " + HI + label + BAR + "[" + PROMPT + value + BAR + "]\r\n";
   };
-  const std::string title = " \r\n" + Esc("[0;37m") + Esc("[40m") + Esc("[2J") + HI + " Pelgrim v1.20b\r\n" +
+  const std::string title = " \r\n" + Esc("[0;37m") + Esc("[40m") + Esc("[2J") + Esc("[H") + HI + " Pelgrim v1.20b\r\n" +
                             rule + PROMPT + " \xFE " + HI + "Initializing Pelgrim files... \r\n" +
                             name_line("SysOp Name    : ", "Admin Sysop") +
                             name_line("BBS Name      : ", "The Door BBS") + rule;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "play_fixture.h"
+#include "support/vt_screen.h"
 
 namespace play_test {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
     GameState.Level = 2;
     ASSERT_EQ(Run(), TB_RETURNED);
     std::string out = Take();
-    EXPECT_EQ(out, "\x1b[2J" + Fg(12) + "System error, aborting game\r\n");
+    EXPECT_EQ(out, "\x1b[2J\x1b[H" + Fg(12) + "System error, aborting game\r\n");
     EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
     EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
     EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
@@ -487,6 +488,22 @@ std::string Printable(const std::string& bytes) {
 }
 
 // The full byte stream of a level start, the first loop turn and an abort.
+// In UTF-8 mode a VT-style terminal shows the level as the PC terminal
+// shows the default stream (the console model, drawn from the same screens):
+// the player and the other glyphs below 32, the rows reaching column 80.
+TEST_F(PlayLoopTest, LevelInUtf8DrawsOnAVtTerminalAsOnAPc) {
+  LevelTwo();
+  LineUtf8 = true;
+  tb_caller_at(0.1, " ");
+  AbortAt(1.0);
+  ASSERT_EQ(Run(), TB_RETURNED);
+  const std::string out = Output();
+  VtScreen vt;
+  VtFeed(vt, out);
+  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+  EXPECT_NE(out.find("\xe2\x98\xba"), std::string::npos);  // the player, U+263A
+}
+
 // PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
 TEST_F(PlayLoopTest, LevelStartByteStreamMatchesGolden) {
   LevelTwo();

@@ -2,6 +2,7 @@
 // handling, and what each item leaves behind.
 #include "engine/play_fixture.h"
 #include "shell_fixture.h"
+#include "support/vt_screen.h"
 
 namespace {
 
@@ -75,6 +76,18 @@ TEST_F(MenuTest, ScreenLayout) {
 
 // The bytes of every row but the banner's letters, in the order they go out,
 // with colours that tell the four settings apart.
+// In UTF-8 mode a VT-style terminal shows the title and the main menu as
+// the PC terminal shows the default stream: the divider row that relies on
+// the wrap in column 80 and every row after it in their places.
+TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
+  RemoteCaller();
+  LineUtf8 = true;
+  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
+  VtScreen vt;
+  VtFeed(vt, Output());
+  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+}
+
 TEST_F(MenuTest, ScreenBytes) {
   HighliteColor = 14;
   TextColor = 3;
@@ -88,7 +101,7 @@ TEST_F(MenuTest, ScreenBytes) {
   const std::string rule = P + "\xC4" + B + L(78) + P + "\xC4";
   const std::string panel = "    " + P + "\xC4" + B + L(32) + P + "\xC4";
   const std::string rows[] = {
-      "\x1b[2J " + B + "\xDA" + L(76) + "\xBF" + nl,
+      "\x1b[2J\x1b[H " + B + "\xDA" + L(76) + "\xBF" + nl,
       nl + " " + P + "\xC4" + B + L(76) + P + "\xC4" + nl + " \xC4",
       P + "\xC4" + nl + " \xC4" + B + L(65) + "[" + P + "v1.20b" + B + "]" + L(3) + P + "\xC4" + nl,
       nl + " " + B + "\xC0" + L(76) + "\xD9" + nl,
@@ -183,8 +196,11 @@ TEST_F(MenuTest, QuitWays) {
   };
   const std::string esc_colour = Fg(15) + "\x1b[40m";
   const Row rows[] = {
-      {"lone Esc", "\x1b", 0.125 + 1.5, esc_colour},
-      {"Esc Esc", "\x1b\x1b", 1.5, esc_colour},
+      // An Esc reaches the menu once the line has been quiet for
+      // kCallerInputQuiet (it may start ESC O A); the second of Esc Esc so
+      // too, after the menu's own 125 ms wait for the rest of a sequence.
+      {"lone Esc", "\x1b", kCallerInputQuiet + 0.125 + 1.5, esc_colour},
+      {"Esc Esc", "\x1b\x1b", 0.125 + 1.5, esc_colour},
       {"lone NUL", std::string("\0", 1), 0.125 + 1.5, esc_colour},
       {"Enter on Quit Game", "8\r", 1.5,
        "\x1b[16;6H" + Fg(15) + "\x1b[40m  " + "       Quit Game          "},

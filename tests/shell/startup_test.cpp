@@ -306,7 +306,7 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
   const Row rows[] = {
       {"title",
        [] { ShowTitleScreen(); },
-       "\x1b[2J" + H + " Pelgrim v1.20b" + nl + B + L(79) + nl + P + " \xFE " + H +
+       "\x1b[2J\x1b[H" + H + " Pelgrim v1.20b" + nl + B + L(79) + nl + P + " \xFE " + H +
            "Initializing Pelgrim files..." + " " + nl + P + " \xFE " + H + "SysOp Name    : " + B +
            "[" + P + "Sam Sysop" + B + "]" + nl + P + " \xFE " + H + "BBS Name      : " + B + "[" +
            P + "The Door BBS" + B + "]" + nl + B + L(79) + nl,
@@ -316,7 +316,7 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
          WriteFile("PLGRUSE.FLG", "x");
          CheckNodeInUse();
        },
-       "\x1b[2J" + heading(53) + Fg(12) + " \xFE" + Fg(15) +
+       "\x1b[2J\x1b[H" + heading(53) + Fg(12) + " \xFE" + Fg(15) +
            " Sorry, but Pelgrim is currently being used on another node" + nl + Fg(12) + " \xFE" +
            Fg(15) + " Please try again later!" + nl + Fg(4) + L(78) + nl + Fg(7) + nl,
        1.5},
