@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 // Every record of the kit back to its start values (settings, run state, the
 // renderer). For the start of each test and fuzz run; a door calls it never,
 // its process starts with them.
@@ -298,6 +300,9 @@ struct DoorErrorState {
   std::string ErrorLogName = "ERRORS.LOG", ErrorDataName = "ERRORS.DAT";
   std::string NodeFilePath;
   bool NodeFileCreated = false;
+  // The node file, held while the door runs: the kernel lets it go when the
+  // program dies, so a file nobody holds is known to be left over.
+  HeldFile NodeFileHeld;
 };
 extern DoorErrorState DoorErrors;
 inline bool& LogErrors = DoorErrors.LogErrors;
@@ -305,11 +310,16 @@ inline std::string& ErrorLogName = DoorErrors.ErrorLogName;
 inline std::string& ErrorDataName = DoorErrors.ErrorDataName;
 inline std::string& NodeFilePath = DoorErrors.NodeFilePath;
 inline bool& NodeFileCreated = DoorErrors.NodeFileCreated;
+inline HeldFile& NodeFileHeld = DoorErrors.NodeFileHeld;
 void DoorExitProc();
 void ErrorReport();
-// Creates the node file `name` in the program's directory and returns 0, or
-// returns the node (1.., 255 when unknown) that has been using it today.
+// Creates the node file `name` in the program's directory, holds it while the
+// door runs and returns 0, or returns the node (1.., 255 when unknown) of the
+// running door that holds it. A file that no running door holds is left
+// over (a door killed outright, a power cut) and is taken over, whatever
+// its date.
 int NodeFileCheck(const std::string& name);
 // The report's text for an exit code ("Unknown error" outside the list).
 const char* ErrorTextOf(int code);
+// Removes the node file this door holds, and lets it go; errors are ignored.
 void EraseNodeFile();
