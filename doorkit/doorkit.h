@@ -194,6 +194,20 @@ extern DoorInputState DoorKeys;
 inline bool& LastKeyRemote = DoorKeys.LastKeyRemote;
 inline bool& LastKeyLocal = DoorKeys.LastKeyLocal;
 uint8_t DoorReadKey();
+// DoorReadKey's inactivity watch, for a host loop that waits for keys itself
+// (the play loop waits in DoorWaitForInput with its own timers): the same
+// warning and disconnection at the same times. Each waiter keeps its own.
+struct DoorIdleWatch {
+  double Start = 0;  // monotonic clock of the last key
+  bool Warned = false;
+};
+void DoorIdleStart(DoorIdleWatch& w);  // a key was read: a fresh IdleTimeout
+// Gives the warning once IdleTimeout has passed and disconnects 20 s later
+// (the program ends, exit code 0). `place` puts the cursor where the text
+// goes (true for the warning, false for the disconnection); null sends a CR
+// first, as DoorReadKey does. Returns the monotonic time the watch is next
+// due, WAIT_FOREVER while IdleCheck is off.
+double DoorIdleCheck(DoorIdleWatch& w, void (*place)(bool warning) = nullptr);
 bool DoorCharWaiting();
 bool DoorKeyPressed();
 void DoorInput(std::string& text, int max, const std::string& initial);
