@@ -21,6 +21,7 @@
 #include "doorkit/callerinput.h"
 #include "doorkit/telnet.h"
 #include "doorkit/utf8.h"
+#include "platform/files.h"
 
 // Every record of the kit back to its start values (settings, run state, the
 // renderer). For the start of each test and fuzz run; a door calls it never,
@@ -242,6 +243,20 @@ extern DoorInputState DoorKeys;
 inline bool& LastKeyRemote = DoorKeys.LastKeyRemote;
 inline bool& LastKeyLocal = DoorKeys.LastKeyLocal;
 uint8_t DoorReadKey();
+// DoorReadKey's inactivity watch, for a host loop that waits for keys itself
+// (the play loop waits in DoorWaitForInput with its own timers): the same
+// warning and disconnection at the same times. Each waiter keeps its own.
+struct DoorIdleWatch {
+  double Start = 0;  // monotonic clock of the last key
+  bool Warned = false;
+};
+void DoorIdleStart(DoorIdleWatch& w);  // a key was read: a fresh IdleTimeout
+// Gives the warning once IdleTimeout has passed and disconnects 20 s later
+// (the program ends, exit code 0). `place` puts the cursor where the text
+// goes (true for the warning, false for the disconnection); null sends a CR
+// first, as DoorReadKey does. Returns the monotonic time the watch is next
+// due, WAIT_FOREVER while IdleCheck is off.
+double DoorIdleCheck(DoorIdleWatch& w, void (*place)(bool warning) = nullptr);
 bool DoorCharWaiting();
 bool DoorKeyPressed();
 void DoorInput(std::string& text, int max, const std::string& initial);
@@ -352,6 +367,9 @@ struct DoorErrorState {
   std::string ErrorLogName = "ERRORS.LOG", ErrorDataName = "ERRORS.DAT";
   std::string NodeFilePath;
   bool NodeFileCreated = false;
+  // The node file, held while the door runs: the kernel lets it go when the
+  // program dies, so a file nobody holds is known to be left over.
+  HeldFile NodeFileHeld;
 };
 extern DoorErrorState DoorErrors;
 inline bool& LogErrors = DoorErrors.LogErrors;
@@ -359,11 +377,16 @@ inline std::string& ErrorLogName = DoorErrors.ErrorLogName;
 inline std::string& ErrorDataName = DoorErrors.ErrorDataName;
 inline std::string& NodeFilePath = DoorErrors.NodeFilePath;
 inline bool& NodeFileCreated = DoorErrors.NodeFileCreated;
+inline HeldFile& NodeFileHeld = DoorErrors.NodeFileHeld;
 void DoorExitProc();
 void ErrorReport();
-// Creates the node file `name` in the program's directory and returns 0, or
-// returns the node (1.., 255 when unknown) that has been using it today.
+// Creates the node file `name` in the program's directory, holds it while the
+// door runs and returns 0, or returns the node (1.., 255 when unknown) of the
+// running door that holds it. A file that no running door holds is left
+// over (a door killed outright, a power cut) and is taken over, whatever
+// its date.
 int NodeFileCheck(const std::string& name);
 // The report's text for an exit code ("Unknown error" outside the list).
 const char* ErrorTextOf(int code);
+// Removes the node file this door holds, and lets it go; errors are ignored.
 void EraseNodeFile();

@@ -191,37 +191,32 @@ void ErrorReport() {
 int NodeFileCheck(const std::string& name) {
   // The path is kept whole: a cut path would name another file.
   NodeFilePath = prog_dir() + name;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int year = 0, month = 0, day = 0;
-    if (file_write_date(NodeFilePath, year, month, day) && file_exists(NodeFilePath)) {
-      const DosDate today = clock_date();
-      if (year == today.year && month == today.month && day == today.day) {
-        // In use today: the sixth line names the node (255 when it cannot).
-        std::string bytes;
-        if (file_read_all(NodeFilePath, bytes) != 0) bytes.clear();
-        const std::optional<std::string> line = DecodeNodeFileNodeLine(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        int node = line ? dk::Str_To_Int(*line) : -1;
-        return node > 0 ? node : 255;
-      }
-      // Left over from another day.
-      file_remove(NodeFilePath);
-    }
-    const std::string body = EncodeNodeFile(ProgramName, NodeNumber);
-    // Created in one step that fails when the file exists: of two nodes
-    // starting at once, only one passes; the other reads the winner's file.
-    int err = file_create_exclusive(NodeFilePath, body);
-    if (err == 0) {
-      NodeFileCreated = true;
-      return 0;
-    }
-    // Anything but a file that another node has just made is fatal; a file
-    // that could not be written whole has been removed again.
-    if (err != 5 || !file_exists(NodeFilePath)) prog_run_error(err);
+  HeldFile held;
+  int err = held_open(held, NodeFilePath);
+  if (err == HELD_ELSEWHERE) {
+    // A running door holds it, whatever its date: the sixth line names the
+    // node (255 when it cannot, as while that door is still writing it).
+    std::string bytes;
+    if (file_read_all(NodeFilePath, bytes) != 0) bytes.clear();
+    const std::optional<std::string> line = DecodeNodeFileNodeLine(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    int node = line ? dk::Str_To_Int(*line) : -1;
+    return node > 0 ? node : 255;
   }
-  return 255;
+  if (err != 0) prog_run_error(err);
+  // Held now: a file left over by a door that died is written anew.
+  err = held_write(held, EncodeNodeFile(ProgramName, NodeNumber));
+  if (err != 0) {
+    held_remove(held);
+    prog_run_error(err);
+  }
+  NodeFileHeld = std::move(held);
+  NodeFileCreated = true;
+  return 0;
 }
 
 void EraseNodeFile() {
-  if (!NodeFilePath.empty()) file_remove(NodeFilePath);
+  // Only the file this door holds: one that another door holds is never
+  // touched.
+  held_remove(NodeFileHeld);
 }

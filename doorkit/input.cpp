@@ -53,27 +53,39 @@ void WaitForKey(double idle_due) {
 
 DoorInputState DoorKeys;
 
+void DoorIdleStart(DoorIdleWatch& w) {
+  w.Start = clock_mono();  // monotonic: midnight never stretches it
+  w.Warned = false;
+}
+
+double DoorIdleCheck(DoorIdleWatch& w, void (*place)(bool warning)) {
+  if (!IdleCheck) return WAIT_FOREVER;
+  const double now = clock_mono();
+  const std::string start = place ? "\x07" : "\r\x07";
+  if (!w.Warned && now >= w.Start + IdleTimeout) {
+    if (place) place(true);
+    if (AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
+    DoorSend(start + MsgIdleWarn);
+    w.Warned = true;
+  }
+  if (now >= w.Start + IdleTimeout + kIdleGrace) {
+    if (place) place(false);
+    DoorSend(start + MsgIdle);
+    DoorHangUp();
+    prog_halt(0);
+  }
+  return w.Start + IdleTimeout + (w.Warned ? kIdleGrace : 0);
+}
+
 uint8_t DoorReadKey() {
   for (;;) {
-    bool warned = false;
-    double idle_start = clock_mono();  // monotonic: midnight never stretches it
+    DoorIdleWatch idle;
+    DoorIdleStart(idle);
     for (;;) {
       TimeSliceCheck();
       DoorCheckIfDue();
-      double now = clock_mono();
-      if (IdleCheck && !warned && now >= idle_start + IdleTimeout) {
-        if (AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
-        DoorSend("\r\x07" + MsgIdleWarn);
-        warned = true;
-      }
-      if (IdleCheck && now >= idle_start + IdleTimeout + kIdleGrace) {
-        DoorSend("\r\x07" + MsgIdle);
-        DoorHangUp();
-        prog_halt(0);
-      }
+      const double idle_due = DoorIdleCheck(idle);
       if (DoorCharWaiting() || DoorKeyPressed()) break;
-      double idle_due = IdleCheck ? idle_start + IdleTimeout + (warned ? kIdleGrace : 0)
-                                  : WAIT_FOREVER;
       WaitForKey(idle_due);
     }
     // The caller's key wins when both sides have one.

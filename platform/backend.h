@@ -43,7 +43,8 @@ struct PlatformBackend {
   void (*finish)(int code, const std::string& message);
   int (*run_shell)();
   // Text shown on the local screen only (con_local_note); may be null, then the
-  // portable code writes it to stderr itself when no display is up.
+  // portable code writes it to stderr itself when no display is up (to the
+  // notes log instead when stderr is the caller's line: posix_notes.cpp).
   void (*local_note)(const std::string& text);
   // The SysOp's display (display.h): the real machine mirrors the model on
   // its terminal; the test backend has none, so that a test program started

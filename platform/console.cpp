@@ -2,13 +2,13 @@
 // rules. The display (posix_display.cpp) only reads it.
 #include "platform/console.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/cp437_unicode.h"
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -173,7 +173,8 @@ void con_local_note(std::string_view text) {
     return;
   }
   if (display_active()) return;
-  // Headless: a plain line on stderr, code page 437 reduced to what any
+  // Headless: a plain line on stderr (or in the notes log when stderr is
+  // the caller's line), code page 437 reduced to what any
   // terminal shows, with the same stand-ins as a screen without UTF-8 (box
   // drawing + - |, blocks #, letters without their accents).
   std::string line;
@@ -183,5 +184,5 @@ void con_local_note(std::string_view text) {
     line += c < 32 ? ' ' : CP437_ASCII[c];
   }
   line += '\n';
-  fputs(line.c_str(), stderr);
+  posix_note_out(line);
 }

@@ -335,3 +335,138 @@ int file_rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return 0;
   return open_error(errno, ::access(from.c_str(), F_OK) == 0 ? to : from);
 }
+
+// ---- Held files ----------------------------------------------------------------
+// Open file description locks rather than flock or classic record locks: like
+// flock they belong to the open file, not the process, so a second open of
+// the node file inside this program (reading it, testing it) neither shares
+// nor drops the lock, and they are released however the program dies; unlike
+// flock they can be tested without being taken (F_OFD_GETLK), and they work
+// on network file systems through the lock manager.
+
+void (*held_open_pause)(const std::string& name) = nullptr;
+
+namespace {
+
+struct flock whole_file(short type) {
+  struct flock l = {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = 0;
+  l.l_len = 0;  // to the end, however long the file grows
+  return l;
+}
+
+// The open descriptor is the file at `name` now (not one removed or put
+// elsewhere since it was opened).
+bool still_at_name(int fd, const std::string& name) {
+  struct stat held, now;
+  return ::fstat(fd, &held) == 0 && ::stat(name.c_str(), &now) == 0 &&
+         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+}  // namespace
+
+HeldFile::~HeldFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : fd(other.fd), name(std::move(other.name)) { other.fd = -1; }
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    name = std::move(other.name);
+    other.fd = -1;
+  }
+  return *this;
+}
+
+int held_open(HeldFile& f, const std::string& name) {
+  held_release(f);
+  // Open without O_EXCL and without truncating, lock, then make sure the
+  // locked file is still the one at the name: of two programs starting at
+  // once only one gets the lock, and one that opened a file its holder was
+  // removing at that moment tries again on the new one.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return open_error(errno, name);
+    if (held_open_pause) held_open_pause(name);
+    struct flock l = whole_file(F_WRLCK);
+    int r;
+    do {
+      r = ::fcntl(fd, F_OFD_SETLK, &l);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      const int e = errno;
+      const bool moved = !still_at_name(fd, name);
+      ::close(fd);
+      if (e != EAGAIN && e != EACCES) return 5;
+      if (moved) continue;  // its holder has just removed it
+      return HELD_ELSEWHERE;
+    }
+    if (!still_at_name(fd, name)) {
+      ::close(fd);
+      continue;
+    }
+    f.fd = fd;
+    f.name = name;
+    return 0;
+  }
+  return HELD_ELSEWHERE;
+}
+
+int held_write(HeldFile& f, const std::string& bytes) {
+  if (f.fd < 0) return 103;
+  if (::ftruncate(f.fd, 0) != 0 || ::lseek(f.fd, 0, SEEK_SET) != 0) return 101;
+  return write_all(f.fd, bytes.data(), bytes.size()) ? 0 : 101;
+}
+
+int held_read_all(HeldFile& f, std::string& bytes) {
+  if (f.fd < 0) return 103;
+  bytes.clear();
+  char buf[4096];
+  for (off_t at = 0;;) {
+    ssize_t r = ::pread(f.fd, buf, sizeof buf, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return 100;
+    if (r == 0) return 0;
+    bytes.append(buf, static_cast<size_t>(r));
+    at += r;
+  }
+}
+
+void held_remove(HeldFile& f) {
+  if (f.fd < 0) return;
+  // Only the file still at the name is ours to remove.
+  if (still_at_name(f.fd, f.name)) (void)::unlink(f.name.c_str());
+  held_release(f);
+}
+
+void held_release(HeldFile& f) {
+  if (f.fd >= 0) ::close(f.fd);
+  f.fd = -1;
+  f.name.clear();
+}
+
+bool file_held(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock l = whole_file(F_WRLCK);
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+bool held_remove_stale(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return true;
+  HeldFile f;
+  const int err = held_open(f, name);
+  if (err == HELD_ELSEWHERE) return false;
+  held_remove(f);
+  return true;
+}

@@ -85,3 +85,51 @@ int file_read_all(const std::string& name, std::string& bytes);
 // The local calendar date of a file's last write (the node file's age test).
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);
+
+// ---- Held files (the node file) -------------------------------------------
+// A file this program holds with an advisory lock of its open file
+// description (fcntl F_OFD_SETLK). The kernel drops the lock when the
+// descriptor closes, and so when the program ends however it ends (SIGKILL
+// included): a file nobody holds is left over and may be taken. A second
+// open of the same file, even in this program, does not share the lock. The
+// descriptor is close-on-exec, so that a shell or program started from here
+// never holds it. Used by the door kit's node file (NodeFileCheck).
+struct HeldFile {
+  int fd = -1;
+  std::string name;
+
+  HeldFile() = default;
+  ~HeldFile();  // releases the lock
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile& operator=(HeldFile&& other) noexcept;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+};
+// Opens `name` (created empty when missing, its bytes kept when present) and
+// takes its lock without waiting. Returns 0 holding the file that is at
+// `name` now (one removed or replaced between the open and the lock is let
+// go and the open tried again); HELD_ELSEWHERE when a running program holds
+// it (`f` stays closed); otherwise the open's run-time error code.
+inline constexpr int HELD_ELSEWHERE = -1;
+int held_open(HeldFile& f, const std::string& name);
+// The held file's bytes are `bytes`, written from the start and cut after
+// them. 0 or 101.
+int held_write(HeldFile& f, const std::string& bytes);
+// The held file's whole bytes. 0 or 100.
+int held_read_all(HeldFile& f, std::string& bytes);
+// Removes the file from its name while still holding it, then lets it go, so
+// that no other program ever takes the old file for the one at the name.
+// Errors are ignored; `f` is closed afterwards.
+void held_remove(HeldFile& f);
+void held_release(HeldFile& f);  // lets the file go; it stays where it is
+// True when a running program (this one included) holds `name`; false when
+// nobody does or there is no such file. Takes nothing itself, so that it
+// never makes another program's held_open fail.
+bool file_held(const std::string& name);
+// Removes `name` when no running program holds it (taken, removed, let go).
+// True when it is gone or was never there; false when a running program
+// holds it, which then stays untouched.
+bool held_remove_stale(const std::string& name);
+// Between held_open's open and its lock; null except in tests, which use it
+// to run a second start at that very moment.
+extern void (*held_open_pause)(const std::string& name);

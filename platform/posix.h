@@ -25,6 +25,14 @@ struct PlatformBackend;
 // Fills in the line's hooks of the real machine's backend table.
 void posix_line_hooks(PlatformBackend& b);
 
+// ---- Notes for the SysOp without a display (posix_notes.cpp) ------------
+// Writes one finished line of text meant for the SysOp only: to standard
+// error, or, when standard error is the caller's connection or terminal (an
+// inetd-style start), to the log NOTES_LOG_NAME in the current directory, so
+// that the caller never reads it.
+inline constexpr const char* NOTES_LOG_NAME = "PELGRIM.LOG";
+void posix_note_out(const std::string& line);
+
 // ---- The display (posix_display.cpp) -------------------------------------
 // The real machine's side of display.h, as the backend table holds it.
 bool posix_display_start();

@@ -204,10 +204,22 @@ bool StartLevel() {
   return true;
 }
 
+// The inactivity texts in play go on row 22, where the play messages go;
+// the disconnection first puts the rule back under the warning.
+void PlaceIdleText(bool warning) {
+  if (!warning) DrawStatusRule();
+  DoorGotoXY(22, 22);
+}
+
 }  // namespace
 
 void PlayLevel() {
   if (!StartLevel()) return;
+  // A caller who walks away in the middle of a level would hold this
+  // single-node game until his time runs out: the menus' inactivity watch
+  // runs while the loop waits for a key too.
+  DoorIdleWatch idle;
+  DoorIdleStart(idle);
   for (;;) {
     if (!GameState.OnTransporter) DrawCell(GameState.PrevPos.col, GameState.PrevPos.row);
     if (ApplyTileEffect()) return;
@@ -217,14 +229,19 @@ void PlayLevel() {
       if (CollisionCheck()) return;
       double next = TimerPass();
       if (KeyWaiting()) break;
-      DoorWaitForInput(GameClockToMono(next));
+      const double idle_due = DoorIdleCheck(idle, PlaceIdleText);
+      DoorWaitForInput(std::min(GameClockToMono(next), idle_due));
     }
     TimerPass();
     GameState.PrevPos = GameState.PlayerPos;
     uint8_t k = UpperKey(DoorReadKey());
+    if (idle.Warned) DrawStatusRule();
     if (k == ESC) k = EscapeHandling();
     if (GameState.Cursed) k = CurseExchange(k);
     DispatchKey(k);
+    // Measured from the key's end: the pause and the prompts wait with their
+    // own time-outs.
+    DoorIdleStart(idle);
     if (GameState.LeavePlayLoop) {
       GameState.LeavePlayLoop = false;
       return;

@@ -9,6 +9,7 @@
 #include "game/engine/engine.h"
 #include "game/shell/shell.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/program.h"
 
 namespace {
@@ -36,10 +37,10 @@ std::string ErrorTwoHeading(int tail) {
 }  // namespace
 
 void CheckNodeInUse() {
-  // A flag in the current directory refuses whatever its age (a file left by
-  // a power failure must be removed by hand); the program's directory is
-  // NodeFileCheck's, which takes over a file from an earlier day.
-  if (File_Exists(NODE_FILE_NAME)) RefuseNodeInUse();
+  // A flag that a running door holds refuses, in the current directory (that
+  // of a door installed here) as in the program's, whatever its age; one that
+  // nobody holds was left by a door killed outright or a power cut, and goes.
+  if (!held_remove_stale(NODE_FILE_NAME)) RefuseNodeInUse();
   if (NodeFileCheck(NODE_FILE_NAME) != 0) RefuseNodeInUse();
 }
 

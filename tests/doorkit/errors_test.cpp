@@ -1,8 +1,11 @@
 // The exit procedure, the error report and the node file.
+#include <fcntl.h>
+
 #include <chrono>
 #include <functional>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "startup_fixture.h"
@@ -208,15 +211,20 @@ TEST_F(ErrorsTest, NodeFileCases) {
     const char* what;
     std::string existing;  // empty: no file
     bool yesterday;
+    bool held;  // by a running door (another open of it, as another process's)
     int result;
   };
+  const std::string node3 = "Other is in use on node 3.\r\n1\r\n2\r\n3\r\n4\r\n3\r\n";
   const Row rows[] = {
-      {"no file", "", false, 0},
-      {"yesterday's", "Other is in use on node 3.\r\n1\r\n2\r\n3\r\n4\r\n3\r\n", true, 0},
-      {"today's, node 3", "x\r\nx\r\nx\r\nx\r\nx\r\n3\r\n", false, 3},
-      {"today's, node abc", "x\r\nx\r\nx\r\nx\r\nx\r\nabc\r\n", false, 255},
-      {"today's, node 0", "x\nx\nx\nx\nx\n0\n", false, 255},
-      {"today's, five lines", "x\r\nx\r\nx\r\nx\r\nx\r\n", false, 255},
+      {"no file", "", false, false, 0},
+      {"yesterday's, nobody holds it", node3, true, false, 0},
+      {"today's, nobody holds it: a killed door's", node3, false, false, 0},
+      {"an empty one nobody holds", "", false, false, 0},
+      {"held, node 3", "x\r\nx\r\nx\r\nx\r\nx\r\n3\r\n", false, true, 3},
+      {"held, node abc", "x\r\nx\r\nx\r\nx\r\nx\r\nabc\r\n", false, true, 255},
+      {"held, node 0", "x\nx\nx\nx\nx\n0\n", false, true, 255},
+      {"held, five lines", "x\r\nx\r\nx\r\nx\r\nx\r\n", false, true, 255},
+      {"held and from yesterday: still in use", node3, true, true, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -224,11 +232,15 @@ TEST_F(ErrorsTest, NodeFileCases) {
     // The program's directory; under the test backend the current one.
     const fs::path flag = prog_dir() + "PLGRUSE.FLG";
     fs::remove(flag);
-    if (!row.existing.empty()) {
+    if (!row.existing.empty() || std::string(row.what).find("empty") != std::string::npos) {
       Write(flag.string(), row.existing);
       if (row.yesterday) {
         fs::last_write_time(flag, fs::file_time_type::clock::now() - std::chrono::hours(24));
       }
+    }
+    HeldFile other;
+    if (row.held) {
+      ASSERT_EQ(held_open(other, flag.string()), 0);
     }
     ProgramName = "Pelgrim";
     NodeNumber = 2;
@@ -238,6 +250,64 @@ TEST_F(ErrorsTest, NodeFileCases) {
     EXPECT_EQ(NodeFilePath, flag.string());
     EXPECT_EQ(NodeFileCreated, row.result == 0);
     EXPECT_EQ(Read(flag.string()), row.result == 0 ? ours : row.existing);
+    EXPECT_TRUE(file_held(flag.string()));
+    // The descriptor that holds it is not handed to programs started from here.
+    if (row.result == 0) {
+      EXPECT_TRUE(fcntl(NodeFileHeld.fd, F_GETFD) & FD_CLOEXEC);
+    }
+    EraseNodeFile();
+    EXPECT_EQ(fs::exists(flag), row.held);
+  }
+}
+
+// Two doors starting at the same moment: the second's open of the node file
+// comes between the first one's open and its lock. Whichever locks first
+// runs; and a file its holder removes in that moment is not taken for the
+// one at the name.
+TEST_F(ErrorsTest, TwoStartsAtOnce) {
+  struct Row {
+    const char* what;
+    bool other_door_running;  // the file is held when the start begins
+    std::function<void(HeldFile&, const std::string&)> meanwhile;
+    int result;
+  };
+  const Row rows[] = {
+      {"the other door locks first", false,
+       [](HeldFile& other, const std::string& name) {
+         ASSERT_EQ(held_open(other, name), 0);
+         ASSERT_EQ(held_write(other, "a\r\nb\r\nc\r\nd\r\ne\r\n7\r\n"), 0);
+       },
+       7},
+      {"the running door ends and removes its file", true,
+       [](HeldFile& other, const std::string&) { held_remove(other); }, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset(startup_test::TodayOptions());
+    fs::remove("PLGRUSE.FLG");
+    HeldFile other;
+    if (row.other_door_running) {
+      ASSERT_EQ(held_open(other, "PLGRUSE.FLG"), 0);
+      ASSERT_EQ(held_write(other, "x\r\nx\r\nx\r\nx\r\nx\r\n9\r\n"), 0);
+    }
+    static std::function<void(const std::string&)> pause;
+    int pauses = 0;
+    pause = [&](const std::string& name) {
+      if (pauses++ == 0) row.meanwhile(other, name);
+    };
+    held_open_pause = [](const std::string& name) { pause(name); };
+    ProgramName = "Pelgrim";
+    NodeNumber = 2;
+    int result = -1;
+    ASSERT_EQ(tb_run([&] { result = NodeFileCheck("PLGRUSE.FLG"); }), TB_RETURNED);
+    held_open_pause = nullptr;
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(NodeFileCreated, row.result == 0);
+    if (row.result == 0) {
+      EXPECT_EQ(Read("PLGRUSE.FLG").substr(0, 28), "Pelgrim is in use on node 2.");
+      EXPECT_GT(pauses, 1) << "the removed file was let go and the open tried again";
+    }
+    EraseNodeFile();
   }
 }
 

@@ -145,8 +145,8 @@ TEST_F(PelgrimE2e, CallerOnASocketLineAndBothScreens) {
 }
 
 // Started from a game directory through a link in another directory: the node
-// flag lives in the program's directory, where a file of today refuses and
-// one of an earlier day is taken over.
+// flag lives in the program's directory, where a file that a running door
+// holds refuses and one that nobody holds is taken over.
 TEST_F(PelgrimE2e, NodeFlagInTheProgramsDirectory) {
   GameDirectory("game");
   Dorinfo("game", "COM0");  // local operation, no names to type
@@ -157,6 +157,8 @@ TEST_F(PelgrimE2e, NodeFlagInTheProgramsDirectory) {
   const std::string run = "cd game && " + framed(pty_quote(dir.path + "/bin/pelgrim"));
 
   ASSERT_EQ(file_replace(flag, other), 0);
+  HeldFile other_door;  // as another node's door running
+  ASSERT_EQ(held_open(other_door, flag), 0);
   ASSERT_TRUE(pty_start(s, run));
   ASSERT_TRUE(pty_wait_for_text(s, "Pelgrim Error 002", 10)) << pty_screen(s);
   EXPECT_NE(pty_screen(s).find("Sorry, but Pelgrim is currently being used on another node"),
@@ -165,7 +167,7 @@ TEST_F(PelgrimE2e, NodeFlagInTheProgramsDirectory) {
   EXPECT_EQ(file_text(flag), other);  // another node's file stays
   pty_stop(s);
 
-  fs::last_write_time(flag, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  held_release(other_door);  // that door killed outright: its file stays
   ASSERT_TRUE(pty_start(s, run));
   ASSERT_TRUE(pty_wait_for_text(s, "Difficulty level : [2] [Normal]", 10)) << pty_screen(s);
   EXPECT_NE(file_text(flag).find("Pelgrim v1.20b is in use on node 1."), std::string::npos);

@@ -269,6 +269,57 @@ TEST_F(PlayLoopTest, PauseConsumesItsKey) {
             std::string::npos);
 }
 
+// The menus' inactivity watch runs in play too: the warning on row 22 after
+// IdleTimeout without a key, the disconnection 20 s later; a key after the
+// warning puts the rule back; the pause waits as long as it must.
+TEST_F(PlayLoopTest, InactivityInPlay) {
+  const std::string warning = At(22, 22) + "\x1b[0m\x1b[1;31m\x07" + MsgIdleWarn;
+  struct Row {
+    const char* what;
+    std::vector<std::pair<double, std::string>> keys;  // after the level's space at 0.1
+    bool disconnected;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"no key: warned at 120 s, gone at 140 s", {}, true, true},
+      {"a key after the warning", {{125, "6"}, {126, "\x1b"}, {126.5, "Y"}}, false, true},
+      {"a key just before the time-out", {{119, "6"}, {238, "\x1b"}, {238.5, "Y"}}, false, false},
+      {"the pause does not time out", {{0.5, "p"}, {400, "x"}, {401, "\x1b"}, {401.5, "Y"}}, false,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    LevelTwo();
+    tb_caller_at(0.1, " ");
+    for (const auto& [t, k] : row.keys) tb_caller_at(t, k);
+    double warned_at = -1, disconnected_at = -1;
+    tb_before_wait([&](unsigned) {
+      const std::string sent = Output();
+      if (warned_at < 0 && sent.find(MsgIdleWarn) != std::string::npos) warned_at = tb_now();
+      if (disconnected_at < 0 && sent.find(MsgIdle) != std::string::npos) disconnected_at = tb_now();
+    });
+    const int result = Run();
+    tb_before_wait(nullptr);
+    const std::string out = Output();
+    EXPECT_EQ(result, row.disconnected ? 0 : TB_RETURNED);
+    EXPECT_EQ(tb_line_hung_up(), row.disconnected);
+    const size_t warn = out.find(warning);
+    EXPECT_EQ(warn != std::string::npos, row.warned) << out.substr(out.size() > 400 ? out.size() - 400 : 0);
+    if (row.warned) {
+      EXPECT_NEAR(warned_at, 120.1, 0.05);
+    }
+    if (row.disconnected) {
+      EXPECT_NEAR(disconnected_at, 140.1, 0.05);  // then the hang-up's own wait
+      EXPECT_TRUE(EndsWith(out, At(22, 22) + "\x07" + MsgIdle)) << out.substr(out.size() - 200);
+      EXPECT_NE(out.find(At(1, 22), warn), std::string::npos) << "the rule put back first";
+    } else if (row.warned) {
+      EXPECT_NE(out.find(At(1, 22), warn), std::string::npos) << "the rule redrawn at the key";
+      EXPECT_EQ(out.find(MsgIdle), std::string::npos);
+    }
+  }
+}
+
 TEST_F(PlayLoopTest, EatingTheLastPelletEndsTheLevel) {
   LevelTwo();
   tb_caller_at(0.1, " ");

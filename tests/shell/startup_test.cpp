@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/files.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -28,12 +29,18 @@ class StartupTest : public ShellTest {};
 
 TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
   const std::string other_node = "Pelgrim is in use on node 3.\r\nx\r\nx\r\nx\r\nx\r\n3\r\n";
+  // The flag as a running door on another node holds it.
+  HeldFile other_door;
+  auto running_door = [&] {
+    WriteFile(kNodeFile, other_node);
+    ASSERT_EQ(held_open(other_door, kNodeFile), 0);
+  };
   const Refusal rows[] = {
       {"flag in the current directory",
        [&] {
          WriteDorinfo();
          WriteConfig("Cfg Sysop", "Cfg BBS");
-         WriteFile(kNodeFile, other_node);
+         running_door();
        },
        {},
        "",
@@ -41,11 +48,11 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
         " Please try again later!"},
        false,
        true},
-      {"flag of yesterday in the current directory: its age does not count there",
+      {"flag of yesterday in the current directory: its age does not count",
        [&] {
          WriteDorinfo();
          WriteConfig("Cfg Sysop", "Cfg BBS");
-         WriteFile(kNodeFile, other_node);
+         running_door();
          fs::last_write_time(kNodeFile,
                              fs::file_time_type::clock::now() - std::chrono::hours(48));
        },
@@ -54,6 +61,19 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
        {"Pelgrim Error 002", " Please try again later!"},
        false,
        true},
+      // A flag that no running door holds was left by one killed outright:
+      // no refusal, the start goes on to the next check.
+      {"flag nobody holds, then no configuration",
+       [&] {
+         WriteDorinfo();
+         WriteFile(kNodeFile, other_node);
+       },
+       {},
+       "",
+       {"Pelgrim Error 005", " No config file found!  Please run PGSETUP.EXE"},
+       true,
+       false,
+       {"Pelgrim Error 002"}},
       {"no configuration",
        [] { WriteDorinfo(); },
        {},
@@ -107,7 +127,7 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
       {"flag and no configuration",
        [&] {
          WriteDorinfo("2400", "0");
-         WriteFile(kNodeFile, other_node);
+         running_door();
        },
        {},
        "",
@@ -137,6 +157,7 @@ TEST_F(StartupTest, RefusalsEndWithZeroAndLeaveNoNodeFileOfTheirOwn) {
   };
   for (const Refusal& row : rows) {
     SCOPED_TRACE(row.what);
+    held_release(other_door);
     for (auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     Reset(TodayOptions());
     row.setup();
@@ -314,6 +335,8 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
       {"node in use",
        [] {
          WriteFile("PLGRUSE.FLG", "x");
+         HeldFile other_door;
+         ASSERT_EQ(held_open(other_door, "PLGRUSE.FLG"), 0);
          CheckNodeInUse();
        },
        "\x1b[2J\x1b[H" + heading(53) + Fg(12) + " \xFE" + Fg(15) +
