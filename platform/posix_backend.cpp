@@ -22,7 +22,7 @@
 #include "platform/waiting.h"
 
 bool posix_timeout_left(double until, double now, struct timespec& left) {
-  if (std::isinf(until)) return false;
+  if (std::isinf(until) && until > 0) return false;
   left = {0, 0};
   const double rest = until - now;
   if (!(rest > 0)) return true;
