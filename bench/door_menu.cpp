@@ -6,7 +6,7 @@
 // 6 MiB). The game runs headless in a fresh directory with a default
 // configuration and a DORINFO1.DEF for a caller on COM1.
 //
-//   bench_door_menu [seconds] [path of pelgrim]
+//   bench_door_menu [seconds] [path of pelgrim] [door options, e.g. -U -T]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "records/config_record.h"
 
@@ -84,8 +85,11 @@ void write_file(const std::string& name, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double sit = argc > 1 ? std::atof(argv[1]) : 60;
-  std::string pelgrim = argc > 2 ? argv[2] : "";
+  // Arguments that start with '-' go to the door as its options.
+  std::vector<std::string> positional, door_options;
+  for (int i = 1; i < argc; i++) (argv[i][0] == '-' ? door_options : positional).push_back(argv[i]);
+  const double sit = positional.size() > 0 ? std::atof(positional[0].c_str()) : 60;
+  std::string pelgrim = positional.size() > 1 ? positional[1] : "";
   if (pelgrim.empty()) {
     pelgrim = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "pelgrim").string();
   }
@@ -120,7 +124,10 @@ int main(int argc, char** argv) {
     dup2(null, 1);
     dup2(null, 2);
     close(sv[0]);
-    execl(pelgrim.c_str(), pelgrim.c_str(), "-H5", static_cast<char*>(nullptr));
+    std::vector<char*> args{pelgrim.data(), const_cast<char*>("-H5")};
+    for (std::string& o : door_options) args.push_back(o.data());
+    args.push_back(nullptr);
+    execv(pelgrim.c_str(), args.data());
     _exit(127);
   }
   close(sv[1]);

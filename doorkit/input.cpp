@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
 
@@ -88,6 +89,9 @@ uint8_t DoorReadKey() {
       if (DoorCharWaiting() || DoorKeyPressed()) break;
       WaitForKey(idle_due);
     }
+    // What the last key drew goes out before the next key is taken: with
+    // type-ahead no wait comes between keys to drain the line.
+    line_drain();
     // The caller's key wins when both sides have one.
     if (DoorCharWaiting()) {
       int c = DoorLineReceive();

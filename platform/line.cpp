@@ -128,6 +128,7 @@ bool line_carrier() {
   return carrier;
 }
 
+void line_drain() { drain_some(); }
 void line_flush() { drain_all(clock_mono() + FLUSH_WAIT); }
 void line_purge_input() {
   fill_rx();

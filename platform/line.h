@@ -24,7 +24,7 @@ bool line_is_stdio();
 void line_set_speed(long baud);
 
 // Queue bytes into the transmit buffer. It drains when the program waits, on
-// line_flush, or when it holds 4 KiB. Never blocks for long: a peer that takes
+// line_drain and line_flush, or when it holds 4 KiB. Never blocks for long: a peer that takes
 // nothing holds it at most a few seconds per 4 KiB; a broken line drops the
 // bytes and reads as a lost carrier.
 void line_send(uint8_t c);
@@ -39,6 +39,10 @@ int line_receive();
 // False after end of file, a hang-up (SIGHUP), a line error, or DCD low.
 bool line_carrier();
 
+// Writes what the descriptor takes now and never waits; no system call when
+// nothing is queued. The door kit calls it before it hands out a key that was
+// already waiting, so that type-ahead never holds the caller's screen back.
+void line_drain();
 // Writes everything out, waiting at most a few seconds for a slow peer.
 void line_flush();
 void line_purge_input();

@@ -60,6 +60,13 @@ void posix_display_end();
 // The line has become standard input/output: the terminal is the caller's.
 void posix_display_yield_to_line();
 
+// ---- The wait (posix_backend.cpp) ------------------------------------------
+struct timespec;
+// The time from `now` to `until` (monotonic seconds) as ppoll's timeout, to
+// the nanosecond, rounded up: false when `until` is infinite (no deadline),
+// zero when it has passed.
+bool posix_timeout_left(double until, double now, struct timespec& left);
+
 // ---- Terminal capabilities (posix_terminfo.cpp) --------------------------
 // True when the current terminal can address the cursor and clear the screen.
 bool terminfo_usable();

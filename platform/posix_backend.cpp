@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,25 @@
 #include "platform/posix.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
+
+bool posix_timeout_left(double until, double now, struct timespec& left) {
+  if (std::isinf(until) && until > 0) return false;
+  left = {0, 0};
+  const double rest = until - now;
+  if (!(rest > 0)) return true;
+  // Whole seconds, then the fraction rounded up to the next nanosecond: a wait
+  // never ends before its deadline, and never a millisecond after it.
+  constexpr double kLongest = 1e9;  // seconds; far beyond any deadline of the program
+  const double whole = std::floor(std::fmin(rest, kLongest));
+  long nsec = static_cast<long>(std::ceil((std::fmin(rest, kLongest) - whole) * 1e9));
+  time_t sec = static_cast<time_t>(whole);
+  if (nsec >= 1000000000L) {
+    ++sec;
+    nsec -= 1000000000L;
+  }
+  left = {sec, nsec};
+  return true;
+}
 
 namespace {
 
@@ -64,14 +82,6 @@ DosTime posix_time() {
 
 // ---- The wait ----------------------------------------------------------------
 
-int poll_timeout_ms(double until) {
-  if (std::isinf(until)) return -1;
-  double left = until - posix_mono();
-  if (left <= 0) return 0;
-  double ms = std::ceil(left * 1000.0);
-  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
-}
-
 // Blocks until something the caller of wait_for may be waiting for could
 // have changed: a signal, a local key, a byte or hang-up on the line, the
 // transmit buffer's descriptor taking more, or the deadline. wait_for
@@ -113,7 +123,11 @@ unsigned posix_wait(unsigned events, double deadline) {
     }
   }
 
-  int r = poll(fds, static_cast<nfds_t>(n), poll_timeout_ms(until));
+  // ppoll keeps the deadline to the nanosecond; poll's milliseconds would
+  // round every timer of the program up by as much as one.
+  struct timespec left;
+  const bool timed = posix_timeout_left(until, posix_mono(), left);
+  int r = ppoll(fds, static_cast<nfds_t>(n), timed ? &left : nullptr, nullptr);
   if (posix_signal_drain()) posix_display_note_resize();
   if (r <= 0) {
     if (key_i >= 0) posix_display_expire_keys();
@@ -216,7 +230,9 @@ void wait_for_shell(pid_t pid) {
       kill_at = INFINITY;  // the pidfd says when it has gone
     }
     struct pollfd fds[2] = {{child_fd, POLLIN, 0}, {posix_signal_fd(), POLLIN, 0}};
-    poll(fds, fds[1].fd >= 0 ? 2 : 1, poll_timeout_ms(kill_at));
+    struct timespec left;
+    const bool timed = posix_timeout_left(kill_at, posix_mono(), left);
+    ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timed ? &left : nullptr, nullptr);
     if (posix_signal_drain()) posix_display_note_resize();
   }
   close(child_fd);

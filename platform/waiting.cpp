@@ -30,8 +30,10 @@ unsigned wait_for(unsigned events, double deadline) {
     // SysOp's shell held the foreground): its input's hang-up counts the same.
     if ((prog_hangup_signalled() || display_terminal_lost()) && !line_is_open()) prog_halt(0);
     if (unsigned ready = ready_now(events, deadline)) return ready;
-    display_refresh();
+    // The caller's bytes go first: the SysOp's mirror can take a while to
+    // draw on a slow terminal, and the caller must not wait for it.
     line_drain_for_wait();
+    display_refresh();
     backend().wait(events, deadline);
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one blocking wait. Every waiting loop of every program blocks here: until a
 // local key, a byte from the caller, a hang-up, or the deadline. Before it blocks
-// it brings the display up to date and drains the caller's transmit buffer.
+// it drains the caller's transmit buffer (as far as the line takes it now), then
+// brings the display up to date.
 // SIGTERM noticed here ends the program through its exit procedures (code 0).
 #include <cmath>
 

@@ -136,6 +136,32 @@ TEST(Input, CallerWinsOverALocalKey) {
   EXPECT_FALSE(LastKeyRemote);
 }
 
+// Keys typed ahead: no wait comes between them, yet what each key drew has
+// reached the caller before the next key is taken, without the clock moving.
+TEST(Input, TypeAheadNeverHoldsTheCallersScreenBack) {
+  Door();
+  tb_caller_at(0, "64");
+  tb_keys_at(0, "L");
+  tb_line_take();
+  std::string before_first, before_second, before_local;
+  ASSERT_EQ(tb_run([&] {
+              DoorSend("A");
+              EXPECT_EQ(DoorReadKey(), '6');
+              before_first = tb_line_output();
+              DoorSend("B");
+              EXPECT_EQ(DoorReadKey(), '4');
+              before_second = tb_line_output();
+              DoorSend("C");
+              EXPECT_EQ(DoorReadKey(), 'L');
+              before_local = tb_line_output();
+            }),
+            TB_RETURNED);
+  EXPECT_EQ(before_first, "A");
+  EXPECT_EQ(before_second, "AB");
+  EXPECT_EQ(before_local, "ABC");
+  EXPECT_EQ(tb_now(), 0.0);
+}
+
 TEST(Input, LocalModeIgnoresTheLine) {
   Door(false);
   tb_caller_at(1, "R");
