@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -37,6 +39,7 @@ struct LineState {
   bool tty = false;
   struct termios saved_tio;
   int saved_flags_r = 0, saved_flags_w = 0;
+  int saved_nodelay = -1;  // TCP_NODELAY before the run; -1 not a TCP socket
   bool modes_changed = false;
 };
 LineState st;
@@ -99,6 +102,17 @@ bool take(int kind, int rfd, int wfd, long baud) {
   st.saved_flags_w = fcntl(wfd, F_GETFL);
   st.tty = isatty(rfd) && tcgetattr(rfd, &st.saved_tio) == 0;
   if (st.tty) make_raw(rfd, st.saved_tio, kind == DEVICE, baud);
+  // The door writes what it has in one go; on TCP, Nagle's rule would hold a
+  // small write (one move's glyphs) back until the caller's side acknowledged
+  // the last one, adding a round trip to a key's echo.
+  if (fd_is_socket(wfd)) {
+    int was = 0;
+    socklen_t len = sizeof was;
+    if (getsockopt(wfd, IPPROTO_TCP, TCP_NODELAY, &was, &len) == 0) {
+      const int one = 1;
+      if (setsockopt(wfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0) st.saved_nodelay = was;
+    }
+  }
   set_nonblock(rfd, st.saved_flags_r);
   if (wfd != rfd) set_nonblock(wfd, st.saved_flags_w);
   // Standard input and output stay inheritable: they are the program's own.
@@ -241,6 +255,8 @@ void posix_line_restore() {
   if (st.tty) tcsetattr(st.rfd, TCSANOW, &st.saved_tio);
   fcntl(st.rfd, F_SETFL, st.saved_flags_r);
   if (st.wfd != st.rfd) fcntl(st.wfd, F_SETFL, st.saved_flags_w);
+  if (st.saved_nodelay >= 0)
+    setsockopt(st.wfd, IPPROTO_TCP, TCP_NODELAY, &st.saved_nodelay, sizeof st.saved_nodelay);
 }
 
 // The hooks, for posix_backend.cpp's table.

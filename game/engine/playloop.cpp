@@ -249,6 +249,20 @@ void PlayLevel() {
   }
 }
 
+namespace {
+
+// When a periodic step that has just run counts as having run: at its due
+// time when it ran on time, so that the lateness of one wake-up (a fraction of
+// a millisecond on a busy machine) is not added to every later interval and
+// the ghosts keep their pace; at `now` when it ran a whole interval or more
+// late (the program was held up), so that missed steps are not run in a burst.
+double StepRan(double last, double interval, double now) {
+  const double due = last + interval;
+  return now - due < interval ? due : now;
+}
+
+}  // namespace
+
 double TimerPass() {
   GameStateRecord& s = GameState;
   if (std::floor(DoorTimeLeft() / 60) != s.ShownMinutes) TimeWarnings();
@@ -262,11 +276,11 @@ double TimerPass() {
   }
   if (GameClock() > s.LastShotStep + 0.1 * ShotStepTenths && s.ShotFlying) {
     ShotStep();
-    s.LastShotStep = GameClock();
+    s.LastShotStep = StepRan(s.LastShotStep, 0.1 * ShotStepTenths, GameClock());
   }
   if (GameClock() > s.LastGhostStep + 0.1 * s.GhostStepTenths) {
     GhostStep();
-    s.LastGhostStep = GameClock();
+    s.LastGhostStep = StepRan(s.LastGhostStep, 0.1 * s.GhostStepTenths, GameClock());
   }
 
   // When the next pass has something to do.

@@ -517,6 +517,36 @@ TEST_F(PlayLoopTest, TimerPassComparesStrictly) {
   EXPECT_LT(next, GameState.LastTransporterStep + 0.3001);
 }
 
+// A ghost step that ran a little late counts from its due time, so that the
+// lateness of each wake-up does not pile up into slower ghosts; one that ran a
+// whole interval late or more counts from now, so that no steps are made up.
+TEST_F(PlayLoopTest, AGhostStepCountsFromItsDueTime) {
+  struct {
+    double late;     // seconds past the step's due time
+    bool from_due;   // the next step counts from the due time
+  } cases[] = {{0.0004, true}, {0.2, true}, {0.25, false}, {3.0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.late);
+    Play(SmallLevel());
+    TimeLeft(3630);
+    GameState.ShownMinutes = 60;
+    GameState.LastRandomBonusTick = GameClock();
+    const double interval = 0.1 * GameState.GhostStepTenths;
+    const double last = GameClock() - interval - c.late;
+    GameState.LastGhostStep = last;
+    double now = 0;
+    ASSERT_EQ(tb_run([&] {
+                TimerPass();
+                now = GameClock();
+              }),
+              TB_RETURNED);
+    if (c.from_due)
+      EXPECT_DOUBLE_EQ(GameState.LastGhostStep, last + interval);
+    else
+      EXPECT_DOUBLE_EQ(GameState.LastGhostStep, now);
+  }
+}
+
 // Bytes as readable text: ESC as \e, other control and high bytes as \xNN,
 // a line break after each CR LF.
 std::string Printable(const std::string& bytes) {

@@ -1,6 +1,9 @@
 // The caller's line on the real machine: a socket pair or a pseudo-terminal
 // stands in for the BBS's connection, driven through line.h and the real wait.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -148,6 +151,39 @@ TEST_F(PosixLine, NormalCloseLeavesTheSocketOpenInItsBlockingMode) {
     EXPECT_EQ(write(ours, "z", 1), 1);
     EXPECT_EQ(peer_read_now(peer), "z");
   }
+}
+
+// On a TCP connection small writes go out at once for the run (no waiting
+// for the caller's acknowledgement of the last one), and the BBS gets its
+// socket back as it gave it.
+TEST_F(PosixLine, ATcpLineSendsSmallWritesAtOnceForTheRun) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t alen = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+  int caller = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  int door = accept(listener, nullptr, nullptr);
+  ASSERT_GE(door, 0);
+  auto nodelay = [&] {
+    int v = -1;
+    socklen_t len = sizeof v;
+    getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &v, &len);
+    return v;
+  };
+  EXPECT_EQ(nodelay(), 0);
+  ASSERT_TRUE(line_open_fd(door));
+  EXPECT_NE(nodelay(), 0);
+  line_close();
+  EXPECT_EQ(nodelay(), 0);
+  close(door);
+  close(caller);
+  close(listener);
 }
 
 TEST_F(PosixLine, UnusableLinesAreRefused) {
