@@ -275,7 +275,12 @@ int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
 int file_append(const std::string& name, const std::string& bytes) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return open_error(errno, name);
+  struct stat st;
+  const off_t old_size = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   bool ok = write_all(fd, bytes.data(), bytes.size());
+  // An entry written only in part (the disk filled up) is cut off again, so
+  // that the file never ends in a torn entry.
+  if (!ok && old_size >= 0 && ::fstat(fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(fd, old_size);
   ok = (::close(fd) == 0) && ok;
   return ok ? 0 : 101;
 }

@@ -20,6 +20,10 @@ namespace {
 
 constexpr const char* kSaveFile = SAVED_GAME_FILE;
 constexpr int kRecordBytes = SAVED_GAME_BYTES;
+// The file a delete writes before it replaces the saved games; only one copy
+// of the game runs in a directory, and one left by a program killed in
+// between is written over by the next delete.
+constexpr const char* kSaveTemp = "PLGRSAVE.TMP";
 constexpr uint8_t kEnter = 13;
 
 // Opens the file for reading and writing, creating it empty when missing.
@@ -53,20 +57,32 @@ bool ReadCallerRecord(int index, SavedGameRecord& r) {
   return found;
 }
 
-// Moves the last record over the caller's and cuts the file by one record.
+// Moves the last record over the caller's and cuts the file by one record,
+// both in one step: the new file is made beside the old one and put in its
+// place. Done as two writes, a program killed between them would leave the
+// last caller's record twice, and once he deleted his own game later the
+// stale copy would become his saved game again.
 void DeleteRecord(int index) {
   RecFile f;
   OpenSaveFile(f);
-  long count = RecordCount(f);
-  if (index >= 0 && index < count) {
+  const long count = RecordCount(f);
+  if (index < 0 || index >= count) {
+    rec_check(rec_close(f));
+    return;
+  }
+  std::string bytes(static_cast<size_t>(count - 1) * kRecordBytes, '\0');
+  if (!bytes.empty()) {
+    rec_check(rec_seek(f, 0));
+    rec_check(rec_read(f, bytes.data(), bytes.size()));
+  }
+  if (index < count - 1) {
     uint8_t buf[kRecordBytes];
     ReadRecordAt(f, count - 1, buf);
-    rec_check(rec_seek(f, long(index) * kRecordBytes));
-    rec_check(rec_write(f, buf, kRecordBytes));
-    rec_check(rec_seek(f, (count - 1) * kRecordBytes));
-    rec_check(rec_truncate(f));
+    bytes.replace(static_cast<size_t>(index) * kRecordBytes, kRecordBytes, reinterpret_cast<const char*>(buf),
+                  kRecordBytes);
   }
   rec_check(rec_close(f));
+  rec_check(file_replace(kSaveFile, bytes, kSaveTemp));
 }
 
 uint8_t ReadUpperKey() {

@@ -1,6 +1,15 @@
 // "PLGRHIGH.DAT" (records/score_row.h knows its rows): every routine opens the
 // file, does its work and closes it again; nothing keeps it open between two
 // actions.
+//
+// An update (a result entered, the month rolled over) reads the whole file,
+// makes every change in memory and puts the new file in place in one step, so
+// that a program killed or a disk filling up half way leaves the old file or
+// the new one, never some tables changed and others not. The file is still
+// opened for reading and writing first: one that exists but may not be
+// written keeps its scores and stops the program, as it always has.
+#include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +24,10 @@
 namespace {
 
 constexpr int kTableRows = 11;
+// The new file is written beside the old one under this name before it
+// replaces it; only one copy of the game runs in a directory, and a file left
+// by a program killed in between is written over by the next update.
+constexpr const char* kTempFile = "PLGRHIGH.TMP";
 
 void Check(RecFile& f, int err) {
   if (err != 0) {
@@ -23,13 +36,20 @@ void Check(RecFile& f, int err) {
   }
 }
 
+// Puts `bytes` in place as the high score file, or ends the program with the
+// run-time error of the failed write.
+void ReplaceScoreFile(const std::vector<uint8_t>& bytes) {
+  const int err = file_replace(HIGH_SCORE_FILE, std::string(bytes.begin(), bytes.end()), kTempFile);
+  if (err != 0) prog_run_error(err);
+}
+
 }  // namespace
 
 void CreateHighScoreFile(RecFile& f) {
-  int err = rec_create(f, HIGH_SCORE_FILE);
-  if (err != 0) prog_run_error(err);
-  const std::vector<uint8_t> bytes = EncodeNewScoreFile();
-  Check(f, rec_write(f, bytes.data(), bytes.size()));
+  // Made in one step: a disk that fills up leaves no file at all, never a
+  // short one that every later visit would refuse.
+  ReplaceScoreFile(EncodeNewScoreFile());
+  rec_check(rec_open(f, HIGH_SCORE_FILE, REC_READ_WRITE));
 }
 
 void OpenHighScoreFile(RecFile& f) {
@@ -59,21 +79,43 @@ void WriteScoreRow(RecFile& f, int record, const ScoreRow& row) {
   Check(f, rec_write(f, bytes.data(), bytes.size()));
 }
 
+ScoreFileBytes ReadScoreFile() {
+  RecFile f;
+  OpenHighScoreFile(f);
+  // Whatever lies past the 66 records is kept as it is.
+  ScoreFileBytes file{std::vector<uint8_t>(static_cast<size_t>(rec_size(f)))};
+  Check(f, rec_seek(f, 0));
+  Check(f, rec_read(f, file.bytes.data(), file.bytes.size()));
+  rec_close(f);
+  return file;
+}
+
+void WriteScoreFile(const ScoreFileBytes& file) { ReplaceScoreFile(file.bytes); }
+
+ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record) {
+  const auto at = file.bytes.begin() + static_cast<long>(record) * SCORE_RECORD_BYTES;
+  return *DecodeScoreRow(std::span<const uint8_t>(at, at + SCORE_RECORD_BYTES));
+}
+
+void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row) {
+  const ScoreRowBytes bytes = EncodeScoreRow(row);
+  std::copy(bytes.begin(), bytes.end(), file.bytes.begin() + static_cast<long>(record) * SCORE_RECORD_BYTES);
+}
+
 // The exchange sort as the tables have always been kept: it orders from high
 // to low, and a new entry in row 11 ends below every row of the same score.
-void SortScoreTable(RecFile& f, int table) {
+void SortScoreTable(ScoreFileBytes& file, int table) {
   const int first = ScoreTableFirst(table);
   ScoreRow rows[kTableRows + 1];
-  for (int i = 1; i <= kTableRows; i++) rows[i] = ReadScoreRow(f, first + i - 1);
+  for (int i = 1; i <= kTableRows; i++) rows[i] = ScoreRowAt(file, first + i - 1);
   for (int j = 1; j <= kTableRows; j++)
     for (int k = 1; k <= kTableRows; k++)
       if (rows[k].score < rows[j].score) std::swap(rows[j], rows[k]);
-  for (int i = 1; i <= kTableRows; i++) WriteScoreRow(f, first + i - 1, rows[i]);
+  for (int i = 1; i <= kTableRows; i++) PutScoreRow(file, first + i - 1, rows[i]);
 }
 
 void RecordHighScore() {
-  RecFile f;
-  OpenHighScoreFile(f);
+  ScoreFileBytes file = ReadScoreFile();
   ScoreRow entry;
   entry.name = Proper_Name(UserName).substr(0, SCORE_NAME_MAX);
   entry.score = GameState.Score;
@@ -85,33 +127,31 @@ void RecordHighScore() {
     const bool enters = (t == 1 && DifficultyName == "Expert") ||
                         (t == 2 && DifficultyName == "Normal") ||
                         (t == 3 && DifficultyName == "Granny") || t == 4 || t == 5;
-    if (enters) WriteScoreRow(f, ScoreTableFirst(t) + kTableRows - 1, entry);
-    SortScoreTable(f, t);
+    if (enters) PutScoreRow(file, ScoreTableFirst(t) + kTableRows - 1, entry);
+    SortScoreTable(file, t);
   }
-  rec_close(f);
+  WriteScoreFile(file);
 }
 
 void RollMonthlyScores() {
-  RecFile f;
-  OpenHighScoreFile(f);
-  const ScoreRow best = ReadScoreRow(f, THIS_MONTH_FIRST);
+  ScoreFileBytes file = ReadScoreFile();
+  const ScoreRow best = ScoreRowAt(file, THIS_MONTH_FIRST);
   const int m = best.month;
   const bool roll = m != 0 && (m < Today.Month || (m > Today.Month && Today.Month == 1));
-  if (roll) {
-    ScoreRow winners[kTableRows + 1];
-    for (int i = 1; i <= kTableRows; i++) winners[i] = ReadScoreRow(f, MONTHLY_WINNERS_FIRST + i - 1);
-    for (int i = kTableRows; i >= 2; i--) winners[i] = winners[i - 1];
-    // The level field of the winners' table carries no meaning: row 1 keeps
-    // the level of the row it replaces.
-    winners[1].name = best.name;
-    winners[1].score = best.score;
-    winners[1].difficulty = best.difficulty;
-    winners[1].month = best.month;
-    winners[1].year = best.year;
-    for (int i = 1; i <= kTableRows; i++) WriteScoreRow(f, MONTHLY_WINNERS_FIRST + i - 1, winners[i]);
-    ScoreRow empty;
-    empty.difficulty = "Normal";
-    for (int i = 0; i < kTableRows; i++) WriteScoreRow(f, THIS_MONTH_FIRST + i, empty);
-  }
-  rec_close(f);
+  if (!roll) return;
+  ScoreRow winners[kTableRows + 1];
+  for (int i = 1; i <= kTableRows; i++) winners[i] = ScoreRowAt(file, MONTHLY_WINNERS_FIRST + i - 1);
+  for (int i = kTableRows; i >= 2; i--) winners[i] = winners[i - 1];
+  // The level field of the winners' table carries no meaning: row 1 keeps
+  // the level of the row it replaces.
+  winners[1].name = best.name;
+  winners[1].score = best.score;
+  winners[1].difficulty = best.difficulty;
+  winners[1].month = best.month;
+  winners[1].year = best.year;
+  for (int i = 1; i <= kTableRows; i++) PutScoreRow(file, MONTHLY_WINNERS_FIRST + i - 1, winners[i]);
+  ScoreRow empty;
+  empty.difficulty = "Normal";
+  for (int i = 0; i < kTableRows; i++) PutScoreRow(file, THIS_MONTH_FIRST + i, empty);
+  WriteScoreFile(file);
 }

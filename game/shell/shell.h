@@ -5,6 +5,7 @@
 // engine's (game/engine/gamestate.h), which the shell fills at start-up.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "records/score_row.h"
@@ -50,7 +51,19 @@ void OpenHighScoreFile(RecFile& f);
 void CreateHighScoreFile(RecFile& f);
 ScoreRow ReadScoreRow(RecFile& f, int record);
 void WriteScoreRow(RecFile& f, int record, const ScoreRow& row);
-void SortScoreTable(RecFile& f, int table);
+// The whole file in memory, for an update that is put in place in one step.
+struct ScoreFileBytes {
+  std::vector<uint8_t> bytes;  // at least 66 records
+};
+// Opens (creating) and checks the file as OpenHighScoreFile does, and reads
+// all of it.
+ScoreFileBytes ReadScoreFile();
+// Replaces the file with `file` in one step; a failure is a run-time error
+// and leaves the old file as it was.
+void WriteScoreFile(const ScoreFileBytes& file);
+ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record);
+void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row);
+void SortScoreTable(ScoreFileBytes& file, int table);
 void RecordHighScore();
 void RollMonthlyScores();
 

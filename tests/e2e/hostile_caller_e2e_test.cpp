@@ -27,9 +27,11 @@ namespace {
 
 const std::vector<std::string> kOneLevel = {"#####", "#S.!#", "#####", "##G##", "#####"};
 const char* const kPressSpace = "Press space bar to continue";
-// A quarter of a megabyte: at some prompts the door reads a flood at only
-// some 30 kB a second, and a whole megabyte would take half a minute there.
-constexpr size_t kFloodBytes = 256 << 10;
+constexpr size_t kFloodBytes = 1 << 20;
+// Play draws the player again after every key, ignored or not, so a flood of
+// ignored bytes is worked through at only some 100 kB a second: a quarter of
+// a megabyte keeps that case short.
+constexpr size_t kIgnoredFloodBytes = 256 << 10;
 
 struct Stage {
   const char* name;
@@ -55,16 +57,13 @@ bool Play(DoorProcess& d) {
   return Menu(d) && Key(d, "2\r", "CodeWord : ") && Key(d, "\r", kPressSpace) && Key(d, " ", "\x1b[2;2H");
 }
 
-// Left out until the door reads a flood promptly there: at the codeword
-// field, the level's "press space" wait and the save question the door takes
-// more than 30 s (much of it system time) for a 256 kB flood, and in play
-// the same flood of ignored bytes is not read within 30 s either
-// (reach: "2\r" to the codeword field, "\r" to the space wait, " s" to the
-// save question).
 const std::vector<Prompt> kPrompts = {
     {"Menu", Menu},
     {"Play", Play},
     {"HighScoreSelect", [](DoorProcess& d) { return Menu(d) && Key(d, "222\r", "   Select : "); }},
+    {"Codeword", [](DoorProcess& d) { return Menu(d) && Key(d, "2\r", "CodeWord : "); }},
+    {"SpaceWait", [](DoorProcess& d) { return Menu(d) && Key(d, "2\r", "CodeWord : ") && Key(d, "\r", kPressSpace); }},
+    {"SaveQuestion", [](DoorProcess& d) { return Play(d) && Key(d, "s", "(Y/n)? "); }},
     {"Instructions", [](DoorProcess& d) { return Menu(d) && Key(d, "22\r", "Pelgrim is an online arcade-type door"); }},
 };
 
@@ -139,7 +138,11 @@ class IgnoredFlood : public ::testing::TestWithParam<Stage> {
   TempDir dir;
 };
 
-// DISABLED: the flood is not read within 30 s in play (see above).
+// DISABLED: the door's line layer takes everything queued on the line into
+// its receive buffer at once (it reads on until a read comes back short), so
+// the last flood byte is read long before the play loop has worked through
+// the keys before it: the move is drawn some 0.6 s after it. Reading one
+// chunk whenever the buffer runs empty makes it pass.
 TEST_P(IgnoredFlood, DISABLED_AMoveIsDrawnAtOnceAfterIt) {
   if (HasFatalFailure()) return;
   DoorProcess d;
@@ -147,15 +150,19 @@ TEST_P(IgnoredFlood, DISABLED_AMoveIsDrawnAtOnceAfterIt) {
   ASSERT_TRUE(Play(d)) << file_text("door.err");
   const long before = PeakRss(d.pid);
   std::mt19937 random(7);
-  std::string flood(kFloodBytes, '\0');
+  std::string flood(kIgnoredFloodBytes, '\0');
   for (char& c : flood) c = static_cast<char>(0x80 | (random() & 0x7F));
   long peak = before;
   Flood(d, flood, peak);
   // The last flood byte is read when nothing is left in the line's queue.
   int queued = 1;
-  for (int i = 0; i < 1000 && queued > 0; ++i) {
+  // What the door draws meanwhile is read, so that it never blocks on a full
+  // line while the flood is still queued.
+  for (int i = 0; i < 10000 && queued > 0; ++i) {
     ioctl(d.caller.socket.fd, SIOCOUTQ, &queued);
     if (queued > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d.caller.Drain(0);
+    d.caller.pending.clear();
   }
   ASSERT_EQ(queued, 0) << "the door reads the whole flood";
   d.caller.Drain(0);

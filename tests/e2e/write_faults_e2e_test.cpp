@@ -174,12 +174,9 @@ TEST_F(WriteFaults, KilledDuringASaveTheSavedGamesAreOldOrNew) {
                    });
 }
 
-// DISABLED: the high score update rewrites its rows in place, one 60-byte
-// write each (the new entry, then each table re-sorted row by row: 58
-// writes), so a kill between two of them leaves a file that is neither the
-// old nor the new one: a table with the new entry in it twice and a row of
-// the old table lost, or some tables updated and others not.
-TEST_F(WriteFaults, DISABLED_KilledDuringAHighScoreUpdateTheFileIsOldOrNew) {
+// The update is made in memory and put in place in one step: a kill before
+// it leaves the old file, one after it the new.
+TEST_F(WriteFaults, KilledDuringAHighScoreUpdateTheFileIsOldOrNew) {
   KillAtEveryWrite("PLGRHIGH.DAT", HighScoreFile(), "", "", [](DoorProcess& d) { return PlayWholeGame(d); });
 }
 
@@ -204,10 +201,7 @@ TEST_F(WriteFaults, AFullDiskDuringASaveIsError101AndTheFileIsUnchanged) {
 
 // A full disk while the high score file is made anew at start: error 101,
 // and no shortened file left behind that every later visit would refuse.
-// DISABLED: the failed creation leaves an empty PLGRHIGH.DAT (the write is
-// cut back to the size before it, 0), and every later visit then ends with
-// run-time error 100 until the SysOp removes it.
-TEST_F(WriteFaults, DISABLED_AFullDiskWhileTheHighScoreFileIsMadeLeavesNoShortFile) {
+TEST_F(WriteFaults, AFullDiskWhileTheHighScoreFileIsMadeLeavesNoShortFile) {
   file_remove("PLGRHIGH.DAT");
   DoorProcess d;
   ASSERT_TRUE(d.Start(2000));
@@ -220,9 +214,7 @@ TEST_F(WriteFaults, DISABLED_AFullDiskWhileTheHighScoreFileIsMadeLeavesNoShortFi
 
 // A full disk while a run-time error is logged: the log keeps its old
 // entries whole and gets the new one whole or not at all.
-// DISABLED: an append that fails half way is not cut back, so the log ends
-// in a torn entry (its first lines up to the limit).
-TEST_F(WriteFaults, DISABLED_AFullDiskWhileAnErrorIsLoggedLeavesNoTornEntry) {
+TEST_F(WriteFaults, AFullDiskWhileAnErrorIsLoggedLeavesNoTornEntry) {
   ASSERT_EQ(file_replace("PLGRHIGH.DAT", std::string(100, '\0')), 0);  // damaged: error 100 at start
   std::string old_log;
   for (int i = 0; i < 9; ++i)

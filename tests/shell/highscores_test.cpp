@@ -106,10 +106,9 @@ TEST_F(HighScoreTest, ExchangeSort) {
   for (int i = 0; i < 11; i++) rows.push_back({55 + i, MakeRow("R" + std::to_string(i), scores[i])});
   Fixture(rows);
   ASSERT_EQ(tb_run([] {
-              RecFile f;
-              OpenHighScoreFile(f);
-              SortScoreTable(f, 5);
-              rec_close(f);
+              ScoreFileBytes file = ReadScoreFile();
+              SortScoreTable(file, 5);
+              WriteScoreFile(file);
             }),
             TB_RETURNED);
   const int32_t want[11] = {1000000, 70, 42, 5, 5, 5, 5, 5, 0, -3, -2147483647 - 1};
@@ -203,13 +202,18 @@ TEST_F(HighScoreTest, DamagedFilesAreRunTimeErrorsAndStayAsTheyWere) {
   EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), std::string(60 * 30, 'x'));
 }
 
-// Present but not writable: the scores are kept, not made anew.
+// Present but not writable: the scores are kept, not made anew, and an update
+// does not put a new file in its place either.
 TEST_F(HighScoreTest, UnwritableFileIsKept) {
   Fixture({{55, MakeRow("Keep Me", 10)}});
   const std::string kept = ReadFile(HIGH_SCORE_FILE);
   fs::permissions(HIGH_SCORE_FILE, fs::perms::owner_read);
   if (access(HIGH_SCORE_FILE, W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
   EXPECT_EQ(tb_run([] { RollMonthlyScores(); }), 5);
+  UserName = "New Entry";
+  GameState.Score = 500;
+  DifficultyName = "Normal";
+  EXPECT_EQ(tb_run([] { RecordHighScore(); }), 5);
   fs::permissions(HIGH_SCORE_FILE, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), kept);
 }

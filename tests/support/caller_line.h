@@ -31,23 +31,27 @@ struct CallerLine {
       if (!ReadSome(deadline)) return "";
     }
   }
-  // Reads what arrives until `seconds` have passed or the line closes.
+  // Reads what arrives until `seconds` have passed or the line closes; what
+  // has already arrived is read even with no time at all, so that Drain(0)
+  // keeps the door from blocking on a full line.
   void Drain(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(seconds));
+    if (!ReadSome(deadline, true)) return;
     while (ReadSome(deadline)) {
     }
   }
   void Type(const std::string& bytes) { caller_write(socket, bytes); }
 
  private:
-  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+  // `look` reads what is there even when the deadline has passed.
+  bool ReadSome(std::chrono::steady_clock::time_point deadline, bool look = false) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (closed || socket.fd < 0 || left.count() <= 0) return false;
+    if (closed || socket.fd < 0 || (left.count() <= 0 && !look)) return false;
     pollfd p = {socket.fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count()) + 1) != 1) return false;
+    if (poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0) != 1) return false;
     char buf[65536];
     const ssize_t n = read(socket.fd, buf, sizeof buf);
     if (n <= 0) {
