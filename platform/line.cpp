@@ -49,19 +49,19 @@ void drain_all(double deadline) {
   }
 }
 
+// One read when the buffer has run empty: what the caller has sent beyond it
+// stays in the line's own queue, so a flood of type-ahead is never held here
+// in full (the buffer stays small, and the caller's side sees how far the
+// door has read).
 void fill_rx() {
   if (kind == NONE || !carrier) return;
   uint8_t buf[1024];
-  for (;;) {
-    ssize_t n = backend().line_read(buf, sizeof buf);
-    if (n < 0) {
-      carrier = false;
-      return;
-    }
-    if (n == 0) return;
-    rx.insert(rx.end(), buf, buf + n);
-    if (static_cast<size_t>(n) < sizeof buf) return;
+  ssize_t n = backend().line_read(buf, sizeof buf);
+  if (n < 0) {
+    carrier = false;
+    return;
   }
+  rx.insert(rx.end(), buf, buf + n);
 }
 
 bool open_as(Kind k, int fd, const std::string& path, long baud) {

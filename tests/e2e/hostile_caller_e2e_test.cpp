@@ -37,7 +37,7 @@ struct Stage {
   const char* name;
   std::vector<std::string> args;  // the door's options for it
 };
-const std::vector<Stage> kStages = {{"PlainLine", {}}};
+const std::vector<Stage> kStages = {{"PlainLine", {}}, {"TelnetLine", {"-T"}}};
 
 struct Prompt {
   const char* name;
@@ -98,6 +98,22 @@ void Flood(DoorProcess& d, const std::string& bytes, long& peak) {
   }
 }
 
+// Waits until the door has read everything the caller sent (nothing left in
+// the line's queue) or has ended, reading what it draws meanwhile so that it
+// never blocks on a full line; gives what is still queued.
+int AwaitFloodRead(DoorProcess& d, double seconds) {
+  int queued = 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (queued > 0 && !d.exited && std::chrono::steady_clock::now() < deadline) {
+    if (ioctl(d.caller.socket.fd, SIOCOUTQ, &queued) != 0) break;
+    if (queued > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d.caller.Drain(0);
+    d.caller.pending.clear();
+    d.Poll();
+  }
+  return d.exited ? 0 : queued;
+}
+
 class HostileCaller : public ::testing::TestWithParam<std::tuple<Prompt, Stage>> {
  protected:
   void SetUp() override { PrepareDoorDir({kOneLevel}); }
@@ -117,6 +133,10 @@ TEST_P(HostileCaller, AMegabyteOfRandomBytes) {
   for (char& c : flood) c = static_cast<char>(random() & 0xFF);
   long peak = before;
   Flood(d, flood, peak);
+  // Random keys play the game, with its own pauses, so the door may still be
+  // working through the flood long after the last byte was sent: a busy
+  // machine makes that slower, never a fault.
+  AwaitFloodRead(d, 90);
   // Ended the normal way or still there; a door still there quits on Esc Esc
   // (Esc ends the menu, and answers every question on the way back to it).
   d.Poll();
@@ -138,12 +158,7 @@ class IgnoredFlood : public ::testing::TestWithParam<Stage> {
   TempDir dir;
 };
 
-// DISABLED: the door's line layer takes everything queued on the line into
-// its receive buffer at once (it reads on until a read comes back short), so
-// the last flood byte is read long before the play loop has worked through
-// the keys before it: the move is drawn some 0.6 s after it. Reading one
-// chunk whenever the buffer runs empty makes it pass.
-TEST_P(IgnoredFlood, DISABLED_AMoveIsDrawnAtOnceAfterIt) {
+TEST_P(IgnoredFlood, AMoveIsDrawnAtOnceAfterIt) {
   if (HasFatalFailure()) return;
   DoorProcess d;
   ASSERT_TRUE(d.Start(0, {}, GetParam().args));
@@ -154,17 +169,7 @@ TEST_P(IgnoredFlood, DISABLED_AMoveIsDrawnAtOnceAfterIt) {
   for (char& c : flood) c = static_cast<char>(0x80 | (random() & 0x7F));
   long peak = before;
   Flood(d, flood, peak);
-  // The last flood byte is read when nothing is left in the line's queue.
-  int queued = 1;
-  // What the door draws meanwhile is read, so that it never blocks on a full
-  // line while the flood is still queued.
-  for (int i = 0; i < 10000 && queued > 0; ++i) {
-    ioctl(d.caller.socket.fd, SIOCOUTQ, &queued);
-    if (queued > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    d.caller.Drain(0);
-    d.caller.pending.clear();
-  }
-  ASSERT_EQ(queued, 0) << "the door reads the whole flood";
+  ASSERT_EQ(AwaitFloodRead(d, 10), 0) << "the door reads the whole flood";
   d.caller.Drain(0);
   d.caller.pending.clear();
   const auto start = std::chrono::steady_clock::now();
