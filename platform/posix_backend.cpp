@@ -50,14 +50,21 @@ double posix_mono() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// The local wall clock broken down, with the nanoseconds of the second.
+// The local wall clock broken down, with the nanoseconds of the second. The
+// door reads its clock on every send and every key, so the breakdown is made
+// once a second and kept (a change of zone or summer time takes effect at a
+// whole second).
 struct tm local_now(long& nsec) {
+  static time_t broken_sec = -1;
+  static struct tm broken = {};
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm t = {};
-  localtime_r(&ts.tv_sec, &t);
+  if (ts.tv_sec != broken_sec) {
+    localtime_r(&ts.tv_sec, &broken);
+    broken_sec = ts.tv_sec;
+  }
   nsec = ts.tv_nsec;
-  return t;
+  return broken;
 }
 
 double posix_time_of_day() {
