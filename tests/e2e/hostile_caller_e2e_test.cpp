@@ -30,6 +30,14 @@ const char* const kPressSpace = "Press space bar to continue";
 // A quarter of a megabyte: at some prompts the door reads a flood at only
 // some 30 kB a second, and a whole megabyte would take half a minute there.
 constexpr size_t kFloodBytes = 256 << 10;
+// AddressSanitizer's allocator keeps caches of its own that grow by a few
+// megabytes under any churn, so in a sanitizer build the flood runs for its
+// crashes and reports and the flat-memory figure is not held against it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 
 struct Stage {
   const char* name;
@@ -127,7 +135,9 @@ TEST_P(HostileCaller, AMegabyteOfRandomBytes) {
     d.Poll();
   }
   EXPECT_EQ(d.WaitExit(10), 0) << "the door ends with exit code 0, not by a signal\n" << file_text("door.err");
-  EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  if (kMemoryMeasured) {
+    EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  }
   EXPECT_FALSE(file_exists("PLGRUSE.FLG"));
 }
 
@@ -165,7 +175,9 @@ TEST_P(IgnoredFlood, DISABLED_AMoveIsDrawnAtOnceAfterIt) {
   ASSERT_NE(d.caller.Until("\x1b[2;3H", 5), "") << "the move is drawn";
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 100.0);
-  EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  if (kMemoryMeasured) {
+    EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, IgnoredFlood, ::testing::ValuesIn(kStages),
