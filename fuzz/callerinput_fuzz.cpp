@@ -1,69 +1,58 @@
-// The caller's input path: the fuzz bytes arrive from the caller on the test
-// backend's line, through the real door kit, into one of two scenes the first
-// byte chooses: even, DoorInput's field (the second byte its length); odd, a
-// new game on a small level file, from the codeword field through the level
-// start into the play loop. The bytes come in pieces (the second byte their
-// size, one piece every 50 ms); the caller hangs up after the last one, so
-// every run ends through the kit's own ending.
+// The caller's input machine on its own (the door's whole input path is the
+// doorinput target). The first byte chooses where the rest is cut and whether
+// a probe waits for the cursor position; the rest are the caller's bytes, fed
+// once whole and once in pieces, each run ended by the quiet time's release:
+// the same keys and the same report either way, never more keys than bytes
+// nor more escapes than the caller sent, and a report only for a waiting probe.
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "doorkit/doorkit.h"
-#include "fuzz/door.h"
-#include "fuzz/files.h"
-#include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
+#include "doorkit/callerinput.h"
+#include "fuzz/pieces.h"
 
 namespace {
 
-// A closed room with the player, the ghost, pellets and a power pellet, twice.
-std::string SmallLevelFile() {
-  MazeGrid g;
-  for (int c = 1; c <= MAZE_COLS; c++)
-    for (int r = 1; r <= MAZE_ROWS; r++)
-      MazeSet(g, c, r, (c < 3 || c > 20 || r < 2 || r > 8) ? TILE_WALL : TILE_PELLET);
-  MazeSet(g, 4, 3, TILE_PLAYER_START);
-  MazeSet(g, 15, 6, TILE_GHOST_START);
-  MazeSet(g, 10, 4, TILE_POWER_PELLET);
-  MazeSet(g, 12, 5, TILE_RANDOM_BONUS);
-  MazeSet(g, 6, 7, TILE_ARROWS);
-  LevelRecord rec{};
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
-  std::string one(reinterpret_cast<const char*>(rec.bytes), LEVEL_RECORD_BYTES);
-  return one + one;
+struct Run {
+  std::string keys;
+  bool report = false;
+  int row = 0, col = 0;
+};
+
+size_t Escapes(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += c == '\x1b';
+  return n;
 }
 
-int Max;
-std::string Field;
+void Finish(CallerInput& m, Run& r) {
+  CallerInputRelease(m, r.keys);
+  if (CallerInputHolding(m)) std::abort();
+  r.report = CallerInputTakeReport(m, r.row, r.col);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  FuzzEnterDir();
-  static const bool written = (FuzzWriteFile(LEVEL_FILE_NAME, SmallLevelFile()), true);
-  (void)written;
-  FuzzDoorStart();
-  const bool game = data[0] & 1;
-  Max = 1 + data[1] % 80;
-  const size_t piece = data[1] % 16 + 1;
-  const std::string bytes = FuzzBytes(data + 2, size - 2);
-  double t = 0.05;
-  for (size_t at = 0; at < bytes.size(); at += piece, t += 0.05)
-    tb_caller_at(t, bytes.substr(at, piece));
-  tb_hangup_at(t + 0.05);
-  int code;
-  if (game) {
-    std::remove("PLGRSAVE.DAT");
-    GameState.Level = 1;
-    code = tb_run([] { PlayLevel(); });
-  } else {
-    Field.clear();
-    code = tb_run([] { DoorInput(Field, Max, ""); });
-    if (code == TB_RETURNED && Field.size() > static_cast<size_t>(Max)) std::abort();
-  }
-  if (code == TB_STUCK) std::abort();
+  if (size == 0) return 0;
+  const std::string_view bytes = FuzzView(data + 1, size - 1);
+  const bool probe = data[0] & 0x80;
+  CallerInput m;
+  Run whole, split;
+
+  m.probe_waiting = probe;
+  CallerInputFeed(m, bytes, whole.keys);
+  Finish(m, whole);
+
+  CallerInputReset(m);
+  m.probe_waiting = probe;
+  for (std::string_view piece : FuzzPieces(bytes, data[0])) CallerInputFeed(m, piece, split.keys);
+  Finish(m, split);
+
+  if (whole.keys != split.keys || whole.report != split.report || whole.row != split.row ||
+      whole.col != split.col)
+    std::abort();
+  if (whole.keys.size() > bytes.size() || Escapes(whole.keys) > Escapes(bytes)) std::abort();
+  if (whole.report && !probe) std::abort();
   return 0;
 }

@@ -1,13 +1,15 @@
-// PLGR.CFG: the fuzz bytes are the file. The record is decoded as far as the
-// bytes reach, as both the game and the setup program read it, brought into
-// range as the setup program does, and written back: what it writes must
-// decode to the same record, and a file left unchanged must be written back
-// byte for byte when its name lengths fit their fields.
+// PLGR.CFG: the fuzz bytes are the file. The record is decoded whole, as the
+// game reads it, and as far as the bytes reach, as the setup program salvages
+// a cut file; the two agree on a whole file. It is brought into range as the
+// setup program does and written back: what it writes must decode to the same
+// record, and a file left unchanged must be written back byte for byte when
+// its name lengths fit their fields.
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <span>
 
-#include "fuzz/door.h"
-#include "setup/config_record.h"
+#include "records/config_record.h"
 
 namespace {
 
@@ -17,27 +19,35 @@ bool SameFields(const ConfigRecord& a, const ConfigRecord& b) {
          a.prompt_color == b.prompt_color && a.bar_color == b.bar_color;
 }
 
+bool InRange(const ConfigRecord& r) {
+  for (int16_t c : {r.highlite_color, r.text_color, r.prompt_color, r.bar_color})
+    if (c < 0 || c > 15) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ConfigRecord rec = DefaultConfigRecord();
-  bool whole = DecodeConfigRecord(data, size, rec);
-  if (whole != (size >= CONFIG_RECORD_SIZE)) std::abort();
+  const std::span<const uint8_t> bytes(data, size);
+  const std::optional<ConfigRecord> whole = DecodeConfigRecord(bytes);
+  ConfigRecord rec = DecodeConfigRecordCut(bytes, DefaultConfigRecord());
+  if (whole.has_value() != (size >= CONFIG_RECORD_SIZE)) std::abort();
+  if (whole && (!SameFields(*whole, rec) || whole->image != rec.image)) std::abort();
   if (rec.sysop_name.size() > CONFIG_NAME_MAX || rec.bbs_name.size() > CONFIG_NAME_MAX)
     std::abort();
 
-  uint8_t out[CONFIG_RECORD_SIZE];
   // A length byte above 50 is cut to 50, so only a file whose lengths fit
   // comes back byte for byte.
   if (whole && data[CFG_OFS_SYSOP] <= CONFIG_NAME_MAX && data[CFG_OFS_BBS] <= CONFIG_NAME_MAX) {
-    EncodeConfigRecord(rec, out);
-    if (std::memcmp(out, data, CONFIG_RECORD_SIZE) != 0) std::abort();
+    const ConfigBytes out = EncodeConfigRecord(*whole);
+    if (!std::equal(out.begin(), out.end(), data)) std::abort();
   }
 
   FillEmptyConfigNames(rec);
   BringConfigColoursIntoRange(rec);
-  EncodeConfigRecord(rec, out);
-  ConfigRecord again;
-  if (!DecodeConfigRecord(out, sizeof out, again) || !SameFields(rec, again)) std::abort();
+  if (rec.sysop_name.empty() || rec.bbs_name.empty() || !InRange(rec)) std::abort();
+  const ConfigBytes out = EncodeConfigRecord(rec);
+  const std::optional<ConfigRecord> again = DecodeConfigRecord(out);
+  if (!again || !SameFields(rec, *again)) std::abort();
   return 0;
 }

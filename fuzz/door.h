@@ -1,9 +1,8 @@
 #pragma once
 // The start of every target that drives the door's screens: the test backend
-// reset (fresh console, line, clock and keyboard), the door kit as start-up
-// leaves it for a remote ANSI caller, and the game state and colours at their
-// start values. Until the kit has its one reset, the kit's settings that
-// DoorKitForRemoteCaller does not set keep what the last input left.
+// and every record of the door kit as a fresh process has them (FreshDoorKit),
+// the kit as start-up leaves it for a remote ANSI caller, and the game state
+// and colours at their start values.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,8 +11,8 @@
 #include "platform/testbackend.h"
 #include "tests/support/remote_caller.h"
 
-inline void FuzzDoorStart() {
-  tb_reset();
+inline void FuzzDoorStart(const TbOptions& o = TbOptions()) {
+  FreshDoorKit(o);
   DoorKitForRemoteCaller("Fuzz Caller");
   GameStateStart();
   HighliteColor = 15;

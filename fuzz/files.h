@@ -1,17 +1,15 @@
 #pragma once
-// For targets whose reader today takes only a file name: the fuzz bytes are
-// written to that file in a directory of this process's own (in /dev/shm when
-// there is one, so no input touches a disk), and the reader runs there.
-// Until the readers take byte spans, each input costs one file write.
+// For the targets whose screens read and write the file themselves (the high
+// score tables, the saved-game menu, the level file of a game): the fuzz
+// bytes are written to that file in a directory of this process's own (in
+// /dev/shm when there is one, so no input touches a disk), and the screens
+// run there. Every other target decodes the bytes in memory.
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
-
-#include "platform/testbackend.h"
 
 // Makes the directory and enters it, once per process.
 inline void FuzzEnterDir() {
@@ -25,18 +23,6 @@ inline void FuzzEnterDir() {
 
 inline void FuzzWriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Today's date, so that the virtual clock and the files' real dates agree.
-inline TbOptions FuzzTodayOptions() {
-  TbOptions o;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  o.year = local.tm_year + 1900;
-  o.month = local.tm_mon + 1;
-  o.day = local.tm_mday;
-  return o;
 }
 
 // The number of open descriptors; a target compares it at the start and the

@@ -3,7 +3,8 @@
 // milliseconds pass (and the escape delay expire), 0xFC n is the plain byte n,
 // and every other byte is itself. The decoder must keep the PC's framing: an
 // extended key is a 0 followed by a nonzero scan code, never a lone 0, and
-// nothing stays pending once the escape delay has passed.
+// nothing stays pending once the escape delay has passed (a NUL from the
+// terminal is the PC's 0 and scan code 3).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,10 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static KeyDecoder d;
   keydec_reset(d);
   double now = 0;
-  // A NUL from the terminal comes out as a lone 0 today, which takes the next
-  // key as its scan code; until that is mended the framing is checked only on
-  // input without a NUL.
-  bool nul = false;
   for (size_t i = 0; i < size; ++i) {
     uint8_t b = data[i];
     bool has_next = i + 1 < size;
@@ -40,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keydec_feed(d, 257 + data[++i], now);
     } else {
       if (b == 0xFC && has_next) b = data[++i];
-      nul = nul || b == 0;
       keydec_feed(d, b, now);
     }
     if (d.pending_len < 0 || d.pending_len > 16) std::abort();
@@ -50,10 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now += 2 * KEYDEC_ESC_DELAY;
   keydec_expire(d, now);
   if (d.pending_len != 0) std::abort();
-  if (nul) {
-    keydec_reset(d);
-    return 0;
-  }
   CheckFraming(d);
   return 0;
 }

@@ -1,31 +1,33 @@
-// A PLGR.LVL record: the fuzz bytes are the record (cut or padded with zeros
-// to its 2649 bytes). It is unscrambled and its check value compared as the
-// game reads a level, its grid validated, and a grid that passes is drawn as
-// the level start draws it. The same record with its check value made right
-// goes the same way, so that the fuzzer reaches the drawing too.
+// A PLGR.LVL record: the fuzz bytes are the record. Fewer than its 2649 bytes
+// are refused; a shorter input is then padded with zeros, so that every input
+// reaches the rest. The record is unscrambled and its check value compared as
+// the game reads a level, scrambled again to the bytes it came from, its grid
+// validated, and a grid that passes is drawn as the level start draws it. The
+// same record with its check value made right goes the same way, so that the
+// fuzzer reaches the drawing too.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
 
 #include "fuzz/door.h"
 #include "game/engine/levelfile.h"
 #include "game/engine/tiles.h"
+#include "records/level_record.h"
 
 namespace {
 
-void ReadAndDraw(LevelRecord rec, bool fix_check) {
-  UnscrambleGrid(rec);
-  uint32_t check = GridCheckValue(rec);
-  if (fix_check) LevelSetCheck(rec, check);
-  if (LevelStoredCheck(rec) != check) return;
-  LevelGridOf(rec, PlayGrid);
+void ValidateAndDraw(const LevelRecord& plain) {
+  LevelGridOf(plain, PlayGrid);
   int pellets = -1;
-  bool valid = ValidateGrid(PlayGrid, pellets);
+  const bool valid = ValidateGrid(PlayGrid, pellets);
   if (pellets < 0 || pellets > MAZE_CELLS) std::abort();
   if (!valid) return;
   FuzzDoorStart();
-  LevelGridOf(rec, PlayGrid);
+  LevelGridOf(plain, PlayGrid);
   GameState.PelletsLeft = static_cast<int16_t>(pellets);
-  int code = tb_run([] {
+  const int code = tb_run([] {
     DrawFrame();
     DrawMazeAndValues();
   });
@@ -35,9 +37,21 @@ void ReadAndDraw(LevelRecord rec, bool fix_check) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LevelRecord rec{};
-  std::copy(data, data + std::min<size_t>(size, LEVEL_RECORD_BYTES), rec.bytes);
-  ReadAndDraw(rec, false);
-  ReadAndDraw(rec, true);
+  if (DecodeLevelRecord(std::span(data, size)).has_value() != (size >= LEVEL_RECORD_BYTES))
+    std::abort();
+  static LevelRecord in;
+  std::fill(in.bytes, in.bytes + LEVEL_RECORD_BYTES, uint8_t{0});
+  std::copy(data, data + std::min<size_t>(size, LEVEL_RECORD_BYTES), in.bytes);
+  const std::optional<LevelRead> read = DecodeLevelRecord(in.bytes);
+  if (!read) std::abort();
+  LevelRecord plain = read->plain;
+  if (read->check_ok != (LevelStoredCheck(plain) == GridCheckValue(plain))) std::abort();
+  LevelRecord back = plain;
+  ScrambleGrid(back);
+  if (std::memcmp(back.bytes, in.bytes, LEVEL_RECORD_BYTES) != 0) std::abort();
+
+  if (read->check_ok) ValidateAndDraw(plain);
+  LevelSetCheck(plain, GridCheckValue(plain));
+  ValidateAndDraw(plain);
   return 0;
 }

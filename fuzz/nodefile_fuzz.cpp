@@ -1,22 +1,31 @@
-// The node file: the fuzz bytes are a node file written today, which the
-// door's start-up reads for the node that holds it. The answer is always a
-// node number (a 16-bit one from the file, 255 when it names none), and the
-// start-up neither ends nor takes the file over.
+// The node file: the fuzz bytes are a node file. Its node line is decoded as
+// the door's start-up reads it, and must be the sixth of the lines the
+// platform splits the same bytes into (none when there are fewer). A file the
+// door writes for a node read from the first bytes names that node again.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "doorkit/doorkit.h"
-#include "fuzz/door.h"
-#include "fuzz/files.h"
+#include "platform/files.h"
+#include "records/node_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzEnterDir();
-  const int descriptors = FuzzOpenDescriptors();
-  tb_reset(FuzzTodayOptions());
-  FuzzWriteFile("PLGRUSE.FLG", FuzzBytes(data, size));
-  static int node;
-  node = -1;
-  if (tb_run([] { node = NodeFileCheck("PLGRUSE.FLG"); }) != TB_RETURNED) std::abort();
-  if (node < 1 || node > 32767 || NodeFileCreated) std::abort();
-  if (FuzzOpenDescriptors() != descriptors) std::abort();
+  const std::optional<std::string> line = DecodeNodeFileNodeLine(std::span(data, size));
+  const std::vector<std::string> lines =
+      text_split_lines(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (line.has_value() != (lines.size() >= 6)) std::abort();
+  if (line && *line != lines[5]) std::abort();
+
+  int32_t node = 0;
+  std::memcpy(&node, data, std::min(size, sizeof node));
+  const std::string file = EncodeNodeFile("PELGRIM", node);
+  const std::optional<std::string> again = DecodeNodeFileNodeLine(
+      std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  if (!again || *again != std::to_string(node)) std::abort();
   return 0;
 }

@@ -1,7 +1,7 @@
 // The local ANSI renderer fed any bytes: the first byte chooses where the rest
 // is split into pieces, the rest is rendered once whole and once piece by
 // piece from the same start, and both must leave the same screen, cursor,
-// attribute and virtual time.
+// attribute, renderer record and virtual time.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "doorkit/doorkit.h"
 #include "platform/console.h"
 #include "platform/testbackend.h"
+#include "tests/support/remote_caller.h"
 
 namespace {
 
@@ -17,16 +18,25 @@ struct Result {
   uint8_t image[CON_IMAGE_BYTES];
   int x, y, attr;
   double now;
+  Renderer renderer;
 };
 
-// The renderer's colour and saved cursor outlive InitRenderer, so every run
-// starts with a reset of the console (tb_reset), of the sequence and music
-// state (InitRenderer) and of the rest through the renderer's own bytes: SGR 0
-// sets the colour, ESC[s the saved cursor. The kit's one reset replaces this.
+// The renderer's record: the sequence it is in, its colour, the saved cursor
+// and the music settings.
+bool SameRenderer(const Renderer& a, const Renderer& b) {
+  return a.InEscape == b.InEscape && a.AfterEsc == b.AfterEsc && a.Buffer == b.Buffer &&
+         a.Bold == b.Bold && a.Blink == b.Blink && a.AnsiFg == b.AnsiFg &&
+         a.ResetSeen == b.ResetSeen && a.OtherSeen == b.OtherSeen && a.FgGiven == b.FgGiven &&
+         a.BgGiven == b.BgGiven && a.SavedX == b.SavedX && a.SavedY == b.SavedY &&
+         a.Octave == b.Octave && a.NoteLength == b.NoteLength &&
+         a.Articulation == b.Articulation && a.QuarterMs == b.QuarterMs;
+}
+
+// Every run starts as a fresh process: the console (tb_reset) and every record
+// of the kit, the renderer's LocalRenderer among them (DoorKitReset).
 void Start() {
-  tb_reset();
+  FreshDoorKit();
   InitRenderer();
-  for (char c : std::string("\x1b[0m\x1b[s")) RenderLocal(static_cast<uint8_t>(c));
 }
 
 void Finish(Result& r) {
@@ -35,6 +45,7 @@ void Finish(Result& r) {
   r.y = con_wherey();
   r.attr = con_attr();
   r.now = tb_now();
+  r.renderer = LocalRenderer;
 }
 
 }  // namespace
@@ -54,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Finish(split);
 
   if (std::memcmp(whole.image, split.image, CON_IMAGE_BYTES) != 0 || whole.x != split.x ||
-      whole.y != split.y || whole.attr != split.attr || whole.now != split.now)
+      whole.y != split.y || whole.attr != split.attr || whole.now != split.now ||
+      !SameRenderer(whole.renderer, split.renderer))
     std::abort();
   return 0;
 }

@@ -247,14 +247,11 @@ int file_read_all(const std::string& name, std::string& bytes) {
   return 0;
 }
 
-int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
-  std::string all;
-  int err = file_read_all(name, all);
-  if (err) return err;
-  lines.clear();
+std::vector<std::string> text_split_lines(std::string_view bytes) {
+  std::vector<std::string> lines;
   std::string cur;
   bool any = false;
-  for (char c : all) {
+  for (char c : bytes) {
     any = true;
     if (c == '\n') {
       if (!cur.empty() && cur.back() == '\r') cur.pop_back();
@@ -269,6 +266,14 @@ int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
     if (!cur.empty() && cur.back() == '\r') cur.pop_back();
     lines.push_back(cur);
   }
+  return lines;
+}
+
+int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
+  std::string all;
+  int err = file_read_all(name, all);
+  if (err) return err;
+  lines = text_split_lines(all);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Record files --------------------------------------------------------
@@ -63,8 +64,11 @@ bool file_writable(const std::string& name);
 // any entry equal to it without regard to letter case. Returns the path to use,
 // or "" when there is none.
 std::string file_find_nocase(const std::string& dir, const std::string& name);
-// Reads a text file as lines; CR LF and LF both end a line, a final line without
-// an end counts. Returns 0 or an error code.
+// A text's bytes as lines: CR LF and LF both end a line, a final line without
+// an end counts.
+std::vector<std::string> text_split_lines(std::string_view bytes);
+// Reads a text file as lines, split as text_split_lines splits them. Returns 0
+// or an error code.
 int text_read_lines(const std::string& name, std::vector<std::string>& lines);
 // Appends bytes to a file, creating it. Returns 0 or an error code.
 int file_append(const std::string& name, const std::string& bytes);

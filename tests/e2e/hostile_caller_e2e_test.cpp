@@ -32,6 +32,14 @@ constexpr size_t kFloodBytes = 1 << 20;
 // ignored bytes is worked through at only some 100 kB a second: a quarter of
 // a megabyte keeps that case short.
 constexpr size_t kIgnoredFloodBytes = 256 << 10;
+// AddressSanitizer's allocator keeps caches of its own that grow by a few
+// megabytes under any churn, so in a sanitizer build the flood runs for its
+// crashes and reports and the flat-memory figure is not held against it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 
 struct Stage {
   const char* name;
@@ -146,7 +154,9 @@ TEST_P(HostileCaller, AMegabyteOfRandomBytes) {
     d.Poll();
   }
   EXPECT_EQ(d.WaitExit(10), 0) << "the door ends with exit code 0, not by a signal\n" << file_text("door.err");
-  EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  if (kMemoryMeasured) {
+    EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  }
   EXPECT_FALSE(file_exists("PLGRUSE.FLG"));
 }
 
@@ -177,7 +187,9 @@ TEST_P(IgnoredFlood, AMoveIsDrawnAtOnceAfterIt) {
   ASSERT_NE(d.caller.Until("\x1b[2;3H", 5), "") << "the move is drawn";
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 100.0);
-  EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  if (kMemoryMeasured) {
+    EXPECT_LT(peak - before, 2048) << "kB more at peak after the flood";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, IgnoredFlood, ::testing::ValuesIn(kStages),

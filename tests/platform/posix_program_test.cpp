@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -91,48 +92,21 @@ void wait_then_end() {
   prog_halt(ev & WAIT_HANGUP ? 4 : 5);
 }
 
-TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
-  struct Case {
-    const char* name;
-    std::function<void()> body;
-    std::function<void(pid_t)> from_parent;
-    int code;
-    const char* message;  // expected on stderr, "" for none
-  } cases[] = {
-      {"normal end", [] { prog_halt(7); }, nullptr, 7, ""},
-      {"SIGTERM while waiting", wait_then_end, [](pid_t p) { kill(p, SIGTERM); }, 0, ""},
-      {"SIGHUP is a lost carrier", wait_then_end, [](pid_t p) { kill(p, SIGHUP); }, 4, ""},
-      {"SIGSEGV", [] { raise(SIGSEGV); }, nullptr, 216, "Runtime error 216 at "},
-      {"SIGBUS", [] { raise(SIGBUS); }, nullptr, 216, "Runtime error 216 at "},
-      {"SIGFPE", [] { raise(SIGFPE); }, nullptr, 200, "Runtime error 200 at "},
-      {"a real invalid access",
-       [] {
-         volatile int* volatile p = nullptr;
-         *p = 1;
-       },
-       nullptr, 216, "Runtime error 216 at "},
-      {"heap exhausted",
-       [] {
-         static volatile size_t huge = ~size_t{0} / 2;
-         void* volatile p = ::operator new(huge);
-         (void)p;
-       },
-       nullptr, 203, "Runtime error 203 at "},
-      {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
-       "Runtime error 2 at "},
-      {"record file read past its end",
-       [] {
-         RecFile f;
-         rec_check(rec_create(f, "SHORT.DAT"));
-         rec_check(rec_write(f, "ab", 2));
-         rec_check(rec_seek(f, 0));
-         char buf[10];
-         rec_check(rec_read(f, buf, sizeof buf));
-       },
-       nullptr, 100, "Runtime error 100 at "},
-  };
+// One way out of the program: what the child does, what the parent does to it,
+// and how the program must end.
+struct EndCase {
+  const char* name;
+  std::function<void()> body;
+  std::function<void(pid_t)> from_parent;
+  int code;
+  const char* message;  // expected on stderr, "" for none
+};
+
+// Each case ends with its exit code and message, the exit procedure run once
+// and the line's terminal back in its normal mode.
+void ExpectEndings(const std::vector<EndCase>& cases) {
   TempDir dir;
-  for (const Case& c : cases) {
+  for (const EndCase& c : cases) {
     int master, slave;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     termios before;
@@ -153,6 +127,50 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
     close(master);
     close(slave);
   }
+}
+
+TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
+  ExpectEndings({
+      {"normal end", [] { prog_halt(7); }, nullptr, 7, ""},
+      {"SIGTERM while waiting", wait_then_end, [](pid_t p) { kill(p, SIGTERM); }, 0, ""},
+      {"SIGHUP is a lost carrier", wait_then_end, [](pid_t p) { kill(p, SIGHUP); }, 4, ""},
+      {"SIGSEGV", [] { raise(SIGSEGV); }, nullptr, 216, "Runtime error 216 at "},
+      {"SIGBUS", [] { raise(SIGBUS); }, nullptr, 216, "Runtime error 216 at "},
+      {"SIGFPE", [] { raise(SIGFPE); }, nullptr, 200, "Runtime error 200 at "},
+      {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
+       "Runtime error 2 at "},
+      {"record file read past its end",
+       [] {
+         RecFile f;
+         rec_check(rec_create(f, "SHORT.DAT"));
+         rec_check(rec_write(f, "ab", 2));
+         rec_check(rec_seek(f, 0));
+         char buf[10];
+         rec_check(rec_read(f, buf, sizeof buf));
+       },
+       nullptr, 100, "Runtime error 100 at "},
+  });
+}
+
+// The two endings that come from the machine rather than from a signal sent:
+// a sanitizer build stops them first (it refuses the allocation, and reports
+// the access itself), so its run leaves this test out by name.
+TEST(PosixProgramEnd, HeapAndInvalidAccessEndAsRunTimeErrors) {
+  ExpectEndings({
+      {"a real invalid access",
+       [] {
+         volatile int* volatile p = nullptr;
+         *p = 1;
+       },
+       nullptr, 216, "Runtime error 216 at "},
+      {"heap exhausted",
+       [] {
+         static volatile size_t huge = ~size_t{0} / 2;
+         void* volatile p = ::operator new(huge);
+         (void)p;
+       },
+       nullptr, 203, "Runtime error 203 at "},
+  });
 }
 
 TEST(PosixProgramEnd, BrokenLineIsALostCarrierNotAnEnd) {
