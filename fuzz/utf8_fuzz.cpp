@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/cp437_unicode.h"
 #include "doorkit/utf8.h"
 #include "fuzz/pieces.h"
 
@@ -64,7 +65,7 @@ void CheckDecoder(std::string_view bytes, uint8_t pattern) {
   if (Ascii(whole) != Ascii(bytes)) std::abort();
   for (char c : whole) {
     const auto k = static_cast<uint8_t>(c);
-    if (k >= 0x80 && Cp437HighByteOf(CallerGlyph(k)) != k) std::abort();
+    if (k >= 0x80 && cp437_from_unicode(CallerGlyph(k)) != k) std::abort();
   }
 }
 
@@ -104,7 +105,7 @@ void CheckEncoder(std::string_view cp437, uint8_t pattern) {
   std::string glyphs;
   for (char c : cp437) {
     const auto b = static_cast<uint8_t>(c);
-    if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && Cp437HighByteOf(CallerGlyph(b)) == b))
+    if ((b >= 0x20 && b < 0x7F) || (b >= 0x80 && cp437_from_unicode(CallerGlyph(b)) == b))
       glyphs += c;
   }
   std::string out, keys;
