@@ -131,10 +131,24 @@ int rec_write(RecFile& f, const void* buf, size_t n) {
   const off_t start = ::lseek(f.fd, 0, SEEK_CUR);
   struct stat st;
   const off_t old_size = ::fstat(f.fd, &st) == 0 ? st.st_size : -1;
+  // The old bytes this write covers, put back should it stop part way (a cap
+  // on the file's size stops even a write over existing bytes at the cap).
+  std::string covered;
+  if (start >= 0 && old_size > start) {
+    covered.resize(static_cast<size_t>(old_size - start) < n ? static_cast<size_t>(old_size - start) : n);
+    if (::pread(f.fd, covered.data(), covered.size(), start) != static_cast<ssize_t>(covered.size())) covered.clear();
+  }
   if (write_all(f.fd, buf, n)) return 0;
   // A record written only in part (the disk filled up) is cut off again, so
-  // that a later run never reads a torn record at the end of the file.
+  // that a later run never reads a torn record at the end of the file, and
+  // the record it was written over gets its old bytes back.
   if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(f.fd, old_size);
+  for (size_t done = 0; done < covered.size();) {
+    const ssize_t w = ::pwrite(f.fd, covered.data() + done, covered.size() - done, start + static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;  // past the point where the failed write stopped nothing changed
+    done += static_cast<size_t>(w);
+  }
   if (start >= 0) ::lseek(f.fd, start, SEEK_SET);
   return 101;
 }
