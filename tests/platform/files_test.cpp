@@ -44,27 +44,50 @@ TEST_F(Files, OpenErrors) {
   EXPECT_EQ(rec_read(f, nullptr, 0), 103);
 }
 
+// A file size limit stands in for a full disk: the kernel takes the first
+// bytes of the record and refuses the rest.
+int WriteWithSizeLimit(RecFile& f, const void* rec, size_t n, rlim_t limit) {
+  rlimit old_limit;
+  if (getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return -1;
+  rlimit small = old_limit;
+  small.rlim_cur = limit;
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &small) != 0) return -1;
+  int code = rec_write(f, rec, n);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  return code;
+}
+
 TEST_F(Files, AWriteThatFailsHalfWayLeavesNoTornRecord) {
-  // A file size limit stands in for a full disk: the kernel takes the first
-  // bytes of the record and refuses the rest.
   RecFile f;
   ASSERT_EQ(rec_create(f, "U.DAT"), 0);
   uint8_t rec[100] = {};
   ASSERT_EQ(rec_write(f, rec, 60), 0);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 100;
-  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int code = rec_write(f, rec, sizeof rec);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(code, 101);
+  EXPECT_EQ(WriteWithSizeLimit(f, rec, sizeof rec, 100), 101);
   EXPECT_EQ(rec_size(f), 60);
   EXPECT_EQ(rec_write(f, rec, 10), 0);  // the next record goes where the torn one began
   EXPECT_EQ(rec_size(f), 70);
   rec_close(f);
+}
+
+// A record written over the last one that fails past the old end leaves the
+// old record whole: the bytes it had already replaced are put back.
+TEST_F(Files, AnOverwriteThatFailsHalfWayKeepsTheOldRecord) {
+  RecFile f;
+  ASSERT_EQ(rec_create(f, "U.DAT"), 0);
+  uint8_t old_rec[100], new_rec[100];
+  memset(old_rec, 'A', sizeof old_rec);
+  memset(new_rec, 'B', sizeof new_rec);
+  ASSERT_EQ(rec_write(f, old_rec, 60), 0);
+  ASSERT_EQ(rec_write(f, old_rec, 60), 0);  // two records of 60: 120 bytes
+  ASSERT_EQ(rec_seek(f, 60), 0);
+  EXPECT_EQ(WriteWithSizeLimit(f, new_rec, sizeof new_rec, 140), 101);
+  EXPECT_EQ(rec_size(f), 120);
+  rec_close(f);
+  std::string s;
+  ASSERT_EQ(file_read_all("U.DAT", s), 0);
+  EXPECT_EQ(s, std::string(120, 'A'));
 }
 
 TEST_F(Files, ShortReadIsError100AndKeepsThePosition) {
