@@ -66,13 +66,13 @@ bool write_all(int fd, const void* buf, size_t n) {
 
 // ---- Record files ----------------------------------------------------------
 
-RecFile::~RecFile() {
+OwnedFile::~OwnedFile() {
   if (fd >= 0) ::close(fd);
 }
 
-RecFile::RecFile(RecFile&& other) noexcept : fd(other.fd), name(std::move(other.name)) { other.fd = -1; }
+OwnedFile::OwnedFile(OwnedFile&& other) noexcept : fd(other.fd), name(std::move(other.name)) { other.fd = -1; }
 
-RecFile& RecFile::operator=(RecFile&& other) noexcept {
+OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
   if (this != &other) {
     if (fd >= 0) ::close(fd);
     fd = other.fd;
@@ -390,22 +390,6 @@ bool still_at_name(int fd, const std::string& name) {
 }
 
 }  // namespace
-
-HeldFile::~HeldFile() {
-  if (fd >= 0) ::close(fd);
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept : fd(other.fd), name(std::move(other.name)) { other.fd = -1; }
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-  if (this != &other) {
-    if (fd >= 0) ::close(fd);
-    fd = other.fd;
-    name = std::move(other.name);
-    other.fd = -1;
-  }
-  return *this;
-}
 
 int held_open(HeldFile& f, const std::string& name) {
   held_release(f);

@@ -16,21 +16,22 @@
 // error that ends the program; callers that handle a failure themselves test
 // the code instead.
 //
-// A RecFile owns its descriptor: one still open when the record goes (the
+// An open file owns its descriptor: one still open when the record goes (the
 // program ended while a file was open, and the test backend unwound it) is
 // closed then. It moves but never copies, so that two records never close one
 // descriptor.
-struct RecFile {
+struct OwnedFile {
   int fd = -1;
   std::string name;
 
-  RecFile() = default;
-  ~RecFile();
-  RecFile(RecFile&& other) noexcept;
-  RecFile& operator=(RecFile&& other) noexcept;
-  RecFile(const RecFile&) = delete;
-  RecFile& operator=(const RecFile&) = delete;
+  OwnedFile() = default;
+  ~OwnedFile();
+  OwnedFile(OwnedFile&& other) noexcept;
+  OwnedFile& operator=(OwnedFile&& other) noexcept;
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
 };
+struct RecFile : OwnedFile {};
 enum RecMode { REC_READ, REC_READ_WRITE };
 int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
 int rec_create(RecFile& f, const std::string& name);               // create or truncate
@@ -98,17 +99,7 @@ bool file_write_date(const std::string& name, int& year, int& month, int& day);
 // open of the same file, even in this program, does not share the lock. The
 // descriptor is close-on-exec, so that a shell or program started from here
 // never holds it. Used by the door kit's node file (NodeFileCheck).
-struct HeldFile {
-  int fd = -1;
-  std::string name;
-
-  HeldFile() = default;
-  ~HeldFile();  // releases the lock
-  HeldFile(HeldFile&& other) noexcept;
-  HeldFile& operator=(HeldFile&& other) noexcept;
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-};
+struct HeldFile : OwnedFile {};  // closing the descriptor releases the lock
 // Opens `name` (created empty when missing, its bytes kept when present) and
 // takes its lock without waiting. Returns 0 holding the file that is at
 // `name` now (one removed or replaced between the open and the lock is let
