@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "records/config_record.h"
+#include "bench/game_dir.h"
 
 namespace {
 
@@ -78,10 +78,6 @@ long status_kb(pid_t pid, const std::string& field) {
   return -1;
 }
 
-void write_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,15 +95,8 @@ int main(int argc, char** argv) {
   }
 
   // A fresh game directory.
-  char tmpl[] = "/tmp/pelgrim-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path dir = tmpl;
-  fs::current_path(dir);
-  const ConfigBytes cfg = EncodeConfigRecord(DefaultConfigRecord());
-  write_file(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
-  write_file("DORINFO1.DEF",
-             "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-             "Springfield\r\n1\r\n10\r\n60\r\n");
+  const fs::path dir = BenchGameDir();
+  if (dir.empty()) return 1;
 
   // Started through a link here, so that its node file lives here too and a
   // test run of the same build is not refused meanwhile.

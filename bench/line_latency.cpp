@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_dir.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
 #include "game/engine/tiles.h"
@@ -40,12 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double Mono() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The ghosts' hall (rows 2..20, columns 2..60, pellets along its edges and a
 // power pellet, so the level never ends) and the player's corridor on row 10, columns 66..74,
@@ -74,10 +69,6 @@ bool WriteLevel(const std::string& name) {
   bool ok = rec_write(f, rec.bytes, LEVEL_RECORD_BYTES) == 0;
   rec_close(f);
   return ok;
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 // utime + stime of a process in seconds, from /proc.
@@ -109,7 +100,7 @@ struct Far {
     if (ppoll(&p, 1, &ts, nullptr) != 1) return false;
     char buf[65536];
     ssize_t n = read(fd, buf, sizeof buf);
-    double at = Mono();
+    double at = BenchMono();
     if (n <= 0) return false;
     seen.append(buf, static_cast<size_t>(n));
     chunks.emplace_back(seen.size(), at);
@@ -124,11 +115,11 @@ struct Far {
   // Offset of `text` at or after `from`, reading for at most `seconds`; npos
   // on time-out.
   size_t Until(const std::string& text, size_t from, double seconds) {
-    const double end = Mono() + seconds;
+    const double end = BenchMono() + seconds;
     for (;;) {
       size_t at = seen.find(text, from);
       if (at != std::string::npos) return at;
-      double left = end - Mono();
+      double left = end - BenchMono();
       if (left <= 0 || !ReadSome(left)) return std::string::npos;
     }
   }
@@ -189,7 +180,7 @@ std::vector<double> EchoRoundTrips(int presses) {
   unsigned seed = 7;
   for (int i = 0; i < presses; i++) {
     const size_t from = far.seen.size();
-    const double sent = Mono();
+    const double sent = BenchMono();
     if (!Write(far.fd, "6")) break;
     const size_t at = far.Until("6", from, 5);
     if (at == std::string::npos) break;
@@ -229,15 +220,8 @@ int main(int argc, char** argv) {
 
   const std::vector<double> floor_times = EchoRoundTrips(presses);
 
-  char tmpl[] = "/tmp/pelgrim-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path dir = tmpl;
-  fs::current_path(dir);
-  const ConfigBytes cfg = EncodeConfigRecord(DefaultConfigRecord());
-  WriteFile(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
-  WriteFile("DORINFO1.DEF",
-            "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-            "Springfield\r\n1\r\n10\r\n60\r\n");
+  const fs::path dir = BenchGameDir();
+  if (dir.empty()) return 1;
   if (!WriteLevel(LEVEL_FILE_NAME)) {
     std::fprintf(stderr, "bench_line_latency: cannot write the level file\n");
     return 1;
@@ -294,7 +278,7 @@ int main(int argc, char** argv) {
     unsigned seed = 7;
     for (int i = 0; i < presses; i++) {
       const size_t from = far.seen.size();
-      const double sent = Mono();
+      const double sent = BenchMono();
       if (!Write(far.fd, i % 2 ? "4" : "6")) break;
       const size_t at = far.Until(player, from, 5);
       if (at == std::string::npos) {
@@ -307,10 +291,10 @@ int main(int argc, char** argv) {
     // Nobody at the keys: the ghost steps as they arrive. A step's ghosts
     // come together; the next step starts after a pause.
     const size_t from = far.seen.size();
-    const double cpu0 = ProcessCpu(pid), t0 = Mono();
-    while (Mono() - t0 < ghost_seconds) far.ReadSome(ghost_seconds - (Mono() - t0));
+    const double cpu0 = ProcessCpu(pid), t0 = BenchMono();
+    while (BenchMono() - t0 < ghost_seconds) far.ReadSome(ghost_seconds - (BenchMono() - t0));
     cpu_ghosts = ProcessCpu(pid) - cpu0;
-    sat = Mono() - t0;
+    sat = BenchMono() - t0;
     for (size_t at = far.seen.find(ghost, from); at != std::string::npos;
          at = far.seen.find(ghost, at + 1)) {
       const double t = far.ArrivalOf(at);

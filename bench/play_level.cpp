@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/game_dir.h"
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
@@ -29,12 +30,6 @@
 #include "platform/program.h"
 
 namespace {
-
-double Mono() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 double ThreadCpu() {
   timespec ts;
@@ -84,11 +79,11 @@ struct Caller {
 void RunCaller(Caller* c) {
   const std::string start = " ";
   if (send(c->fd, start.data(), start.size(), 0) < 0) return;
-  double begin = Mono();
+  double begin = BenchMono();
   bool aborted = false;
   char buf[65536];
   for (;;) {
-    double now = Mono();
+    double now = BenchMono();
     if (!aborted && now - begin >= c->seconds) {
       if (send(c->fd, "\x1b", 1, 0) < 0) return;
       usleep(300000);
@@ -98,10 +93,10 @@ void RunCaller(Caller* c) {
     timeval tv{0, 50000};
     setsockopt(c->fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ssize_t n = recv(c->fd, buf, sizeof buf, 0);
-    double at = Mono();
+    double at = BenchMono();
     if (n == 0) return;
     if (n < 0) {
-      if (aborted && Mono() - begin > c->seconds + 2) return;
+      if (aborted && BenchMono() - begin > c->seconds + 2) return;
       continue;
     }
     c->bytes += static_cast<size_t>(n);
@@ -147,11 +142,11 @@ int main(int argc, char** argv) {
   caller.seconds = seconds;
   std::thread far_end(RunCaller, &caller);
 
-  double wall0 = Mono();
+  double wall0 = BenchMono();
   double cpu0 = ThreadCpu();
   PlayLevel();
   double cpu = ThreadCpu() - cpu0;
-  double wall = Mono() - wall0;
+  double wall = BenchMono() - wall0;
   line_flush();
   shutdown(sv[1], SHUT_RDWR);
   far_end.join();
