@@ -102,25 +102,10 @@ int main(int argc, char** argv) {
   // test run of the same build is not refused meanwhile.
   fs::create_symlink(fs::absolute(pelgrim), dir / "pelgrim");
   pelgrim = (dir / "pelgrim").string();
-  int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 1;
   const double t0 = now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(sv[1], 5);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(sv[0]);
-    std::vector<char*> args{pelgrim.data(), const_cast<char*>("-H5")};
-    for (std::string& o : door_options) args.push_back(o.data());
-    args.push_back(nullptr);
-    execv(pelgrim.c_str(), args.data());
-    _exit(127);
-  }
-  close(sv[1]);
-  const int caller = sv[0];
+  int caller = -1;
+  const pid_t pid = BenchStartDoor(pelgrim, door_options, caller);
+  if (pid < 0) return 1;
 
   std::string seen;
   // The title ends with its second rule after the BBS name; the menu with its

@@ -1,14 +1,20 @@
 #pragma once
 // What the benchmarks that run the real door share: a monotonic clock in
-// seconds, and a fresh game directory to start it in.
+// seconds, a fresh game directory to start it in, the ghosts' hall of their
+// levels, and the door started on a socket line.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "game/engine/maze.h"
+#include "game/engine/tiles.h"
 #include "records/config_record.h"
 
 inline double BenchMono() {
@@ -35,4 +41,50 @@ inline std::filesystem::path BenchGameDir() {
                  "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
                  "Springfield\r\n1\r\n10\r\n60\r\n");
   return dir;
+}
+
+// A level of walls with an open hall for the ghosts (rows 2..20, columns
+// 2..60, pellets along its top and bottom and a power pellet, so that the
+// level never ends) and the Ghost Start in it; the player's place is the
+// caller's to add, walled off from the hall.
+inline MazeGrid BenchHallGrid() {
+  MazeGrid g;
+  for (int c = 1; c <= MAZE_COLS; c++)
+    for (int r = 1; r <= MAZE_ROWS; r++) MazeSet(g, c, r, TILE_WALL);
+  for (int c = 2; c <= 60; c++)
+    for (int r = 2; r <= 20; r++) MazeSet(g, c, r, (r == 2 || r == 20) ? TILE_PELLET : TILE_FLOOR);
+  MazeSet(g, 30, 11, TILE_GHOST_START);
+  MazeSet(g, 10, 10, TILE_POWER_PELLET);
+  return g;
+}
+
+// Starts `program` with the caller's line as descriptor 5 ("-H5", then
+// `options`) and nothing on its standard input, output and error; gives its
+// process and sets `caller` to the caller's end of the line, or -1.
+inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string> options, int& caller) {
+  caller = -1;
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(sv[1], 5);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(sv[0]);
+    std::string path = program, line = "-H5";
+    std::vector<char*> args{path.data(), line.data()};
+    for (std::string& o : options) args.push_back(o.data());
+    args.push_back(nullptr);
+    execv(path.c_str(), args.data());
+    _exit(127);
+  }
+  close(sv[1]);
+  if (pid < 0) {
+    close(sv[0]);
+    return -1;
+  }
+  caller = sv[0];
+  return pid;
 }

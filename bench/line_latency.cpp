@@ -42,18 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The ghosts' hall (rows 2..20, columns 2..60, pellets along its edges and a
-// power pellet, so the level never ends) and the player's corridor on row 10, columns 66..74,
+// The ghosts' hall and the player's corridor on row 10, columns 66..74,
 // walled off from it.
 MazeGrid BenchGrid() {
-  MazeGrid g;
-  for (int c = 1; c <= MAZE_COLS; c++)
-    for (int r = 1; r <= MAZE_ROWS; r++) MazeSet(g, c, r, TILE_WALL);
-  for (int c = 2; c <= 60; c++)
-    for (int r = 2; r <= 20; r++)
-      MazeSet(g, c, r, (r == 2 || r == 20) ? TILE_PELLET : TILE_FLOOR);
-  MazeSet(g, 30, 11, TILE_GHOST_START);
-  MazeSet(g, 10, 10, TILE_POWER_PELLET);
+  MazeGrid g = BenchHallGrid();
   for (int c = 66; c <= 74; c++) MazeSet(g, c, 10, TILE_FLOOR);
   MazeSet(g, 70, 10, TILE_PLAYER_START);
   return g;
@@ -228,25 +220,11 @@ int main(int argc, char** argv) {
   }
   // Through a link here, so that its node file lives here too.
   fs::create_symlink(fs::absolute(pelgrim), dir / "pelgrim");
-  int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(sv[1], 5);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    close(sv[0]);
-    std::vector<char*> args{const_cast<char*>("./pelgrim"), const_cast<char*>("-H5")};
-    for (std::string& o : door_options) args.push_back(o.data());
-    args.push_back(nullptr);
-    execv("./pelgrim", args.data());
-    _exit(127);
-  }
-  close(sv[1]);
+  int caller = -1;
+  const pid_t pid = BenchStartDoor("./pelgrim", door_options, caller);
+  if (pid < 0) return 1;
   Far far;
-  far.fd = sv[0];
+  far.fd = caller;
   int result = 0;
   auto fail = [&](const char* what) {
     const size_t tail = far.seen.size() > 4000 ? far.seen.size() - 4000 : 0;

@@ -37,17 +37,9 @@ double ThreadCpu() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// An open hall for the ghosts (rows 2..20, columns 2..60) and a closed cell
-// for the player at (70,10); pellets along the hall's edges.
+// The ghosts' hall and a closed cell for the player at (70,10).
 MazeGrid BenchGrid() {
-  MazeGrid g;
-  for (int c = 1; c <= MAZE_COLS; c++)
-    for (int r = 1; r <= MAZE_ROWS; r++) MazeSet(g, c, r, TILE_WALL);
-  for (int c = 2; c <= 60; c++)
-    for (int r = 2; r <= 20; r++)
-      MazeSet(g, c, r, (r == 2 || r == 20) ? TILE_PELLET : TILE_FLOOR);
-  MazeSet(g, 30, 11, TILE_GHOST_START);
-  MazeSet(g, 10, 10, TILE_POWER_PELLET);
+  MazeGrid g = BenchHallGrid();
   MazeSet(g, 70, 10, TILE_PLAYER_START);
   return g;
 }

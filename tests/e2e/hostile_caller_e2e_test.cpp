@@ -114,7 +114,11 @@ int AwaitFloodRead(DoorProcess& d, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (queued > 0 && !d.exited && std::chrono::steady_clock::now() < deadline) {
     if (ioctl(d.caller.socket.fd, SIOCOUTQ, &queued) != 0) break;
-    if (queued > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (queued > 0) {
+      // The door draws as it reads: its next output, or a short while.
+      pollfd p = {d.caller.socket.fd, POLLIN, 0};
+      poll(&p, 1, 20);
+    }
     d.caller.Drain(0);
     d.caller.pending.clear();
     d.Poll();
