@@ -9,6 +9,31 @@
 #include <string_view>
 #include <vector>
 
+// ---- How files are opened -------------------------------------------------
+// The game directory may be shared with other accounts that can write it, so
+// no open trusts what it finds at a name:
+// - every open is non-blocking and keeps only a regular file: a FIFO, device,
+//   socket or directory is refused with 5 (a FIFO never hangs the program);
+// - a file that is written (rec_open for writing, rec_create, file_append,
+//   file_replace) is reached through a symbolic link only when the link and
+//   its directory belong to this program's user or root and nobody else may
+//   write that directory (or it is sticky); any other link is refused with 5
+//   and never followed;
+// - a temporary file is always made new (a stale one removed, never opened);
+//   only that new file gets an owner or mode copied onto it;
+// - the node file (held_open) is never reached through a link at all;
+// - new files get 0666 less the umask; a replaced file keeps its mode.
+// A file that is only read may be the SysOp's link anywhere.
+//
+// Every failure is kept with the system's reason until the next operation,
+// for the SysOp's note: file_failure_text() is "PLGR.LVL: /srv/bbs/door/
+// PLGR.LVL: Permission denied", "" when the last operation succeeded;
+// file_note_failure() writes it with prog_note and forgets it. A run-time
+// error with a file's code (prog_run_error) writes it too. Never for the
+// caller: it holds a server path.
+std::string file_failure_text();
+void file_note_failure();
+
 // ---- Record files --------------------------------------------------------
 // Every call returns 0 or a run-time error code (2 file not found, 3 path not
 // found, 5 access denied, 100, 101, 103), and leaves the file's length and
@@ -70,7 +95,8 @@ std::string file_find_nocase(const std::string& dir, const std::string& name);
 std::vector<std::string> text_split_lines(std::string_view bytes);
 // Reads a text file as lines, split as text_split_lines splits them. Returns 0
 // or an error code.
-int text_read_lines(const std::string& name, std::vector<std::string>& lines);
+// At most `max` bytes are read: a reader takes what its format can hold.
+int text_read_lines(const std::string& name, std::vector<std::string>& lines, size_t max = SIZE_MAX);
 // Appends bytes to a file, creating it. Returns 0 or an error code.
 int file_append(const std::string& name, const std::string& bytes);
 // Creates a new file holding `bytes`; fails with 5 when it already exists, so
@@ -85,8 +111,8 @@ int file_create_exclusive(const std::string& name, const std::string& bytes);
 int file_replace(const std::string& name, const std::string& bytes, const std::string& temp = "");
 int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
-// Reads a whole file. Returns 0 or an error code.
-int file_read_all(const std::string& name, std::string& bytes);
+// Reads a whole file, or its first `max` bytes. Returns 0 or an error code.
+int file_read_all(const std::string& name, std::string& bytes, size_t max = SIZE_MAX);
 // The local calendar date of a file's last write (the node file's age test).
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);

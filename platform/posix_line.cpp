@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
@@ -134,7 +135,10 @@ bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   if (kind == STDIO) return take(STDIO, STDIN_FILENO, STDOUT_FILENO, 0);
   if (kind != DEVICE) return false;
   int dfd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (dfd < 0) return false;
+  if (dfd < 0) {
+    prog_note("The caller's line: " + path + ": " + std::strerror(errno));
+    return false;
+  }
   // Our own descriptor: its mode to restore is that of a plain open.
   fcntl(dfd, F_SETFL, fcntl(dfd, F_GETFL) & ~O_NONBLOCK);
   if (!take(DEVICE, dfd, dfd, baud)) {

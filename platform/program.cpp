@@ -11,7 +11,9 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/line.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ void prog_halt(int code) {
 }
 
 void prog_run_error(int code) {
+  if (code == 2 || code == 3 || code == 5 || (code >= 100 && code <= 105)) file_note_failure();
   // The error address is where the failing call came from, folded into the
   // segment:offset pair that the error report prints.
   auto a = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
@@ -90,6 +93,17 @@ void prog_run_error(int code) {
   exit_state.error_seg = static_cast<uint16_t>(a >> 16);
   exit_state.error_ofs = static_cast<uint16_t>(a);
   end_program();
+}
+
+void prog_note(const std::string& text) {
+  if (backend().local_note) {
+    backend().local_note(text);
+    return;
+  }
+  if (display_active())
+    posix_note_log(text + "\n");
+  else
+    posix_note_out(text + "\n");
 }
 
 bool prog_has_local_terminal() { return backend().local_terminal(); }

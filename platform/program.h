@@ -22,6 +22,11 @@ void prog_note_open_fds();
 // is open now. Under the test backend, whose line is the scripted caller
 // whatever is opened, every descriptor counts as handed.
 bool prog_fd_open_at_start(int fd);
+// What keeps the handed descriptor `fd` from being a caller's line: "" for a
+// socket or a terminal, else what it is ("a pipe", "a regular file", "a
+// directory", "a device", "not open"), for the SysOp's note. Under the test
+// backend every descriptor is a line.
+std::string prog_fd_not_a_line(int fd);
 
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();
@@ -49,7 +54,18 @@ ExitState& prog_exit_state();
 // Codes: 2 file not found, 3 path not found, 5 access denied, 100 disk read
 // error, 101 disk write error, 103 file not open, 106 invalid numeric format,
 // 200 division by zero, 203 heap overflow, 216 general protection fault.
+// A file's code (2, 3, 5, 100, 101, 103) also writes the SysOp's note of the
+// file operation that failed, when one is kept (files.h).
 [[noreturn]] void prog_run_error(int code);
+
+// A note for the SysOp only, never shown to the caller: a failure that names
+// a file's path and the system's reason, or a file the program would not
+// use. Goes where the local-only texts go: the test backend's notes; with no
+// display, standard error (or "PELGRIM.LOG" when standard error is the
+// caller's line); with the SysOp's display up, "PELGRIM.LOG", since the
+// screen belongs to the game. When none of these can be written, the system
+// log. Never blocks.
+void prog_note(const std::string& text);
 
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
 bool prog_has_local_terminal();

@@ -147,6 +147,7 @@ bool StartLevel() {
   GameState.GameEnded = false;
 
   if (!OpenLevelFile()) {
+    file_note_failure();
     RefusalLine(" Level file missing!! Please inform SysOp");
     ClearRefusalLine();
     Refused();

@@ -52,8 +52,11 @@ int ForegroundColor(int16_t v) { return v & 15; }
 
 void ReadConfig() {
   RecFile f;
-  if (rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE) != 0)
+  // Only read here: the setup program is the one that writes it.
+  if (rec_open(f, CONFIG_FILE_NAME, REC_READ) != 0) {
+    file_note_failure();
     ConfigError(" No config file found!  Please run PGSETUP.EXE");
+  }
   // A file shorter than a record is a read error: the run-time error report
   // takes it from here.
   uint8_t bytes[CONFIG_RECORD_SIZE];
