@@ -82,8 +82,15 @@ const char* kind_of(mode_t mode) {
 // a regular file but says so. 0 or the run-time error code.
 int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return fail_open(name, errno);
   struct stat st;
+  if (fd < 0) {
+    // A FIFO opened for writing alone (ENXIO) or a directory (EISDIR) is
+    // named for what it is rather than by the system's puzzling text.
+    const int e = errno;
+    if (e != ELOOP && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+      return fail_because(name, kind_of(st.st_mode), 5);
+    return fail_open(name, e);
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int e = errno;
     const std::string why = ::fstat(fd, &st) == 0 ? kind_of(st.st_mode) : std::strerror(e);

@@ -58,6 +58,7 @@ struct OwnedFile {
 };
 struct RecFile : OwnedFile {};
 enum RecMode { REC_READ, REC_READ_WRITE };
+// A file opened for reading only (REC_READ) needs no right to write it.
 int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
 int rec_create(RecFile& f, const std::string& name);               // create or truncate
 int rec_seek(RecFile& f, long offset);                             // byte offset
@@ -97,17 +98,21 @@ std::vector<std::string> text_split_lines(std::string_view bytes);
 // or an error code.
 // At most `max` bytes are read: a reader takes what its format can hold.
 int text_read_lines(const std::string& name, std::vector<std::string>& lines, size_t max = SIZE_MAX);
-// Appends bytes to a file, creating it. Returns 0 or an error code.
+// Appends bytes to a file, creating it (a log: by the link rule above, a
+// regular file only, never blocking). Returns 0 or an error code.
 int file_append(const std::string& name, const std::string& bytes);
-// Creates a new file holding `bytes`; fails with 5 when it already exists, so
-// that two programs starting at once cannot both create it.
+// Creates a new file holding `bytes`; fails with 5 when it already exists (a
+// link at the name, even one to nothing, counts), so that two programs
+// starting at once cannot both create it.
 int file_create_exclusive(const std::string& name, const std::string& bytes);
 // Replaces `name` in one step with a file holding `bytes`: written to the
-// temporary file `temp` ("" = a name of its own) beside it, synced, then
-// renamed over it. The new file keeps the old one's mode and, where allowed,
-// its owner. When `name` is a symbolic link, the link stays and the file it
-// leads to is replaced (5 for a loop of links). On failure the old file is
-// left as it was and the temporary file is removed.
+// temporary file `temp` ("" = a name of its own) beside it, made new with
+// O_EXCL (whatever was at that name removed first), synced, then renamed over
+// it. The new file keeps the old one's mode and, where allowed, its owner.
+// When `name` is a symbolic link the link rule allows, the link stays and the
+// file it leads to is replaced; any other link is refused with 5, as is a
+// loop of links. On failure the old file is left as it was and the temporary
+// file is removed.
 int file_replace(const std::string& name, const std::string& bytes, const std::string& temp = "");
 int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
@@ -127,7 +132,8 @@ bool file_write_date(const std::string& name, int& year, int& month, int& day);
 // never holds it. Used by the door kit's node file (NodeFileCheck).
 struct HeldFile : OwnedFile {};  // closing the descriptor releases the lock
 // Opens `name` (created empty when missing, its bytes kept when present) and
-// takes its lock without waiting. Returns 0 holding the file that is at
+// takes its lock without waiting. A symbolic link at `name` is removed and the
+// file made new, never followed; anything but a regular file there is 5. Returns 0 holding the file that is at
 // `name` now (one removed or replaced between the open and the lock is let
 // go and the open tried again); HELD_ELSEWHERE when a running program holds
 // it (`f` stays closed); otherwise the open's run-time error code.
