@@ -504,6 +504,11 @@ std::string file_failure_text() {
   return file + ": " + path + ": " + last_failure.reason;
 }
 
+void file_note_problem(const std::string& name, const std::string& reason) {
+  fail_because(name, reason, 0);
+  file_note_failure();
+}
+
 void file_note_failure() {
   const std::string text = file_failure_text();
   clear_failure();

@@ -33,6 +33,9 @@
 // caller: it holds a server path.
 std::string file_failure_text();
 void file_note_failure();
+// A file the program will not use for a reason of its own (cut short, too
+// large): the same note, "name: path: reason".
+void file_note_problem(const std::string& name, const std::string& reason);
 
 // ---- Record files --------------------------------------------------------
 // Every call returns 0 or a run-time error code (2 file not found, 3 path not

@@ -65,7 +65,10 @@ void OpenHighScoreFile(RecFile& f) {
   }
   // A cut file is a read error before any table is touched, so that no
   // update is left half done.
-  if (rec_size(f) < static_cast<long>(SCORE_RECORDS) * SCORE_RECORD_BYTES) Check(f, 100);
+  if (rec_size(f) < static_cast<long>(SCORE_RECORDS) * SCORE_RECORD_BYTES) {
+    file_note_problem(HIGH_SCORE_FILE, "shorter than its " + std::to_string(SCORE_RECORDS) + " score records");
+    Check(f, 100);
+  }
 }
 
 ScoreRow ReadScoreRow(RecFile& f, int record) {

@@ -5,7 +5,6 @@
 // points; nothing blocks; every refusal keeps the file, the path and the
 // reason for the SysOp.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,51 +14,9 @@
 #include "platform/files.h"
 #include "platform/testbackend.h"
 #include "support/tempdir.h"
+#include "support/victim_file.h"
 
 namespace {
-
-// A file outside the game directory that a link planted in it leads to.
-struct Victim {
-  std::string path, bytes = "the SysOp's own file\n";
-  struct stat before {};
-  explicit Victim(const std::string& p) : path(p) {
-    EXPECT_EQ(file_replace(path, bytes), 0);
-    EXPECT_EQ(chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(stat(path.c_str(), &before), 0);
-  }
-  void ExpectUntouched(const std::string& what) const {
-    std::string now;
-    EXPECT_EQ(file_read_all(path, now), 0) << what;
-    EXPECT_EQ(now, bytes) << what;
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0) << what;
-    EXPECT_EQ(st.st_mode, before.st_mode) << what;
-    EXPECT_EQ(st.st_uid, before.st_uid) << what;
-    EXPECT_EQ(st.st_gid, before.st_gid) << what;
-    EXPECT_EQ(st.st_ino, before.st_ino) << what;
-  }
-};
-
-bool IsLink(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool IsRegular(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool Exists(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) == 0;
-}
-
-// The uid of an account other than ours, to plant links as: nobody.
-uid_t OtherUid() {
-  const passwd* pw = getpwnam("nobody");
-  return pw ? pw->pw_uid : 65534;
-}
 
 class HostileDir : public ::testing::Test {
  protected:
@@ -70,7 +27,7 @@ class HostileDir : public ::testing::Test {
   // A link at `name` to `to`, made as another account would make it.
   void PlantForeign(const std::string& name, const std::string& to) {
     ASSERT_EQ(symlink(to.c_str(), name.c_str()), 0);
-    ASSERT_EQ(lchown(name.c_str(), OtherUid(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(lchown(name.c_str(), NobodyUid(), static_cast<gid_t>(-1)), 0);
   }
   TempDir dir;
 };
@@ -90,7 +47,7 @@ TEST_F(HostileDir, ALinkAnotherAccountMadeIsNeverWrittenThrough) {
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.what);
-    Victim victim(dir.path + "/elsewhere/victim");
+    VictimFile victim(dir.path + "/elsewhere/victim");
     PlantForeign("PLGRHIGH.DAT", dir.path + "/elsewhere/victim");
     PlantForeign("DANGLING.DAT", dir.path + "/elsewhere/new");
     EXPECT_EQ(w.write("PLGRHIGH.DAT"), 5);
@@ -99,9 +56,9 @@ TEST_F(HostileDir, ALinkAnotherAccountMadeIsNeverWrittenThrough) {
     EXPECT_NE(why.find("link"), std::string::npos) << why;
     EXPECT_EQ(w.write("DANGLING.DAT"), 5);
     victim.ExpectUntouched(w.what);
-    EXPECT_TRUE(IsLink("PLGRHIGH.DAT"));
-    EXPECT_FALSE(Exists("elsewhere/new"));
-    EXPECT_FALSE(Exists("PLGRHIGH.TMP"));
+    EXPECT_TRUE(PathIsLink("PLGRHIGH.DAT"));
+    EXPECT_FALSE(PathExists("elsewhere/new"));
+    EXPECT_FALSE(PathExists("PLGRHIGH.TMP"));
     ASSERT_EQ(unlink("PLGRHIGH.DAT"), 0);
     ASSERT_EQ(unlink("DANGLING.DAT"), 0);
   }
@@ -125,7 +82,7 @@ TEST_F(HostileDir, OurLinkIsFollowedOnlyWhereNobodyElseCanWrite) {
     EXPECT_EQ(file_append("game/ERRORS.LOG", "entry\r\n"), c.followed ? 0 : 5);
     ASSERT_EQ(file_read_all("elsewhere/ERRORS.LOG", after), 0);
     EXPECT_EQ(after.size(), before.size() + (c.followed ? 7 : 0));
-    EXPECT_TRUE(IsLink("game/ERRORS.LOG"));
+    EXPECT_TRUE(PathIsLink("game/ERRORS.LOG"));
   }
 }
 
@@ -134,7 +91,7 @@ TEST_F(HostileDir, OurLinkIsFollowedOnlyWhereNobodyElseCanWrite) {
 TEST_F(HostileDir, ALinkAtTheTemporaryNameIsRemovedNotFollowed) {
   for (const char* temp : {"PLGRHIGH.TMP", "PLGRSAVE.TMP", "$~PLGR.TMP", ""}) {
     SCOPED_TRACE(temp);
-    Victim victim(dir.path + "/elsewhere/victim");
+    VictimFile victim(dir.path + "/elsewhere/victim");
     ASSERT_EQ(file_replace("PLGRSAVE.DAT", "old"), 0);
     ASSERT_EQ(chmod("PLGRSAVE.DAT", 0640), 0);
     const std::string tmp = *temp ? temp : ".pgtmp." + std::to_string(getpid());
@@ -144,23 +101,23 @@ TEST_F(HostileDir, ALinkAtTheTemporaryNameIsRemovedNotFollowed) {
     std::string s;
     ASSERT_EQ(file_read_all("PLGRSAVE.DAT", s), 0);
     EXPECT_EQ(s, "new");
-    EXPECT_TRUE(IsRegular("PLGRSAVE.DAT"));
+    EXPECT_TRUE(PathIsRegular("PLGRSAVE.DAT"));
     struct stat st;
     ASSERT_EQ(stat("PLGRSAVE.DAT", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);  // its own mode, not the victim's
-    EXPECT_FALSE(Exists(tmp));
+    EXPECT_FALSE(PathExists(tmp));
 
     ASSERT_EQ(symlink((dir.path + "/elsewhere/new").c_str(), tmp.c_str()), 0);
     EXPECT_EQ(file_replace("PLGRSAVE.DAT", "newer", temp), 0);
-    EXPECT_FALSE(Exists("elsewhere/new"));
-    EXPECT_FALSE(Exists(tmp));
+    EXPECT_FALSE(PathExists("elsewhere/new"));
+    EXPECT_FALSE(PathExists(tmp));
   }
 }
 
 // The node file is never reached through a link: one at its name is removed
 // and the file made new, whoever made the link.
 TEST_F(HostileDir, TheNodeFileIsNeverOpenedThroughALink) {
-  Victim victim(dir.path + "/elsewhere/victim");
+  VictimFile victim(dir.path + "/elsewhere/victim");
   for (const char* to : {"elsewhere/victim", "elsewhere/new"}) {
     SCOPED_TRACE(to);
     ASSERT_EQ(symlink((dir.path + "/" + to).c_str(), "PLGRUSE.FLG"), 0);
@@ -168,11 +125,11 @@ TEST_F(HostileDir, TheNodeFileIsNeverOpenedThroughALink) {
     HeldFile f;
     ASSERT_EQ(held_open(f, "PLGRUSE.FLG"), 0);
     ASSERT_EQ(held_write(f, "Pelgrim v1.20b is in use on node 1."), 0);
-    EXPECT_TRUE(IsRegular("PLGRUSE.FLG"));
+    EXPECT_TRUE(PathIsRegular("PLGRUSE.FLG"));
     EXPECT_TRUE(file_held("PLGRUSE.FLG"));
     held_remove(f);
-    EXPECT_FALSE(Exists("PLGRUSE.FLG"));
-    EXPECT_FALSE(Exists("elsewhere/new"));
+    EXPECT_FALSE(PathExists("PLGRUSE.FLG"));
+    EXPECT_FALSE(PathExists("elsewhere/new"));
     victim.ExpectUntouched(to);
   }
 }
