@@ -1,7 +1,9 @@
 // Where the SysOp's notes go when no display is up: standard error, unless
 // that is the caller's line, as under inetd (the connection as descriptors 0,
 // 1 and 2) or a telnet daemon (the caller's terminal on all three). Then they
-// go to a log of their own, with the date and time before each line.
+// go to a log of their own, with the date and time before each line, as do
+// the notes made while the display is up. When the log cannot take a line,
+// the system log gets it, so that no failure goes unrecorded.
 #include <sys/stat.h>
 #include <syslog.h>
 #include <time.h>
