@@ -64,7 +64,7 @@ ExitState& prog_exit_state();
 // display, standard error (or "PELGRIM.LOG" when standard error is the
 // caller's line); with the SysOp's display up, "PELGRIM.LOG", since the
 // screen belongs to the game. When none of these can be written, the system
-// log. Never blocks.
+// log. Never blocks on a file (a FIFO at the log is refused).
 void prog_note(const std::string& text);
 
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
