@@ -75,11 +75,26 @@ const char* kind_of(mode_t mode) {
   return "not a regular file";
 }
 
+// Keeps the descriptor `fd`, opened non-blocking, only when it is a regular
+// file, and makes it blocking again (which changes nothing for a regular file
+// but says so); anything else is closed and refused with 5.
+int keep_if_regular(const std::string& name, int& fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = errno;
+    const std::string why = ::fstat(fd, &st) == 0 ? kind_of(st.st_mode) : std::strerror(e);
+    ::close(fd);
+    fd = -1;
+    return fail_because(name, why, 5);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return 0;
+}
+
 // Opens a data file without ever blocking (a FIFO would hold the program in
 // open() for good, deaf to hang-up and SIGTERM) and keeps it only when it is
 // a regular file; everything else is refused with 5, as a directory always
-// was. The descriptor is blocking again afterwards, which changes nothing for
-// a regular file but says so. 0 or the run-time error code.
+// was. 0 or the run-time error code.
 int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat st;
@@ -91,15 +106,7 @@ int open_regular(const std::string& name, const std::string& path, int flags, in
       return fail_because(name, kind_of(st.st_mode), 5);
     return fail_open(name, e);
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int e = errno;
-    const std::string why = ::fstat(fd, &st) == 0 ? kind_of(st.st_mode) : std::strerror(e);
-    ::close(fd);
-    fd = -1;
-    return fail_because(name, why, 5);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return 0;
+  return keep_if_regular(name, fd);
 }
 
 // A link in the game directory is followed for writing only when nobody but
@@ -569,14 +576,7 @@ int open_own_file(const std::string& name, int& fd) {
     if (errno == EEXIST || errno == ELOOP) return -1;
     return fail_open(name, errno);
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const std::string why = ::fstat(fd, &st) == 0 ? kind_of(st.st_mode) : std::strerror(errno);
-    ::close(fd);
-    fd = -1;
-    return fail_because(name, why, 5);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return 0;
+  return keep_if_regular(name, fd);
 }
 
 }  // namespace
