@@ -375,6 +375,18 @@ TEST_F(HostileDirE2e, AHandleThatIsNoLineIsRefused) {
 // the SysOp owns: a level file it may read but not write is played; one it
 // may not read is "missing" for the caller and named with the reason for the
 // SysOp; a directory it may not write leaves the SysOp a note, not silence.
+bool StartAsNobody(DoorProcess& d) {
+  d.uid = NobodyUid();
+  d.gid = NobodyGid();
+  return d.Start();
+}
+
+// From the first menu to the level's start or its refusal.
+void PlayGame(DoorProcess& d) {
+  ASSERT_TRUE(d.Await("Quit Game")) << file_text("door.err");
+  d.caller.Type("2\r");
+}
+
 TEST_F(HostileDirE2e, FilesTheBbsUserMayNotWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "running the door as another account needs root";
   ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
@@ -383,11 +395,8 @@ TEST_F(HostileDirE2e, FilesTheBbsUserMayNotWrite) {
   ASSERT_EQ(chmod("PLGR.LVL", 0444), 0);
   {
     DoorProcess d;
-    d.uid = NobodyUid();
-    d.gid = NobodyGid();
-    ASSERT_TRUE(d.Start());
-    ASSERT_TRUE(d.Await("Quit Game")) << file_text("door.err");
-    d.caller.Type("2\r");
+    ASSERT_TRUE(StartAsNobody(d));
+    PlayGame(d);
     ASSERT_TRUE(d.Await("CodeWord : "));
     d.caller.Type("\r");
     EXPECT_TRUE(d.Await(kPressSpace)) << "a read-only level file is played";
@@ -396,11 +405,8 @@ TEST_F(HostileDirE2e, FilesTheBbsUserMayNotWrite) {
   ASSERT_EQ(chmod("PLGR.LVL", 0), 0);
   {
     DoorProcess d;
-    d.uid = NobodyUid();
-    d.gid = NobodyGid();
-    ASSERT_TRUE(d.Start());
-    ASSERT_TRUE(d.Await("Quit Game")) << file_text("door.err");
-    d.caller.Type("2\r");
+    ASSERT_TRUE(StartAsNobody(d));
+    PlayGame(d);
     const std::string seen = d.caller.Until("Level file missing!!", 10);
     EXPECT_NE(seen.find("Level file missing!!"), std::string::npos);
     EXPECT_EQ(seen.find(dir.path), std::string::npos) << "the caller saw a server path";
@@ -412,9 +418,7 @@ TEST_F(HostileDirE2e, FilesTheBbsUserMayNotWrite) {
   ASSERT_EQ(chown(".", 0, 0), 0);
   {
     DoorProcess d;
-    d.uid = NobodyUid();
-    d.gid = NobodyGid();
-    ASSERT_TRUE(d.Start());
+    ASSERT_TRUE(StartAsNobody(d));
     EXPECT_EQ(d.WaitExit(), 0);
     EXPECT_NE(file_text("door.err").find("PLGRUSE.FLG: " + dir.path + "/PLGRUSE.FLG: Permission denied"),
               std::string::npos)
