@@ -168,6 +168,7 @@ bool StartLevel() {
     return false;
   }
   if (!ReadLevel(GameState.Level)) {
+    file_note_problem(LEVEL_FILE_NAME, "level " + Long_To_Str(GameState.Level) + " fails its check value");
     RefusedAfterRead(" Level file invalid!! Please inform SysOp", saved_game_menu);
     return false;
   }
@@ -188,6 +189,7 @@ bool StartLevel() {
     // without a local display.
     DoorShowLocal("SysOp: Error in PLGR.LVL\r\n");
     con_local_note("SysOp: Error in PLGR.LVL");
+    file_note_problem(LEVEL_FILE_NAME, "level " + Long_To_Str(GameState.Level) + " is not a playable maze");
     // The text is left to be read; then the menu loop draws the whole menu.
     DoorDelay(1500);
     GameState.MenuCovered = true;

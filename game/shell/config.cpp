@@ -75,6 +75,7 @@ void ReadConfig() {
   if (SysopName.empty()) {
     if (rec.sysop_name.empty()) {
       rec_close(f);
+      file_note_problem(CONFIG_FILE_NAME, "no SysOp name");
       con_clrscr();
       ConfigError(" Configuration file is invalid!  Please run PGSETUP.EXE");
     }
