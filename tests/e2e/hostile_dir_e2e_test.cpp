@@ -190,7 +190,7 @@ TEST_F(HostileDirE2e, TheNodeFileRaceNeverReachesTheVictim) {
       (void)symlink(to.c_str(), "PLGRUSE.FLG");
     }
   });
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     std::vector<std::unique_ptr<DoorProcess>> doors;
     for (int i = 0; i < 30; ++i) {
@@ -374,7 +374,8 @@ TEST_F(HostileDirE2e, AHandleThatIsNoLineIsRefused) {
 // The door as the BBS's user (nobody) in a directory of its own, with files
 // the SysOp owns: a level file it may read but not write is played; one it
 // may not read is "missing" for the caller and named with the reason for the
-// SysOp; a directory it may not write leaves the SysOp a note, not silence.
+// SysOp; a score file or a directory it may not write leaves the SysOp a
+// note, not silence.
 bool StartAsNobody(DoorProcess& d) {
   d.uid = NobodyUid();
   d.gid = NobodyGid();
@@ -415,6 +416,22 @@ TEST_F(HostileDirE2e, FilesTheBbsUserMayNotWrite) {
         << file_text("door.err");
   }
   file_remove("PLGRUSE.FLG");
+  // A high score file the SysOp made and the BBS's user may not write: the
+  // scores are kept, the door ends, and the SysOp is told why.
+  ASSERT_EQ(chmod("PLGR.LVL", 0444), 0);
+  file_remove("PLGRHIGH.DAT");  // the BBS's user made it: a new one is the SysOp's
+  ASSERT_EQ(file_replace("PLGRHIGH.DAT", NewScoreFile()), 0);
+  {
+    DoorProcess d;
+    ASSERT_TRUE(StartAsNobody(d));
+    EXPECT_EQ(d.WaitExit(), 0);
+    EXPECT_EQ(file_text("PLGRHIGH.DAT"), NewScoreFile());
+    EXPECT_NE(file_text("door.err").find("PLGRHIGH.DAT: " + dir.path + "/PLGRHIGH.DAT: Permission denied"),
+              std::string::npos)
+        << file_text("door.err");
+  }
+  file_remove("PLGRUSE.FLG");
+  file_remove("PLGRHIGH.DAT");
   ASSERT_EQ(chown(".", 0, 0), 0);
   {
     DoorProcess d;
