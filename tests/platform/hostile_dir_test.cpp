@@ -5,13 +5,21 @@
 // points; nothing blocks; every refusal keeps the file, the path and the
 // reason for the SysOp.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <functional>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/posix.h"
 #include "platform/testbackend.h"
 #include "support/tempdir.h"
 #include "support/victim_file.h"
@@ -221,6 +229,49 @@ TEST_F(HostileDir, TheFailureKeptNamesFilePathAndReason) {
   file_note_failure();
   EXPECT_NE(tb_local_notes().find("PLGR.CFG: " + dir.path + "/sub/PLGR.CFG: No such file"), std::string::npos);
   EXPECT_EQ(file_failure_text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// When the notes log cannot take a note (a FIFO stands at its name), the
+// system log gets it with the reason. The system log is a socket of the
+// test's own at /dev/log, in a mount namespace of a child process, so that
+// the machine's own log is left alone; without the rights for that, skipped.
+TEST_F(HostileDir, ANoteNothingElseTakesGoesToTheSystemLog) {
+  ASSERT_EQ(mkfifo(NOTES_LOG_NAME, 0666), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev", "tmpfs", 0, nullptr) != 0)
+      _exit(77);
+    const int log = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, "/dev/log");
+    if (log < 0 || bind(log, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(77);
+    posix_note_log("PLGR.LVL: /srv/PLGR.LVL: Permission denied\n");
+    char buf[1024];
+    const ssize_t n = recv(log, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0 && write(report[1], buf, static_cast<size_t>(n)) != n) _exit(1);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string got;
+  char buf[1024];
+  for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_NE(got.find("PLGR.LVL: /srv/PLGR.LVL: Permission denied (PELGRIM.LOG: " + dir.path +
+                     "/PELGRIM.LOG: a FIFO, not a file)"),
+            std::string::npos)
+      << got;
 }
 
 }  // namespace
