@@ -14,8 +14,9 @@ export class Browser {
       '--mute-audio', '--hide-scrollbars', '--force-device-scale-factor=1',
       '--window-size=1000,720', 'about:blank',
     ];
-    // Chromium's sandbox refuses to run as root (CI runs as root).
-    if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+    // The sandbox refuses to start as root (as CI runs) and in containers
+    // without user namespaces; this browser only loads the test's own page.
+    args.unshift('--no-sandbox');
     const child = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     return new Browser(child);
   }
