@@ -47,14 +47,15 @@ if (!fs.existsSync(path.join(webDir, 'xterm.js'))) {
 }
 
 const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+// A check's outcome; `detail` is shown only when it fails.
+function check(ok, what, detail = '') {
+  console.log(ok ? `ok: ${what}` : `FAILED: ${what}${detail ? `\n${detail}` : ''}`);
   if (!ok) failures.push(what);
   return ok;
 }
 class Fatal extends Error {}
-function must(ok, what) {
-  if (!check(ok, what)) throw new Fatal(what);
+function must(ok, what, detail = '') {
+  if (!check(ok, what, detail)) throw new Fatal(what);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -166,7 +167,7 @@ async function waitFor(page, probe, what, ms = 10000) {
     if (await probe()) return true;
     if (Date.now() > deadline) {
       const rows = page ? await page.evaluate('window.__rows ? __rows().join("\\n") : ""').catch(() => '') : '';
-      must(false, `${what} (within ${ms} ms)\n${rows}`);
+      must(false, `${what} (within ${ms} ms)`, rows);
     }
     await sleep(20);
   }
@@ -236,7 +237,7 @@ function differences(actual, expected, allowed = () => false) {
 }
 function matches(actual, expected, what, allowed) {
   const diff = differences(actual, expected, allowed);
-  return check(diff.length === 0, `${what}${diff.length ? `: ${diff.length} cells differ\n  ${diff.slice(0, 8).join('\n  ')}` : ''}`);
+  return check(diff.length === 0, what, `${diff.length} cells differ:\n  ${diff.slice(0, 8).join('\n  ')}`);
 }
 
 const median = (xs) => {
@@ -274,10 +275,13 @@ async function visitOne() {
   check(columnOf(menu[11], 'Difficulty level : [2] [Normal]') === 45 && columnOf(menu[12], 'Play Game') === 15,
     'the difficulty and the first items stand in their rows and columns');
 
-  // Enter on the first item changes the difficulty; the visit goes on.
+  // Enter on the first item changes the difficulty, Expert, then Granny (the
+  // slowest ghosts, for the moves below); the visit goes on.
   await page.press('Enter');
-  await waitFor(page, rowHas(page, 12, 'Expert'), 'Enter changes the difficulty to Expert');
-  check(true, 'Enter changes the difficulty to Expert');
+  await waitFor(page, rowHas(page, 12, '[3] [Expert]'), 'Enter changes the difficulty to Expert');
+  await page.press('Enter');
+  await waitFor(page, rowHas(page, 12, '[1] [Granny]'), 'Enter again changes it to Granny');
+  check(true, 'Enter changes the difficulty to Expert, then to Granny');
 
   // Play Game: the codeword field, each key timed from its key event to the
   // write that holds its echo in the widget's buffer, and to the next frame.
@@ -325,15 +329,19 @@ async function visitOne() {
   const ghostCells = (r, c, a, e) => a.glyph === '■' || e.glyph === '■';
   matches(await page.evaluate('__cells()'), picture('level-1.svg'), 'level 1 matches docs/level-1.svg', ghostCells);
 
-  // A move right: the player on the next cell, its pellet eaten.
-  await page.press('ArrowRight');
-  await waitFor(page, async () => /Score: *[1-9]/.test((await rowsOf(page))[22]), 'the move right scores');
+  // A move right with the cursor key, then one with the digit 6: the player
+  // on his cell each time, the start tile showing again, a pellet eaten.
+  const moves = [['ArrowRight', 40, 1018], ['6', 41, 1017]];
+  for (const [key, col, pellets] of moves) {
+    await page.press(key);
+    await waitFor(page, rowHas(page, 23, `Pellets: ${pellets}`), `${key} moves the player and eats a pellet`);
+    const level = await rowsOf(page);
+    check(columnOf(level[18], '☺') === col && level[18][38] === '∩' && [...level[18].slice(39, col - 1)].every((c) => c === ' '),
+      `after ${key} the player stands in column ${col} of row 19`, level[18]);
+  }
   fs.writeFileSync(path.join(artefacts, 'level-1.png'), await page.screenshot());
-  const level = await rowsOf(page);
-  check(columnOf(level[18], '☺') === 40 && level[18][38] === '∩' && level[22].includes('Pellets: 1018'),
-    `the player stands one cell right of his start, which shows again, and a pellet is gone\n${level[18]}\n${level[22]}`);
   matches(await page.evaluate('__cells()'), picture('level-1.svg'), 'the rest of level 1 is as it was',
-    (r, c, a, e) => ghostCells(r, c, a, e) || (r === 19 && (c === 39 || c === 40)) || r === 23);
+    (r, c, a, e) => ghostCells(r, c, a, e) || (r === 19 && c >= 39 && c <= 41) || r === 23);
 
   // The caller closes the tab: the door ends, its node file gone.
   check(fs.existsSync(nodeFile), 'the node file is there while the caller plays');

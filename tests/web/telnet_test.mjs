@@ -113,3 +113,20 @@ test('what the page sends for the caller\'s keys', async (t) => {
     });
   }
 });
+
+// Hostile streams from a fixed seed, rich in IAC and CR: every split gives the
+// same result, and every answer is one whole option command.
+test('any stream: the same result however split, and whole answers', () => {
+  let seed = 2026;
+  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const alphabet = [IAC, IAC, IAC, WILL, WONT, DO, DONT, SB, SE, NOP, CR, NUL, LF, BINARY, ECHO, SGA, TTYPE, 0x41];
+  for (let round = 0; round < 200; ++round) {
+    const bytes = Array.from({ length: 1 + random(40) }, () => (random(4) ? alphabet[random(alphabet.length)] : random(256)));
+    const { reply } = receiveEverySplit(bytes);
+    assert.equal(reply.length % 3, 0, JSON.stringify(bytes));
+    for (let i = 0; i < reply.length; i += 3) {
+      assert.equal(reply[i], IAC);
+      assert.ok([WILL, WONT, DO, DONT].includes(reply[i + 1]), JSON.stringify(bytes));
+    }
+  }
+});
