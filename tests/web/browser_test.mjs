@@ -10,7 +10,8 @@
 // difficulty change, the codeword field with Backspace, level 1 and the
 // player at his cell after a move; the tab closed ends the door, its node
 // file gone. Visit 2 (the page's own host as the bridge): Esc at the menu
-// ends the door, and the page says the connection has closed.
+// ends the door, and the page says the connection has closed; its screen at
+// 1.25 device pixels to the CSS pixel, as on many laptops.
 //
 // Usage: node browser_test.mjs <build dir> <page dir> <source dir>. Exit 77 (skipped)
 // when chromium, websockify or python3 is missing or the page was not made.
@@ -153,8 +154,10 @@ window.__cells = () => {
 };
 true`;
 
-async function openPage(url) {
+// A new tab on `url`, its screen `scale` device pixels to a CSS pixel.
+async function openPage(url, scale = 1) {
   const page = await browser.newPage(log);
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 720, deviceScaleFactor: scale, mobile: false });
   await page.navigate(url);
   await waitFor(page, () => page.evaluate('typeof pelgrimTerminal === "object"'), 'the page made its terminal', 5000);
   await page.evaluate(pageHelpers);
@@ -254,17 +257,22 @@ async function doorEnds(visit, what) {
   return ended;
 }
 
-async function visitOne() {
-  const page = await openPage(`http://127.0.0.1:${bridgePort}/index.html?ws=ws://127.0.0.1:${bridgePort}/`);
-
-  // The cell is a whole number of pixels, on a screen of 80 x 25 cells.
+// The screen is 80 x 25 cells, each a whole number of device pixels.
+async function wholeCells(page) {
   const size = await page.evaluate(`(() => {
     const r = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
-    return { w: r.width, h: r.height, cols: pelgrimTerminal.cols, rows: pelgrimTerminal.rows };
+    const scale = window.devicePixelRatio;
+    return { w: r.width * scale, h: r.height * scale, scale, cols: pelgrimTerminal.cols, rows: pelgrimTerminal.rows };
   })()`);
   check(size.cols === 80 && size.rows === 25, `the terminal is 80 x 25 (${size.cols} x ${size.rows})`);
   check(Number.isInteger(size.w / 80) && Number.isInteger(size.h / 25),
-    `a cell is whole pixels (${size.w / 80} x ${size.h / 25})`);
+    `a cell is whole device pixels at ${size.scale} to the CSS pixel (${size.w / 80} x ${size.h / 25})`);
+}
+
+async function visitOne() {
+  const page = await openPage(`http://127.0.0.1:${bridgePort}/index.html?ws=ws://127.0.0.1:${bridgePort}/`);
+
+  await wholeCells(page);
 
   const startedAt = Date.now();
   await waitFor(page, rowHas(page, 16, 'Quit Game'), 'the main menu', 15000);
@@ -352,7 +360,8 @@ async function visitOne() {
 }
 
 async function visitTwo() {
-  const page = await openPage(`http://127.0.0.1:${bridgePort}/`);
+  const page = await openPage(`http://127.0.0.1:${bridgePort}/`, 1.25);
+  await wholeCells(page);
   await waitFor(page, rowHas(page, 16, 'Quit Game'), 'the main menu again, the bridge on the page\'s own host', 15000);
   check(true, 'a second caller reaches the menu through the page\'s own host');
   await page.press('Escape');
