@@ -44,23 +44,23 @@ export function telnetBinaryIn(t) { return t.server.has(BINARY); }
 // The server has agreed to the client's binary transmission.
 export function telnetBinaryOut(t) { return t.client.has(BINARY); }
 
+// WILL or WONT (about the server's side), DO or DONT (about the client's).
 function about(t, verb, opt, reply) {
-  if (verb === WILL || verb === WONT) {
-    const on = t.server.has(opt);
-    if (verb === WONT) {
-      if (on) { t.server.delete(opt); reply.push(IAC, DONT, opt); }
-    } else if (!on) {
-      if (serverMay.has(opt)) { t.server.add(opt); reply.push(IAC, DO, opt); }
-      else if (!t.refusedServer.has(opt)) { t.refusedServer.add(opt); reply.push(IAC, DONT, opt); }
-    }
+  const server = verb === WILL || verb === WONT;
+  const inForce = server ? t.server : t.client;
+  const refused = server ? t.refusedServer : t.refusedClient;
+  const [agree, decline] = server ? [DO, DONT] : [WILL, WONT];
+  if (verb === WONT || verb === DONT) {
+    if (inForce.delete(opt)) reply.push(IAC, decline, opt);
     return;
   }
-  const on = t.client.has(opt);
-  if (verb === DONT) {
-    if (on) { t.client.delete(opt); reply.push(IAC, WONT, opt); }
-  } else if (!on) {
-    if (clientWill.has(opt)) { t.client.add(opt); reply.push(IAC, WILL, opt); }
-    else if (!t.refusedClient.has(opt)) { t.refusedClient.add(opt); reply.push(IAC, WONT, opt); }
+  if (inForce.has(opt)) return;
+  if ((server ? serverMay : clientWill).has(opt)) {
+    inForce.add(opt);
+    reply.push(IAC, agree, opt);
+  } else if (!refused.has(opt)) {
+    refused.add(opt);
+    reply.push(IAC, decline, opt);
   }
 }
 
