@@ -11,7 +11,8 @@
 // player at his cell after a move; the tab closed ends the door, its node
 // file gone. Visit 2 (the page's own host as the bridge): Esc at the menu
 // ends the door, and the page says the connection has closed; its screen at
-// 1.25 device pixels to the CSS pixel, as on many laptops.
+// 1.25 device pixels to the CSS pixel, as on many laptops. Then a bridge
+// that is not there, which the page says too.
 //
 // Usage: node browser_test.mjs <build dir> <page dir> <source dir>. Exit 77 (skipped)
 // when chromium, websockify or python3 is missing or the page was not made.
@@ -373,6 +374,19 @@ async function visitTwo() {
   await page.close();
 }
 
+// A bridge that is not there: the page says so.
+async function noBridge() {
+  const spare = net.createServer();
+  await new Promise((resolve) => spare.listen(0, '127.0.0.1', resolve));
+  const port = spare.address().port;
+  await new Promise((resolve) => spare.close(resolve));
+  const page = await openPage(`http://127.0.0.1:${bridgePort}/index.html?ws=ws://127.0.0.1:${port}/`);
+  await waitFor(page, () => page.evaluate('document.getElementById("status").textContent.startsWith("Could not reach")'),
+    'the page says the bridge cannot be reached');
+  check(true, `with no bridge the page says: ${await page.evaluate('document.getElementById("status").textContent')}`);
+  await page.close();
+}
+
 function cleanUp() {
   for (const { child } of doors) if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
   bridge.kill('SIGTERM');
@@ -387,6 +401,7 @@ const deadline = setTimeout(() => {
 try {
   await visitOne();
   await visitTwo();
+  await noBridge();
 } catch (e) {
   if (!(e instanceof Fatal)) {
     console.log(`FAILED: ${e.stack || e}`);
