@@ -15,11 +15,11 @@ inline void FuzzDoorStart(const TbOptions& o = TbOptions()) {
   FreshDoorKit(o);
   DoorKitForRemoteCaller("Fuzz Caller");
   GameStateStart();
-  HighliteColor = 15;
-  TextColor = 11;
-  PromptColor = 9;
-  BarColor = 1;
-  DifficultyName = "Normal";
+  GameColors.HighliteColor = 15;
+  GameColors.TextColor = 11;
+  GameColors.PromptColor = 9;
+  GameColors.BarColor = 1;
+  GameState.DifficultyName = "Normal";
 }
 
 inline std::string FuzzBytes(const uint8_t* data, size_t size) {

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }};
   for (const auto& step : steps) {
     FuzzDoorStart();
-    Today = {2025, 1, 15, 3};
-    MonthName = "January";
+    ShellState.Today = {2025, 1, 15, 3};
+    ShellState.MonthName = "January";
     tb_caller_at(1, " ");
     const int code = tb_run(step);
     if (whole ? code != TB_RETURNED : code == TB_RETURNED) std::abort();

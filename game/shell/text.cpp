@@ -8,12 +8,12 @@
 std::string CursorForward(int n) { return "\x1b[" + Long_To_Str(n) + "C"; }
 
 std::string OpenChevrons() {
-  return Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
+  return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT + Fg(GameColors.TextColor) +
          CP_ANGLE_LEFT;
 }
 
 std::string CloseChevrons() {
-  return Fg(TextColor) + CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) +
+  return Fg(GameColors.TextColor) + CP_ANGLE_RIGHT + Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + Fg(GameColors.BarColor) +
          CP_ANGLE_RIGHT;
 }
 

@@ -64,8 +64,8 @@ TEST_F(EditorTest, SaveOnThreeLevels) {
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
     // A save redraws the grid from the top-left corner, and "Level saved"
     // stands for 1.5 s; a cancel leaves the cursor where it was, at once.
-    EXPECT_EQ(Cursor_X, c.saved ? 1 : 77);
-    EXPECT_EQ(Cursor_Y, c.saved ? 1 : 21);
+    EXPECT_EQ(Editor_State.Cursor_X, c.saved ? 1 : 77);
+    EXPECT_EQ(Editor_State.Cursor_Y, c.saved ? 1 : 21);
     EXPECT_EQ(tb_now() >= 1.5, c.saved);
     EXPECT_EQ(con_cell_char(1, 1), TileGlyph(TILE_WALL));
   }
@@ -109,11 +109,11 @@ TEST_F(EditorTest, LoadOnThreeLevels) {
     Write_File(USER_LEVEL_FILE, Sample_File(3));
     Run(DRAW_AND_NAME + END + PGDN + F3 + c.keys);
     UserLevel expected = c.loaded ? Sample_Level(c.loaded) : Drawn_Level();
-    EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
+    EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(expected));
     EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
     if (c.loaded) {
-      EXPECT_EQ(Cursor_X, 1);
-      EXPECT_EQ(Cursor_Y, 1);
+      EXPECT_EQ(Editor_State.Cursor_X, 1);
+      EXPECT_EQ(Editor_State.Cursor_Y, 1);
     }
   }
 }
@@ -135,7 +135,7 @@ TEST_F(EditorTest, DrawModePaintsAfterSaveAndLoad) {
   Run(pen_g_over_wall + F3 + "2" + ENTER);
   UserLevel expected = Sample_Level(2);
   expected.grid[0][0] = TILE_GHOST_START;
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(expected));
 }
 
 TEST_F(EditorTest, LoadShowsTheLoadedGrid) {
@@ -172,8 +172,8 @@ TEST_F(EditorTest, LengthBytesAboveTheirFieldAreCut) {
   for (int i = 52; i < 92; ++i) rec[i] = 'A';
   Write_File(USER_LEVEL_FILE, rec);
   Run(F3 + "1" + ENTER + F2 + ENTER);
-  EXPECT_EQ(Work_Level.name, std::string(50, 'N'));
-  EXPECT_EQ(Work_Level.author, std::string(40, 'A'));
+  EXPECT_EQ(Editor_State.Work_Level.name, std::string(50, 'N'));
+  EXPECT_EQ(Editor_State.Work_Level.author, std::string(40, 'A'));
   std::string saved = Record_Of(Read_File(USER_LEVEL_FILE), 2);
   EXPECT_EQ(static_cast<uint8_t>(saved[0]), 50);
   EXPECT_EQ(static_cast<uint8_t>(saved[51]), 40);
@@ -210,8 +210,8 @@ TEST_F(EditorTest, EraseLevelTwoOfThree) {
   EXPECT_TRUE(Read_File(USER_LEVEL_FILE) ==
               Record_Bytes(Sample_Level(1)) + Record_Bytes(Sample_Level(3)));
   EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
-  EXPECT_EQ(Cursor_X, 1);
-  EXPECT_EQ(Cursor_Y, 1);
+  EXPECT_EQ(Editor_State.Cursor_X, 1);
+  EXPECT_EQ(Editor_State.Cursor_Y, 1);
   EXPECT_GE(tb_now(), 1.5);  // "Level erased" stood for 1.5 s
 }
 
@@ -264,7 +264,7 @@ TEST_F(EditorTest, EraseThatFailsLeavesTheOldFileWhole) {
   EXPECT_FALSE(tb_run_error_shown());
   EXPECT_EQ(Screen_At(38, 25, 41), "Erase failed! USERLVL.PLG is unchanged   ");
   EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(Drawn_Level()));
 }
 
 // The file an erase writes keeps the old one's mode; a symbolic link stays a
@@ -302,7 +302,7 @@ TEST_F(EditorTest, SaveThatFailsKeepsTheWorkingLevel) {
   Run_Until_Waiting(DRAW_AND_NAME + F2);
   EXPECT_FALSE(tb_run_error_shown());
   EXPECT_EQ(Screen_At(38, 25, 41), "Cannot write USERLVL.PLG! Level not saved");
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(Drawn_Level()));
 
   ASSERT_EQ(rmdir(USER_LEVEL_FILE), 0);
   tb_keys_at(tb_now(), F2 + ESC);
@@ -343,7 +343,7 @@ TEST_F(EditorTest, PartialRecordAtTheEnd) {
     } else {
       Run(c.keys);
       EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
-      EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(UserLevel()));
+      EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(UserLevel()));
     }
   }
 }

@@ -35,9 +35,9 @@ TEST_F(DrawTest, OneColourRowsSendOneColourSequence) {
 
 TEST_F(DrawTest, ColourChangesFloorAndTheColumnAfterTheMaze) {
   Play({});
-  MazeSet(PlayGrid, 2, 1, TILE_PELLET);
-  MazeSet(PlayGrid, 3, 1, TILE_FLOOR);
-  MazeSet(PlayGrid, 77, 2, TILE_PELLET);
+  MazeSet(GameState.PlayGrid, 2, 1, TILE_PELLET);
+  MazeSet(GameState.PlayGrid, 3, 1, TILE_FLOOR);
+  MazeSet(GameState.PlayGrid, 77, 2, TILE_PELLET);
   std::string out = MazeBytes();
   std::string row1 = "\x1b[C" + Fg(14) + "\xF9" + Fg(7) + " " + Fg(8) + std::string(74, '\xDB') +
                      "\xDB\r\n";
@@ -52,13 +52,13 @@ TEST_F(DrawTest, ColourChangesFloorAndTheColumnAfterTheMaze) {
 
 TEST_F(DrawTest, StartCellsAreLookedForFromColumnTwo) {
   Play({"#####", "#   #", "#G  #", "#####"});
-  MazeSet(PlayGrid, 1, 2, TILE_PLAYER_START);
+  MazeSet(GameState.PlayGrid, 1, 2, TILE_PLAYER_START);
   GameState.PlayerStart = {0, 0};
   GameState.GhostStart = {0, 0};
   DrawMazeAndValues();
   EXPECT_EQ(GameState.PlayerStart, (GamePos{0, 0})) << "column 1 is never drawn nor searched";
   EXPECT_EQ(GameState.GhostStart, (GamePos{2, 3}));
-  MazeSet(PlayGrid, 4, 2, TILE_PLAYER_START);
+  MazeSet(GameState.PlayGrid, 4, 2, TILE_PLAYER_START);
   GameState.PlayerPos = {9, 9};
   DrawMazeAndValues();
   EXPECT_EQ(GameState.PlayerStart, (GamePos{4, 2}));
@@ -117,8 +117,8 @@ TEST_F(DrawTest, RuleArrowCountAndDifficultyLine) {
 
 TEST_F(DrawTest, DialogRowsRepairColumnsTwoTo75) {
   Play({});
-  MazeSet(PlayGrid, 76, 10, TILE_PELLET);  // beyond the repaired columns
-  MazeSet(PlayGrid, 5, 11, TILE_FLOOR);
+  MazeSet(GameState.PlayGrid, 76, 10, TILE_PELLET);  // beyond the repaired columns
+  MazeSet(GameState.PlayGrid, 5, 11, TILE_FLOOR);
   Take();
   RepairDialogRows();
   std::string want = At(1, 10) + "\x1b[40m" + "\x1b[C" + Fg(8) + std::string(74, '\xDB') + "\r\n" +
@@ -131,7 +131,7 @@ TEST_F(DrawTest, LongRowsGoOutInChunks) {
   // Alternating colours make a row of about 1000 bytes; it must arrive whole
   // and in order whatever the chunking.
   Play({});
-  for (int c = 2; c <= 77; c += 2) MazeSet(PlayGrid, c, 1, TILE_PELLET);
+  for (int c = 2; c <= 77; c += 2) MazeSet(GameState.PlayGrid, c, 1, TILE_PELLET);
   std::string out = MazeBytes();
   std::string row1 = out.substr(0, out.find("\r\n"));
   EXPECT_EQ(Count(row1, "\x1b[1;33m"), 38u);

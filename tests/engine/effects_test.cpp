@@ -11,7 +11,7 @@ class EffectsTest : public PlayTest {
   // The player on a tile of its own in a closed box.
   void Stand(char tile) {
     Play({"#####", "#S  #", "# !.#", "#G  #", "#####"});
-    MazeSet(PlayGrid, 3, 2, TileOfChar(tile));
+    MazeSet(GameState.PlayGrid, 3, 2, TileOfChar(tile));
     GameState.PlayerPos = {3, 2};
     Take();
   }
@@ -30,7 +30,7 @@ TEST_F(EffectsTest, PelletCountsScoresAndShowsBoth) {
   EXPECT_FALSE(Apply());
   EXPECT_EQ(GameState.PelletsLeft, 2);
   EXPECT_EQ(GameState.Score, 105);
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
   EXPECT_EQ(Take(), At(12, 23) + Fg(9) + "2 " + At(26, 23) + "105");
   EXPECT_FALSE(Apply()) << "the cell is Floor now";
   EXPECT_EQ(GameState.PelletsLeft, 2);
@@ -52,7 +52,7 @@ TEST_F(EffectsTest, ItemsKeysAndTransporters) {
   Apply();
   EXPECT_EQ(GameState.Shots, 4);
   EXPECT_EQ(Take(), At(68, 22) + Fg(15) + "Shots: " + Fg(9) + "04");
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
 
   Stand('1');
   Apply();
@@ -62,12 +62,12 @@ TEST_F(EffectsTest, ItemsKeysAndTransporters) {
   Apply();
   EXPECT_TRUE(GameState.KeyTwoHeld);
   EXPECT_EQ(Take(), At(65, 23) + Fg(12) + "\xF5");
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
 
   Stand('t');
   Apply();
   EXPECT_TRUE(GameState.OnTransporter);
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_TRANSPORT2) << "a transporter stays";
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_TRANSPORT2) << "a transporter stays";
   Stand(' ');
   Apply();
   EXPECT_FALSE(GameState.OnTransporter);
@@ -119,7 +119,7 @@ TEST_F(EffectsTest, BonusOutcomes) {
     EXPECT_EQ(GameState.Lives, c.lives) << c.message;
     EXPECT_EQ(GameState.Cursed, c.cursed) << c.message;
     EXPECT_NEAR(tb_now() - t0, c.seconds, 0.06) << c.message;
-    EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+    EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
     std::string out = Take();
     const std::string msg = At(28, 22) + Fg(1) + "\xAE" + Fg(9) + "\xAE" + Fg(11) + "\xAE" +
                             Fg(15) + c.message + Fg(11) + "\xAF" + Fg(9) + "\xAF" + Fg(1) + "\xAF";
@@ -154,20 +154,20 @@ TEST_F(EffectsTest, RandomBonusComesOnTheTwelfthTickAndGoesAtTheNext) {
   RandomBonusTick();
   GamePos p = GameState.RandomBonusPos;
   ASSERT_NE(p.col, 0);
-  EXPECT_EQ(MazeAt(PlayGrid, p.col, p.row), TILE_RANDOM_BONUS);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, p.col, p.row), TILE_RANDOM_BONUS);
   EXPECT_GE(p.col, 2);
   EXPECT_LE(p.col, 4);
   EXPECT_EQ(Take(), At(p.col, p.row) + Fg(15) + "\xA8");
   EXPECT_EQ(GameState.RandomBonusTicks, 0);
   RandomBonusTick();
-  EXPECT_EQ(MazeAt(PlayGrid, p.col, p.row), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, p.col, p.row), TILE_FLOOR);
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));
   EXPECT_EQ(Take(), At(p.col, p.row) + " ");
 }
 
 TEST_F(EffectsTest, RandomBonusNeedsAFloorCell) {
   Play({"###", "#S#", "#G#", "#!#", "###"});
-  MazeSet(PlayGrid, 2, 2, TILE_PELLET);
+  MazeSet(GameState.PlayGrid, 2, 2, TILE_PELLET);
   GameState.RandomBonusTicks = 11;
   RandomBonusTick();  // no Floor cell: returns, places nothing
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));

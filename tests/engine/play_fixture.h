@@ -102,22 +102,22 @@ class PlayTest : public ::testing::Test {
     FreshDoorKit(o);
     DoorKitForRemoteCaller("Test Caller");
     GameStateStart();
-    HighliteColor = 15;
-    TextColor = 11;
-    PromptColor = 9;
-    BarColor = 1;
-    DifficultyName = "Normal";
+    GameColors.HighliteColor = 15;
+    GameColors.TextColor = 11;
+    GameColors.PromptColor = 9;
+    GameColors.BarColor = 1;
+    GameState.DifficultyName = "Normal";
   }
 
   // Puts a grid into play as the level start would, without drawing it.
   void Play(const std::vector<std::string>& rows) {
-    PlayGrid = MakeGrid(rows);
+    GameState.PlayGrid = MakeGrid(rows);
     int pellets = 0;
-    ValidateGrid(PlayGrid, pellets);
+    ValidateGrid(GameState.PlayGrid, pellets);
     GameState.PelletsLeft = static_cast<int16_t>(pellets);
     for (int r = 1; r <= MAZE_ROWS; r++)
       for (int c = 1; c <= MAZE_COLS; c++) {
-        uint8_t t = MazeAt(PlayGrid, c, r);
+        uint8_t t = MazeAt(GameState.PlayGrid, c, r);
         if (t == TILE_PLAYER_START) GameState.PlayerStart = {c, r};
         if (t == TILE_GHOST_START) GameState.GhostStart = {c, r};
       }

@@ -471,7 +471,7 @@ TEST_F(PlayLoopTest, RandomBonusUnderThePlayerIsCollectedAtTheNextTurn) {
   std::string out = Output();
   EXPECT_NE(out.find(At(3, 2) + Fg(15) + "\xA8"), std::string::npos) << "placed under the player";
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));
   EXPECT_NE(out.find(At(28, 22) + Fg(1) + "\xAE"), std::string::npos) << "the bonus message";
 }

@@ -97,7 +97,7 @@ TEST_F(SavedGameTest, LoadingTakesTheLaterRecordAndKeepsIt) {
     EXPECT_EQ(GameState.Difficulty, 3);
     EXPECT_EQ(GameState.GhostStepTenths, 2.25);
     EXPECT_EQ(GameState.PowerPelletSeconds, 9);
-    EXPECT_EQ(DifficultyName, "Expert");
+    EXPECT_EQ(GameState.DifficultyName, "Expert");
     EXPECT_EQ(ReadFile(kSave), mine2_ + other_ + mine4_);
   }
 }
@@ -292,7 +292,7 @@ TEST_F(SavedGameTest, SaveAtLevelThreeWithTwoLivesThenLoad) {
   EXPECT_EQ(GameState.Lives, 2);
   EXPECT_EQ(GameState.Score, 0);
   EXPECT_EQ(GameState.Difficulty, 1);
-  EXPECT_EQ(DifficultyName, "Granny");
+  EXPECT_EQ(GameState.DifficultyName, "Granny");
 }
 
 }  // namespace

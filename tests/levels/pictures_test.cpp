@@ -55,9 +55,9 @@ TEST_F(Pictures, MainMenu) {
   ASSERT_EQ(tb_run([] {
               ReadConfig();
               GameStateStart();
-              DifficultyName = "Normal";
-              MenuSelection = 1;
-              DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+              GameState.DifficultyName = "Normal";
+              ShellState.MenuSelection = 1;
+              DrawMainMenu(Long_To_Str(GameState.Difficulty), GameState.DifficultyName);
               DrawMenuBar(true);
               line_flush();
             }),
@@ -106,7 +106,7 @@ TEST_F(Pictures, LevelOne) {
   int code = tb_run([] {
     ReadConfig();
     GameStateStart();
-    DifficultyName = "Normal";
+    GameState.DifficultyName = "Normal";
     PlayLevel();
   });
   tb_before_wait(nullptr);

@@ -103,11 +103,11 @@ class Playthrough : public ::testing::TestWithParam<int> {
     FreshDoorKit();
     DoorKitForRemoteCaller("Level Tester");
     GameStateStart();
-    HighliteColor = 15;
-    TextColor = 11;
-    PromptColor = 9;
-    BarColor = 1;
-    DifficultyName = "Normal";
+    GameColors.HighliteColor = 15;
+    GameColors.TextColor = 11;
+    GameColors.PromptColor = 9;
+    GameColors.BarColor = 1;
+    GameState.DifficultyName = "Normal";
   }
   TempDir dir_;
 };

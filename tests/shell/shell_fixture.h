@@ -109,17 +109,17 @@ class ShellTest : public ::testing::Test {
   // Backend, door kit and the shell's state as a fresh process has them.
   void Reset(const TbOptions& o) {
     FreshDoorKit(o);
-    MenuSelection = 1;
-    QuitRequested = false;
-    MonthName.clear();
-    Today = ShellDate{static_cast<uint16_t>(o.year), static_cast<uint16_t>(o.month),
+    ShellState.MenuSelection = 1;
+    ShellState.QuitRequested = false;
+    ShellState.MonthName.clear();
+    ShellState.Today = ShellDate{static_cast<uint16_t>(o.year), static_cast<uint16_t>(o.month),
                       static_cast<uint16_t>(o.day), 0};
     GameStateStart();
-    DifficultyName = "Normal";
-    HighliteColor = 15;
-    TextColor = 11;
-    PromptColor = 9;
-    BarColor = 1;
+    GameState.DifficultyName = "Normal";
+    GameColors.HighliteColor = 15;
+    GameColors.TextColor = 11;
+    GameColors.PromptColor = 9;
+    GameColors.BarColor = 1;
   }
 
   // As InitDoorkite leaves things for one remote ANSI caller, for tests that
