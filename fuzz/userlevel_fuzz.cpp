@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   tb_reset();
+  Reset_Editor_State();
   Editor_State.Work_Level = *level;
   if (tb_run([] { Redraw_Grid(); }) != TB_RETURNED) std::abort();
   return 0;

@@ -128,7 +128,7 @@ TEST_F(EditorTest, EscWithoutUnsavedChangesEndsAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(1));
+    WriteFile(USER_LEVEL_FILE, Sample_File(1));
     if (std::string(c.what) == "changed, then saved") file_remove(USER_LEVEL_FILE);
     tb_keys_at(0, c.keys + ESC);
     ASSERT_EQ(tb_run([] { Editor_Run(); }), 0) << tb_stuck_reason();

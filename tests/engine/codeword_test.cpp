@@ -91,7 +91,7 @@ TEST_F(CodewordTest, EntryFieldColours) {
     EXPECT_EQ(InputFg, GameColors.HighliteColor);
     EXPECT_EQ(InputBg, b[1]);
     line_flush();
-    EXPECT_EQ(tb_line_take().find(At(45, 12) + ColorSeq[15] + "     CodeWord : " +
+    EXPECT_EQ(tb_line_take().find(At(45, 12) + ANSI_WHITE + "     CodeWord : " +
                                   std::string(16, ' ') + "\x1b[16D"),
               0u);
     CloseLevelFile();

@@ -1,8 +1,5 @@
 // The saved game: finding the caller's record, loading, deleting and declining
 // it, saving over it, and records that cannot be played.
-#include <fstream>
-#include <iterator>
-
 #include "common/common.h"
 #include "platform/console.h"
 #include "play_fixture.h"
@@ -26,11 +23,6 @@ std::string Record(const std::string& name, int level, int lives, int difficulty
   r[102] = static_cast<char>(lives);
   r[103] = static_cast<char>(difficulty);
   return r;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class SavedGameTest : public PlayTest {
@@ -227,7 +219,7 @@ TEST_F(SavedGameTest, SaveDialogBoxes) {
 // the blanking before codeword entry and the save box, colours and positions
 // included.
 TEST_F(SavedGameTest, PromptBytes) {
-  const std::string hi = ColorSeq[15], bar = ColorSeq[1], pr = ColorSeq[9];
+  const std::string hi = ANSI_WHITE, bar = ANSI_BLUE, pr = ANSI_LIGHT_BLUE;
   const std::string blank17(17, ' ');
   const std::string shown =
       At(11, 12) + blank17 + At(11, 13) + hi + " Level : " + bar + "[" + pr + "04" + bar +
@@ -267,7 +259,7 @@ TEST_F(SavedGameTest, PromptBytes) {
   RunBody([] { SaveGamePrompt(); });
   line_flush();
   const std::string ind = "\x1b[18C";
-  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ColorSeq[41] + pr + "\xDD" +
+  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ANSI_ON_BLUE + pr + "\xDD" +
                                 std::string(41, '\xDF') + "\xDE\r\n" + ind + "\xDD\xDD " + hi +
                                 "Do you wish to save this game? (Y/n)? " + pr + "\xDE\xDE\r\n" +
                                 ind + "\xDD" + std::string(41, '\xDC') + "\xDE\r\n");

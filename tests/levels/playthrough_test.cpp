@@ -23,7 +23,7 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
-#include "support/remote_caller.h"
+#include "support/fresh_game.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
 
@@ -100,14 +100,7 @@ void CallerTurn(unsigned events) {
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    FreshDoorKit();
-    DoorKitForRemoteCaller("Level Tester");
-    GameStateStart();
-    GameColors.HighliteColor = 15;
-    GameColors.TextColor = 11;
-    GameColors.PromptColor = 9;
-    GameColors.BarColor = 1;
-    GameState.DifficultyName = "Normal";
+    FreshGameForRemoteCaller("Level Tester");
   }
   TempDir dir_;
 };

@@ -1,6 +1,6 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
-#include "engine/play_fixture.h"
+#include "support/maze_text.h"
 #include "shell_fixture.h"
 #include "support/vt_screen.h"
 
@@ -323,7 +323,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     SCOPED_TRACE(c.what);
     Reset(TodayOptions());
     RemoteCaller();
-    WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(c.level)));
+    WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(c.level)));
     if (c.saved_game) {
       std::string save(104, '\0');
       save[0] = 10;
@@ -360,7 +360,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
 // difficulty, and the menu comes back.
 TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   const std::vector<std::string> level = {"#####", "#S.!#", "#####", "##G##", "#####"};
-  WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(level)));
+  WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(level)));
   // Down to "Play Game", Enter, no codeword, start, two moves, past the level
   // box, past the completion screen.
   ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
