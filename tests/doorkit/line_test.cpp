@@ -35,10 +35,7 @@ class LineBytesTest : public KitTest {
         << tb_stuck_reason();
     return keys;
   }
-  static std::string Sent() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Sent() { return CallerTake(); }
 };
 
 struct Case {

@@ -224,7 +224,7 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
 // ghost takes the life, the game-over box follows, and the result stands in
 // the Expert table under the difficulty it was played at.
 TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
-  ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameRecord(1, 1, 3)), 0);  // level 1, one life, Expert
+  ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 1, 3)), 0);  // level 1, one life, Expert
   // One pellet for the player, then a dead end for the ghost to come down;
   // the power pellet is out of everybody's reach.
   Start({{"########", "#S.   G#", "########", "#!######", "########"}});

@@ -7,14 +7,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 uint8_t At_(int x, int y) { return con_cell_char(x, y); }
 
 // Every row of a box from `top` to `bottom` has its left and right edge in

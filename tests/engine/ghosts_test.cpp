@@ -10,10 +10,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
 std::string Cell(int x, int y) { return std::string(1, static_cast<char>(con_cell_char(x, y))); }
 int CellFg(int x, int y) { return con_cell_attr(x, y) & 15; }
 

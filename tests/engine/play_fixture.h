@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ inline const std::vector<std::string>& SmallLevel() {
   };
   return rows;
 }
+
+// Runs `body` on the test backend; it must return, not wait for more.
+inline void RunBody(const std::function<void()>& body) {
+  int code = tb_run(body);
+  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
+}
+// The bytes sent to the caller since the last call.
+inline std::string Sent() { return CallerTake(); }
 
 class PlayTest : public ::testing::Test {
  protected:
@@ -70,14 +79,8 @@ class PlayTest : public ::testing::Test {
 
   // The bytes sent to the caller so far (the transmit buffer drained first),
   // and the same emptying the capture.
-  static std::string Output() {
-    line_flush();
-    return tb_line_output();
-  }
-  static std::string Take() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Output() { return CallerOutput(); }
+  static std::string Take() { return CallerTake(); }
 
   // Caller's time left at virtual time 0 is `seconds`.
   void TimeLeft(double seconds) { TimeAllowed = seconds; }

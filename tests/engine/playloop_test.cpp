@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "play_fixture.h"
+#include "support/saved_game_bytes.h"
 #include "support/vt_screen.h"
 
 namespace play_test {
@@ -119,13 +120,7 @@ TEST_F(PlayLoopTest, RefusalAfterTheSavedGameMenuLeavesTheMenuToBeDrawnWhole) {
     if (c.bad_check) rec[LEVEL_TAIL_OFFSET + 10] ^= 1;
     WriteFile(LEVEL_FILE_NAME, rec);
     if (c.saved_game) {
-      std::string save(104, '\0');
-      save[0] = 10;
-      save.replace(1, 10, "ABC CALLER");
-      save[101] = 1;  // level
-      save[102] = 3;  // lives
-      save[103] = 2;  // difficulty
-      WriteFile("PLGRSAVE.DAT", save);
+      WriteFile("PLGRSAVE.DAT", SavedGameBytes("ABC CALLER", 1, 3, 2));  // level 1, 3 lives, Normal
       tb_caller_at(0.5, "Y");
     } else {
       std::remove("PLGRSAVE.DAT");

@@ -6,16 +6,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-// The bytes sent to the caller since the last call (the transmit buffer
-// drained first).
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 // Screen row 22 from column 68, the arrow-count field.
 std::string CountField() { return tb_screen_row(22).substr(67, 9); }
 // Ghosts out of the way, walled in at the far right.

@@ -10,16 +10,6 @@ using namespace shell_test;
 
 class HighScoreTest : public ShellTest {
  protected:
-  // A fresh file with `rows` written at the given records.
-  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
-    ASSERT_EQ(tb_run([&] {
-                RecFile f;
-                CreateHighScoreFile(f);
-                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
-                rec_close(f);
-              }),
-              TB_RETURNED);
-  }
   static ScoreRow Record(int n) {
     ScoreRow r;
     EXPECT_EQ(tb_run([&] {

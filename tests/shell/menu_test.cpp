@@ -1,6 +1,7 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
 #include "support/maze_text.h"
+#include "support/saved_game_bytes.h"
 #include "shell_fixture.h"
 #include "support/vt_screen.h"
 
@@ -325,13 +326,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     RemoteCaller();
     WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(c.level)));
     if (c.saved_game) {
-      std::string save(104, '\0');
-      save[0] = 10;
-      save.replace(1, 10, "JOHN SMITH");
-      save[101] = 1;  // level
-      save[102] = 4;  // lives
-      save[103] = 3;  // Expert
-      WriteFile("PLGRSAVE.DAT", save);
+      WriteFile("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 4, 3));  // level 1, 4 lives, Expert
       TimeAllowed = 60;
     }
     std::vector<std::string> keys = {"2", "\r"};

@@ -12,15 +12,6 @@ class ScoreScreenTest : public ShellTest {
     ShellTest::SetUp();
     RemoteCaller();
   }
-  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
-    ASSERT_EQ(tb_run([&] {
-                RecFile f;
-                CreateHighScoreFile(f);
-                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
-                rec_close(f);
-              }),
-              TB_RETURNED);
-  }
   static std::string Bracket(int i) { return "[" + std::to_string(i) + "]"; }
 };
 

@@ -20,6 +20,7 @@
 #include "support/dorinfo.h"
 #include "support/files.h"
 #include "support/fresh_game.h"
+#include "support/score_rows.h"
 #include "support/tempdir.h"
 #include "support/today.h"
 
@@ -70,19 +71,6 @@ inline void WriteDoorSys(const std::string& baud = "38400") {
   WriteFile("DOOR.SYS", JoinLines(lines, "\r\n"));
 }
 
-// A high score row as the test wants it, for writing fixtures.
-inline ScoreRow MakeRow(const std::string& name, int32_t score, const std::string& diff = "Normal",
-                    uint16_t month = 1, uint16_t year = 2025) {
-  ScoreRow r;
-  r.name = name;
-  r.score = score;
-  r.level = 1;
-  r.difficulty = diff;
-  r.month = month;
-  r.year = year;
-  return r;
-}
-
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(TodayOptions()); }
@@ -93,6 +81,17 @@ class ShellTest : public ::testing::Test {
     FreshGame(o);
     ShellState.Today = ShellDate{static_cast<uint16_t>(o.year), static_cast<uint16_t>(o.month),
                                  static_cast<uint16_t>(o.day), 0};
+  }
+
+  // A fresh high score file with `rows` written at the given records.
+  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
+    ASSERT_EQ(tb_run([&] {
+                RecFile f;
+                CreateHighScoreFile(f);
+                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
+                rec_close(f);
+              }),
+              TB_RETURNED);
   }
 
   // As InitDoorkite leaves things for one remote ANSI caller, for tests that
@@ -111,14 +110,8 @@ class ShellTest : public ::testing::Test {
   }
 
   // Bytes sent to the caller so far (the transmit buffer drained first).
-  static std::string Output() {
-    line_flush();
-    return tb_line_output();
-  }
-  static std::string Take() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Output() { return CallerOutput(); }
+  static std::string Take() { return CallerTake(); }
 
   TempDir temp_;
 };

@@ -4,7 +4,7 @@
 // so parallel runs keep apart), the default PLGR.CFG from the built setup
 // program, the level file and a DORINFO1.DEF (by default John Smith's on
 // COM1, dorinfo.h; an empty text writes none). Header only, for the test
-// programs that run the built door.
+// programs that run the built door; saved games are saved_game_bytes.h's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "support/dorinfo.h"
 #include "support/maze_text.h"
 #include "support/pty_session.h"
+#include "support/saved_game_bytes.h"
 
 // PLGR.LVL made of these levels.
 inline void WriteLevelFile(const std::vector<LevelRows>& levels) {
@@ -42,14 +43,4 @@ inline void PrepareDoorDirShipped(const std::string& dorinfo = DorinfoText()) {
   ASSERT_TRUE(std::filesystem::exists(pg_build_path("PLGR.LVL"))) << "the shipped level file is not built";
   std::filesystem::create_symlink(pg_build_path("PLGR.LVL"), "PLGR.LVL");
   PrepareDoorDirWithoutLevels(dorinfo);
-}
-
-// A saved game for John Smith: level, lives, difficulty (1..3).
-inline std::string SavedGameRecord(int level, int lives, int difficulty) {
-  std::string record(104, '\0');
-  record.replace(0, 11, "\x0A" "JOHN SMITH");
-  record[101] = static_cast<char>(level);
-  record[102] = static_cast<char>(lives);
-  record[103] = static_cast<char>(difficulty);
-  return record;
 }
