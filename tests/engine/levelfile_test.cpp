@@ -11,6 +11,7 @@
 #include "game/engine/tiles.h"
 #include "platform/testbackend.h"
 #include "support/files.h"
+#include "support/fresh_game.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -95,7 +96,7 @@ LevelRecord make_record(const MazeGrid& g) {
 
 struct LevelFileTest : ::testing::Test {
   TempDir dir;
-  void SetUp() override { tb_reset(); }
+  void SetUp() override { FreshGame(); }
   void TearDown() override { CloseLevelFile(); }
   void write(const std::vector<LevelRecord>& recs, const std::string& extra = "") {
     std::string bytes;
