@@ -46,7 +46,8 @@ void Extended_Key(uint8_t scan) {
   if (Editor_State.Cursor_X > EDIT_COLS) Editor_State.Cursor_X = EDIT_COLS;
   if (Editor_State.Cursor_Y > EDIT_ROWS) Editor_State.Cursor_Y = EDIT_ROWS;
   // Painting follows every extended key, function keys included.
-  if (Editor_State.Draw_Mode) Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y) = Editor_State.Pen_Tile;
+  if (Editor_State.Draw_Mode)
+    Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y) = Editor_State.Pen_Tile;
 }
 
 // Esc with unsaved changes asks in the status area: Y quits; N, Esc and

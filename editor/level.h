@@ -16,13 +16,13 @@ inline constexpr int EDIT_COLS = 77;
 // The editor's state (owned by editor_state.cpp, written by the key loop and
 // the commands it calls).
 struct Editor_State_Record {
-  UserLevel Work_Level;  // the empty level at start
-  int Cursor_X = 1;  // 1..77
-  int Cursor_Y = 1;  // 1..21
+  UserLevel Work_Level;    // the empty level at start
+  int Cursor_X = 1;        // 1..77
+  int Cursor_Y = 1;        // 1..21
   bool Draw_Mode = false;  // pen on: moving the cursor paints cells
-  uint8_t Pen_Tile = 0;  // the tile draw mode paints (Floor)
-  uint8_t Last_Tile = 0;  // the tile most recently placed with a tile key
-  UserLevel Kept_Level;  // see Keep_Working_Level
+  uint8_t Pen_Tile = 0;    // the tile draw mode paints (Floor)
+  uint8_t Last_Tile = 0;   // the tile most recently placed with a tile key
+  UserLevel Kept_Level;    // see Keep_Working_Level
 };
 
 extern Editor_State_Record Editor_State;

@@ -23,8 +23,8 @@ constexpr size_t kChunk = 225;
 std::string Ch(uint8_t c) { return std::string(1, static_cast<char>(c)); }
 
 std::string Rule() {
-  return Fg(GameColors.PromptColor) + CP_BL_S + Fg(GameColors.BarColor) + CP_TL_S + std::string(75, '\xC4') + CP_TR_S +
-         Fg(GameColors.PromptColor) + CP_BR_S;
+  return Fg(GameColors.PromptColor) + CP_BL_S + Fg(GameColors.BarColor) + CP_TL_S +
+         std::string(75, '\xC4') + CP_TR_S + Fg(GameColors.PromptColor) + CP_BR_S;
 }
 
 // Columns first..last of maze row r, colour sequences only on a change of
@@ -84,11 +84,14 @@ void DrawFrame() {
   DoorSendLn(Fg(GameColors.TextColor) + CP_TL_S + kSkipMaze + CP_TR_S);
   DoorSendLn(Rule());
   const std::string sep = Fg(GameColors.BarColor) + " " + CP_HLINE_S + " ";
-  DoorSend(Fg(GameColors.BarColor) + " " + CP_BL_S + Fg(GameColors.HighliteColor) + "Pellets:     " + sep +
-           Fg(GameColors.HighliteColor) + "Score: " + Fg(GameColors.BarColor) + "       " + CP_HLINE_S + " " +
-           Fg(GameColors.HighliteColor) + "Lvl:    " + sep + Fg(GameColors.HighliteColor) + "Lives:   " + sep +
-           Fg(GameColors.HighliteColor) + "Keys:" + Fg(8) + " " + "\xF4" "\xF5" + sep + Fg(GameColors.HighliteColor) +
-           "Time:    " + Fg(GameColors.BarColor) + CP_BR_S);
+  DoorSend(Fg(GameColors.BarColor) + " " + CP_BL_S + Fg(GameColors.HighliteColor) +
+           "Pellets:     " + sep + Fg(GameColors.HighliteColor) +
+           "Score: " + Fg(GameColors.BarColor) + "       " + CP_HLINE_S + " " +
+           Fg(GameColors.HighliteColor) + "Lvl:    " + sep + Fg(GameColors.HighliteColor) +
+           "Lives:   " + sep + Fg(GameColors.HighliteColor) + "Keys:" + Fg(8) + " " +
+           "\xF4"
+           "\xF5" +
+           sep + Fg(GameColors.HighliteColor) + "Time:    " + Fg(GameColors.BarColor) + CP_BR_S);
   DoorGotoXY(1, 1);
 }
 
@@ -117,7 +120,8 @@ void DrawMazeAndValues() {
 void DrawShotCount() {
   DoorGotoXY(68, 22);
   if (GameState.Shots > 0)
-    DoorSend(Fg(GameColors.HighliteColor) + "Shots: " + Fg(GameColors.PromptColor) + Zero_Pad(GameState.Shots, 2));
+    DoorSend(Fg(GameColors.HighliteColor) + "Shots: " + Fg(GameColors.PromptColor) +
+             Zero_Pad(GameState.Shots, 2));
   else
     DoorSend(Fg(GameColors.BarColor) + std::string(9, '\xC4'));
 }
@@ -138,13 +142,15 @@ void RepairDialogRows() {
 void DrawDifficultyLine() {
   int d = CheckedDifficulty(GameState.Difficulty);
   DoorGotoXY(45, 12);
-  DoorSend(Fg(GameColors.HighliteColor) + "Difficulty Level : " + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
-           Long_To_Str(GameState.Difficulty) + Fg(GameColors.BarColor) + "] [" + Fg(GameColors.PromptColor) +
-           DifficultyTable[d].name + Fg(GameColors.BarColor) + "]");
+  DoorSend(Fg(GameColors.HighliteColor) + "Difficulty Level : " + Fg(GameColors.BarColor) + "[" +
+           Fg(GameColors.PromptColor) + Long_To_Str(GameState.Difficulty) +
+           Fg(GameColors.BarColor) + "] [" + Fg(GameColors.PromptColor) + DifficultyTable[d].name +
+           Fg(GameColors.BarColor) + "]");
 }
 
 std::string BracketText(const std::string& text) {
-  return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT + Fg(GameColors.TextColor) +
-         CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + text + Fg(GameColors.TextColor) + CP_ANGLE_RIGHT +
-         Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + Fg(GameColors.BarColor) + CP_ANGLE_RIGHT;
+  return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT +
+         Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + text +
+         Fg(GameColors.TextColor) + CP_ANGLE_RIGHT + Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT +
+         Fg(GameColors.BarColor) + CP_ANGLE_RIGHT;
 }

@@ -16,7 +16,8 @@ constexpr int kMaxShots = 99;
 
 void ShowLives() {
   DoorGotoXY(53, 23);
-  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.Lives) + (GameState.Lives < 10 ? " " : ""));
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.Lives) +
+           (GameState.Lives < 10 ? " " : ""));
 }
 
 void ShowScore() {

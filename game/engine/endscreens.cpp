@@ -33,9 +33,10 @@ std::string TopEdge(const Box& b) {
 // spaces outside them.
 std::string TitleLine(const Box& b, int left, const std::string& title, int right) {
   return Indent(b) + CP_LEFT_HALF CP_LEFT_HALF + std::string(left, ' ') + CP_ANGLE_LEFT +
-         Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + CP_ANGLE_LEFT + title +
-         CP_ANGLE_RIGHT + Fg(GameColors.TextColor) + CP_ANGLE_RIGHT + Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT +
-         std::string(right, ' ') + CP_RIGHT_HALF CP_RIGHT_HALF;
+         Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + CP_ANGLE_LEFT +
+         title + CP_ANGLE_RIGHT + Fg(GameColors.TextColor) + CP_ANGLE_RIGHT +
+         Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + std::string(right, ' ') +
+         CP_RIGHT_HALF CP_RIGHT_HALF;
 }
 
 // The separator under the title and the bottom edge.

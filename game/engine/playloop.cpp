@@ -431,9 +431,10 @@ uint8_t EscapeHandling() {
     return 0;
   }
   DoorGotoXY(21, 22);
-  DoorSend(Fg(GameColors.HighliteColor) + "Do you wish to abort this game " + Fg(GameColors.BarColor) + "(" +
-           Fg(GameColors.PromptColor) + "Y" + Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor) + "N" + Fg(GameColors.BarColor) +
-           ")" + Fg(GameColors.HighliteColor) + "?");
+  DoorSend(Fg(GameColors.HighliteColor) + "Do you wish to abort this game " +
+           Fg(GameColors.BarColor) + "(" + Fg(GameColors.PromptColor) + "Y" +
+           Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor) + "N" +
+           Fg(GameColors.BarColor) + ")" + Fg(GameColors.HighliteColor) + "?");
   for (;;) {
     uint8_t a = UpperKey(DoorReadKey());
     if (a == 'Y') {

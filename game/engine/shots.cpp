@@ -51,7 +51,8 @@ void ToggleLoaded() {
   if (!GameState.ShotLoaded) {
     GameState.ShotLoaded = true;
     DoorGotoXY(68, 22);
-    DoorSend(Fg(GameColors.BarColor) + CP_HLINE_S + Fg(GameColors.HighliteColor) + "Loaded!" + Fg(GameColors.BarColor) + CP_HLINE_S);
+    DoorSend(Fg(GameColors.BarColor) + CP_HLINE_S + Fg(GameColors.HighliteColor) + "Loaded!" +
+             Fg(GameColors.BarColor) + CP_HLINE_S);
   } else {
     GameState.ShotLoaded = false;
     DrawShotCount();

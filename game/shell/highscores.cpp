@@ -137,7 +137,8 @@ void RollMonthlyScores() {
   ScoreFileBytes file = ReadScoreFile();
   const ScoreRow best = ScoreRowAt(file, THIS_MONTH_FIRST);
   const int m = best.month;
-  const bool roll = m != 0 && (m < ShellState.Today.Month || (m > ShellState.Today.Month && ShellState.Today.Month == 1));
+  const bool roll = m != 0 && (m < ShellState.Today.Month ||
+                               (m > ShellState.Today.Month && ShellState.Today.Month == 1));
   if (!roll) return;
   ScoreRow winners[kTableRows + 1];
   for (int i = 1; i <= kTableRows; i++) winners[i] = ScoreRowAt(file, MONTHLY_WINNERS_FIRST + i - 1);

@@ -17,7 +17,8 @@ const char* const kItemsHeading = "Items, Characters, and more!";
 // The first line of a heading block: 80 line characters fill a row and wrap,
 // so the heading stands on the next row at column n + 1.
 void HeadingTop(int n, const std::string& heading) {
-  DoorSendLn(Fg(GameColors.BarColor) + kRule80 + CursorForward(n) + Fg(GameColors.HighliteColor) + heading);
+  DoorSendLn(Fg(GameColors.BarColor) + kRule80 + CursorForward(n) + Fg(GameColors.HighliteColor) +
+             heading);
 }
 
 // Pages 2 to 6: the second rule ends the colours; `white` sets bright white
@@ -51,7 +52,8 @@ void KeyLine(char key, const std::string& text) {
 }
 
 bool PageOne() {
-  const std::string hi = Fg(GameColors.HighliteColor), text = Fg(GameColors.TextColor), bar = Fg(GameColors.BarColor);
+  const std::string hi = Fg(GameColors.HighliteColor), text = Fg(GameColors.TextColor),
+                    bar = Fg(GameColors.BarColor);
   DoorSend("\x1b[40m\x1b[2J");
   HeadingTop(34, "Description");
   DoorSendLn(bar + kRule80);
@@ -158,8 +160,8 @@ void PageSix() {
   KeyLine('R', "Redraw the current level you are playing");
   KeyLine('P', "Pause your game until you are ready to continue");
   KeyLine('S', "Save the current game to continue it another time");
-  DoorSendLn("    \x1b[0;34m[\x1b[1;34mesc\x1b[0;34m]" + CursorForward(3) + Fg(GameColors.HighliteColor) +
-             "This will abort the current game");
+  DoorSendLn("    \x1b[0;34m[\x1b[1;34mesc\x1b[0;34m]" + CursorForward(3) +
+             Fg(GameColors.HighliteColor) + "This will abort the current game");
   DoorSendLn("");
   PageHeading(25, "Now, go kick some ghost's ass!", true);
   DoorReadKey();
@@ -169,8 +171,9 @@ void PageSix() {
 }  // namespace
 
 bool AskMore() {
-  DoorSend(Fg(GameColors.HighliteColor) + "More? " + Fg(GameColors.BarColor) + "(" + Fg(GameColors.PromptColor) + "Y" +
-           Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor) + "n" + Fg(GameColors.BarColor) + ") ");
+  DoorSend(Fg(GameColors.HighliteColor) + "More? " + Fg(GameColors.BarColor) + "(" +
+           Fg(GameColors.PromptColor) + "Y" + Fg(GameColors.BarColor) + "/" +
+           Fg(GameColors.PromptColor) + "n" + Fg(GameColors.BarColor) + ") ");
   uint8_t key;
   do {
     key = ReadKeyUpper();

@@ -53,18 +53,20 @@ std::string BannerRow(int i) {
 }
 
 std::string PanelRule() {
-  return "    " + Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(32) + Fg(GameColors.PromptColor) +
-         CP_HLINE_S;
+  return "    " + Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(32) +
+         Fg(GameColors.PromptColor) + CP_HLINE_S;
 }
 
 std::string FullRule() {
-  return Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(78) + Fg(GameColors.PromptColor) + CP_HLINE_S;
+  return Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(78) +
+         Fg(GameColors.PromptColor) + CP_HLINE_S;
 }
 
 }  // namespace
 
 void DrawMainMenu(const std::string& number, const std::string& name) {
-  const std::string bar = Fg(GameColors.BarColor), hi = Fg(GameColors.HighliteColor), prompt = Fg(GameColors.PromptColor);
+  const std::string bar = Fg(GameColors.BarColor), hi = Fg(GameColors.HighliteColor),
+                    prompt = Fg(GameColors.PromptColor);
   DoorClrScr();
   DoorSendLn(" " + bar + CP_TL_S + Lines(76) + CP_TR_S);
   DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(76) + prompt + CP_HLINE_S);
@@ -104,8 +106,9 @@ void DrawMenuBar(bool highlighted) {
   DoorGotoXY(6, 11 + ShellState.MenuSelection);
   const std::string item = Pad_Right(MenuItems[ShellState.MenuSelection], 25);
   if (highlighted) {
-    DoorSend("\x1b[40m" + Fg(GameColors.BarColor) + CP_LEFT_HALF + Bg(GameColors.BarColor) + Fg(GameColors.HighliteColor) + " " +
-             item + "\x1b[40m" + Fg(GameColors.BarColor) + CP_RIGHT_HALF);
+    DoorSend("\x1b[40m" + Fg(GameColors.BarColor) + CP_LEFT_HALF + Bg(GameColors.BarColor) +
+             Fg(GameColors.HighliteColor) + " " + item + "\x1b[40m" + Fg(GameColors.BarColor) +
+             CP_RIGHT_HALF);
   } else {
     DoorSend(Fg(GameColors.HighliteColor) + "\x1b[40m" + "  " + item + " ");
   }

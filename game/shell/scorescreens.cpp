@@ -16,15 +16,17 @@ const char* const kMonthNames[13] = {"",        "January",  "February", "March",
                                      "October", "November", "December"};
 
 std::string Bracketed(const std::string& value) {
-  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value + Fg(GameColors.BarColor) + "]";
+  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
+         Fg(GameColors.BarColor) + "]";
 }
 
 std::string YearText() { return Long_To_Str(ShellState.Today.Year); }
 
 // The position and name part of a table row, `indent` columns in.
 std::string RowStart(int indent, int position, const std::string& name) {
-  return CursorForward(indent) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + Two_Digits(position) +
-         Fg(GameColors.BarColor) + "]  " + Fg(GameColors.HighliteColor) + "  " + WithoutControls(name);
+  return CursorForward(indent) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
+         Two_Digits(position) + Fg(GameColors.BarColor) + "]  " + Fg(GameColors.HighliteColor) +
+         "  " + WithoutControls(name);
 }
 
 // A row of the best tables and the monthly winners at screen row r.
@@ -56,8 +58,8 @@ void ClearScoreArea() {
 }
 
 void DrawScoreRule() {
-  DoorSendLn(Fg(GameColors.PromptColor) + " " CP_HLINE_S + Fg(GameColors.BarColor) + std::string(76, '\xC4') +
-             Fg(GameColors.PromptColor) + CP_HLINE_S);
+  DoorSendLn(Fg(GameColors.PromptColor) + " " CP_HLINE_S + Fg(GameColors.BarColor) +
+             std::string(76, '\xC4') + Fg(GameColors.PromptColor) + CP_HLINE_S);
 }
 
 void ShowPressAnyKey() {
@@ -100,8 +102,8 @@ void ShowBestScores(int table) {
   OpenHighScoreFile(f);
   const int first = ScoreTableFirst(table);
   DoorGotoXY(26, 2);
-  DoorSend(OpenChevrons() + Fg(GameColors.HighliteColor) + " High Scores " + Fg(GameColors.BarColor) + "[" +
-           Fg(GameColors.PromptColor));
+  DoorSend(OpenChevrons() + Fg(GameColors.HighliteColor) + " High Scores " +
+           Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor));
   DoorSend(kNames[table]);
   DoorSend(Fg(GameColors.BarColor) + "] " + CloseChevrons());
   DoorGotoXY(1, 5);
@@ -116,8 +118,8 @@ void ShowMonthlyWinners() {
   RecFile f;
   OpenHighScoreFile(f);
   DoorGotoXY(1, 2);
-  DoorSend(CursorForward(27) + OpenChevrons() + Fg(GameColors.HighliteColor) + " Monthly High Scores " +
-           CloseChevrons());
+  DoorSend(CursorForward(27) + OpenChevrons() + Fg(GameColors.HighliteColor) +
+           " Monthly High Scores " + CloseChevrons());
   DoorGotoXY(1, 5);
   int r = 5;
   for (int i = 1; i <= 10; i++) {
@@ -134,7 +136,8 @@ void ShowMonthlyWinners() {
 }
 
 void ShowHighScoresMenu() {
-  if (ShellState.Today.Month >= 1 && ShellState.Today.Month <= 12) ShellState.MonthName = kMonthNames[ShellState.Today.Month];
+  if (ShellState.Today.Month >= 1 && ShellState.Today.Month <= 12)
+    ShellState.MonthName = kMonthNames[ShellState.Today.Month];
   DoorClrScr();
   DrawScoreRule();
   DoorSendLn("");
@@ -146,8 +149,8 @@ void ShowHighScoresMenu() {
   for (;;) {
     ClearScoreArea();
     DoorGotoXY(1, 2);
-    DoorSend(CursorForward(28) + OpenChevrons() + Fg(GameColors.HighliteColor) + " High Scores Menu " +
-             CloseChevrons());
+    DoorSend(CursorForward(28) + OpenChevrons() + Fg(GameColors.HighliteColor) +
+             " High Scores Menu " + CloseChevrons());
     const std::string title = "High Scores for " + ShellState.MonthName + "/" + YearText();
     const double half = static_cast<double>(title.size()) / 2;
     const int x = Real_To_Int(40 - half);

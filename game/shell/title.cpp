@@ -11,8 +11,9 @@
 namespace {
 
 std::string NameLine(const std::string& label, const std::string& value) {
-  return Fg(GameColors.PromptColor) + " " CP_SMALL_SQUARE " " + Fg(GameColors.HighliteColor) + label + Fg(GameColors.BarColor) +
-         "[" + Fg(GameColors.PromptColor) + value + Fg(GameColors.BarColor) + "]";
+  return Fg(GameColors.PromptColor) + " " CP_SMALL_SQUARE " " + Fg(GameColors.HighliteColor) +
+         label + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
+         Fg(GameColors.BarColor) + "]";
 }
 
 }  // namespace

@@ -204,8 +204,8 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
   caller.Type("n");
   seen = caller.Until(Esc("[8D"));
   EXPECT_TRUE(EndsWith(seen, At(11, 12) + Spaces(17) + At(11, 13) + Spaces(17) + At(11, 14) +
-                                            Spaces(17) + At(11, 16) + Spaces(17) + At(7, 15) + Spaces(21) +
-                                            CodewordPrompt()))
+                                 Spaces(17) + At(11, 16) + Spaces(17) + At(7, 15) + Spaces(21) +
+                                 CodewordPrompt()))
       << seen;
   caller.Type("f5d86ecb\r");
   seen = caller.Until(At(40, 23) + "2");
@@ -224,7 +224,8 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
 // ghost takes the life, the game-over box follows, and the result stands in
 // the Expert table under the difficulty it was played at.
 TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
-  ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 1, 3)), 0);  // level 1, one life, Expert
+  ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 1, 3)),
+            0);  // level 1, one life, Expert
   // One pellet for the player, then a dead end for the ghost to come down;
   // the power pellet is out of everybody's reach.
   Start({{"########", "#S.   G#", "########", "#!######", "########"}});
@@ -264,10 +265,10 @@ TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
   ASSERT_NE(caller.Until(HI + "   Select : "), "");
   caller.Type("2");
   seen = caller.Until(At(69, 5));
-  EXPECT_TRUE(EndsWith(
-      seen, At(1, 5) + Esc("[4C") + BAR + "[" + PROMPT + "01" + BAR + "]  " + HI + "  John Smith" + At(49, 5) + BAR +
-                "[" + PROMPT + "000005" + BAR + "]" + At(59, 5) + BAR + "[" + PROMPT + "Expert" + BAR + "]" +
-                At(69, 5)))
+  EXPECT_TRUE(EndsWith(seen, At(1, 5) + Esc("[4C") + BAR + "[" + PROMPT + "01" + BAR + "]  " + HI +
+                                 "  John Smith" + At(49, 5) + BAR + "[" + PROMPT + "000005" + BAR +
+                                 "]" + At(59, 5) + BAR + "[" + PROMPT + "Expert" + BAR + "]" +
+                                 At(69, 5)))
       << seen;
   ASSERT_NE(caller.Until("Press any key to continue "), "");
   caller.Type("xx");

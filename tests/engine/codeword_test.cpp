@@ -8,7 +8,6 @@
 namespace play_test {
 namespace {
 
-
 class CodewordTest : public PlayTest {
  protected:
   // A level file of `levels` records, open as at the start of a game. Entry
@@ -87,8 +86,8 @@ TEST_F(CodewordTest, EntryFieldColours) {
     EXPECT_EQ(InputFg, GameColors.HighliteColor);
     EXPECT_EQ(InputBg, b[1]);
     line_flush();
-    EXPECT_EQ(tb_line_take().find(At(45, 12) + ANSI_WHITE + "     CodeWord : " +
-                                  std::string(16, ' ') + "\x1b[16D"),
+    EXPECT_EQ(tb_line_take().find(At(45, 12) + ANSI_WHITE +
+                                  "     CodeWord : " + std::string(16, ' ') + "\x1b[16D"),
               0u);
     CloseLevelFile();
   }

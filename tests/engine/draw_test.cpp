@@ -38,8 +38,8 @@ TEST_F(DrawTest, ColourChangesFloorAndTheColumnAfterTheMaze) {
   MazeSet(GameState.PlayGrid, 3, 1, TILE_FLOOR);
   MazeSet(GameState.PlayGrid, 77, 2, TILE_PELLET);
   std::string out = MazeBytes();
-  std::string row1 = "\x1b[C" + ANSI_YELLOW + "\xF9" + ANSI_LIGHT_GREY + " " + ANSI_DARK_GREY + std::string(74, '\xDB') +
-                     "\xDB\r\n";
+  std::string row1 = "\x1b[C" + ANSI_YELLOW + "\xF9" + ANSI_LIGHT_GREY + " " + ANSI_DARK_GREY +
+                     std::string(74, '\xDB') + "\xDB\r\n";
   std::string row2 = "\x1b[C" + std::string(75, '\xDB') + ANSI_YELLOW + "\xF9" + "\xDB\r\n";
   std::string row3 = "\x1b[C" + ANSI_DARK_GREY + std::string(77, '\xDB') + "\r\n";
   EXPECT_EQ(out.substr(0, row1.size() + row2.size() + row3.size()), row1 + row2 + row3);
@@ -97,21 +97,23 @@ TEST_F(DrawTest, SingleCells) {
 
 TEST_F(DrawTest, RuleArrowCountAndDifficultyLine) {
   Take();
-  const std::string rule = ANSI_LIGHT_BLUE + "\xC0" + ANSI_BLUE + "\xDA" + std::string(75, '\xC4') + "\xBF" +
-                           ANSI_LIGHT_BLUE + "\xD9";
+  const std::string rule = ANSI_LIGHT_BLUE + "\xC0" + ANSI_BLUE + "\xDA" + std::string(75, '\xC4') +
+                           "\xBF" + ANSI_LIGHT_BLUE + "\xD9";
   DrawStatusRule();
   EXPECT_EQ(Take(), At(1, 22) + rule);
   GameState.Shots = 7;
   DrawStatusRule();
-  EXPECT_EQ(Take(), At(1, 22) + rule + At(68, 22) + ANSI_WHITE + "Shots: " + ANSI_LIGHT_BLUE + "07");
+  EXPECT_EQ(Take(),
+            At(1, 22) + rule + At(68, 22) + ANSI_WHITE + "Shots: " + ANSI_LIGHT_BLUE + "07");
   GameState.Shots = 0;
   DrawShotCount();
   EXPECT_EQ(Take(), At(68, 22) + ANSI_BLUE + std::string(9, '\xC4'));
 
   SetDifficulty(3);
   DrawDifficultyLine();
-  EXPECT_EQ(Take(), At(45, 12) + ANSI_WHITE + "Difficulty Level : " + ANSI_BLUE + "[" + ANSI_LIGHT_BLUE +
-                                "3" + ANSI_BLUE + "] [" + ANSI_LIGHT_BLUE + "Expert" + ANSI_BLUE + "]");
+  EXPECT_EQ(Take(), At(45, 12) + ANSI_WHITE + "Difficulty Level : " + ANSI_BLUE + "[" +
+                        ANSI_LIGHT_BLUE + "3" + ANSI_BLUE + "] [" + ANSI_LIGHT_BLUE + "Expert" +
+                        ANSI_BLUE + "]");
 }
 
 TEST_F(DrawTest, DialogRowsRepairColumnsTwoTo75) {
@@ -120,9 +122,10 @@ TEST_F(DrawTest, DialogRowsRepairColumnsTwoTo75) {
   MazeSet(GameState.PlayGrid, 5, 11, TILE_FLOOR);
   Take();
   RepairDialogRows();
-  std::string want = At(1, 10) + "\x1b[40m" + "\x1b[C" + ANSI_DARK_GREY + std::string(74, '\xDB') + "\r\n" +
-                     "\x1b[C" + std::string(3, '\xDB') + ANSI_LIGHT_GREY + " " + ANSI_DARK_GREY +
-                     std::string(70, '\xDB') + "\r\n" + "\x1b[C" + std::string(74, '\xDB') + "\r\n";
+  std::string want = At(1, 10) + "\x1b[40m" + "\x1b[C" + ANSI_DARK_GREY + std::string(74, '\xDB') +
+                     "\r\n" + "\x1b[C" + std::string(3, '\xDB') + ANSI_LIGHT_GREY + " " +
+                     ANSI_DARK_GREY + std::string(70, '\xDB') + "\r\n" + "\x1b[C" +
+                     std::string(74, '\xDB') + "\r\n";
   EXPECT_EQ(Take(), want);
 }
 

@@ -120,8 +120,9 @@ TEST_F(EffectsTest, BonusOutcomes) {
     EXPECT_NEAR(tb_now() - t0, c.seconds, 0.06) << c.message;
     EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
     std::string out = Take();
-    const std::string msg = At(28, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" + ANSI_LIGHT_CYAN + "\xAE" +
-                            ANSI_WHITE + c.message + ANSI_LIGHT_CYAN + "\xAF" + ANSI_LIGHT_BLUE + "\xAF" + ANSI_BLUE + "\xAF";
+    const std::string msg = At(28, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" +
+                            ANSI_LIGHT_CYAN + "\xAE" + ANSI_WHITE + c.message + ANSI_LIGHT_CYAN +
+                            "\xAF" + ANSI_LIGHT_BLUE + "\xAF" + ANSI_BLUE + "\xAF";
     EXPECT_NE(out.find(msg), std::string::npos) << c.message;
     if (c.score != 1000) {
       EXPECT_EQ(out.find(At(26, 23) + ANSI_LIGHT_BLUE + std::to_string(c.score)), 0u) << c.message;

@@ -42,8 +42,8 @@ TEST_F(EndScreensTest, GameOverBox) {
   RunBody([] { ShowGameOver(); });
   std::string out = Sent();
   // One cursor move to the first row, then lines that each start with the indent.
-  EXPECT_EQ(out.find(At(1, 7) + "\x1b[19C" + Bg(GameColors.BarColor) + Fg(GameColors.PromptColor) + "\xDD" +
-                     std::string(39, '\xDF') + "\xDE\r\n"),
+  EXPECT_EQ(out.find(At(1, 7) + "\x1b[19C" + Bg(GameColors.BarColor) + Fg(GameColors.PromptColor) +
+                     "\xDD" + std::string(39, '\xDF') + "\xDE\r\n"),
             0u);
   ExpectEdges(7, 15, 20, 60);
   EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(10, ' ') +
@@ -99,7 +99,8 @@ TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
     EXPECT_TRUE(EndsWith(Sent(), At(40, 11) + hi + Zero_Pad(k.ghosts, 2) + At(50, 14) + hi +
                                      MakeCodeword(5, k.difficulty) + At(45, 11) + hi + m +
                                      At(50, 11) + hi + b + At(50, 13) + hi + b + At(26, 23) +
-                                     Bg(0) + Fg(GameColors.PromptColor) + Long_To_Str(1000 + k.bonus)));
+                                     Bg(0) + Fg(GameColors.PromptColor) +
+                                     Long_To_Str(1000 + k.bonus)));
     EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(7, ' ') +
                                                    "\xAE\xAE\xAE Level Completed \xAF\xAF\xAF" +
                                                    std::string(7, ' ') + "\xDE\xDE");

@@ -100,7 +100,8 @@ struct LevelFileTest : ::testing::Test {
   void TearDown() override { CloseLevelFile(); }
   void write(const std::vector<LevelRecord>& recs, const std::string& extra = "") {
     std::string bytes;
-    for (const LevelRecord& r : recs) bytes.append(reinterpret_cast<const char*>(r.bytes), sizeof r.bytes);
+    for (const LevelRecord& r : recs)
+      bytes.append(reinterpret_cast<const char*>(r.bytes), sizeof r.bytes);
     WriteFile(LEVEL_FILE_NAME, bytes + extra);
   }
 };

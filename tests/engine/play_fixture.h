@@ -51,9 +51,7 @@ class PlayTest : public ::testing::Test {
   void SetUp() override { Reset(); }
 
   // Backend, door kit and game state as a remote caller's game finds them.
-  void Reset(const TbOptions& o = TbOptions()) {
-    FreshGameForRemoteCaller("Test Caller", o);
-  }
+  void Reset(const TbOptions& o = TbOptions()) { FreshGameForRemoteCaller("Test Caller", o); }
 
   // Puts a grid into play as the level start would, without drawing it.
   void Play(const std::vector<std::string>& rows) {

@@ -22,7 +22,8 @@ class PlayLoopTest : public PlayTest {
   }
   int Run() { return tb_run([] { PlayLevel(); }); }
   std::string Warning(const std::string& text) {
-    return At(1, 20) + ANSI_RED + " [" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" + ANSI_WHITE + text;
+    return At(1, 20) + ANSI_RED + " [" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" + ANSI_WHITE +
+           text;
   }
   // The abort prompt answered "Y" ends the level: Esc alone, then Y.
   void AbortAt(double t) {
@@ -189,8 +190,9 @@ TEST_F(PlayLoopTest, SixtyOneSecondsStartsAndRunsOutAfterOneSecond) {
   EXPECT_FALSE(GameState.GameRefused);
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2})) << "the key after the message is handled";
   std::string out = Output();
-  size_t msg = out.find(At(5, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" + ANSI_WHITE +
-                        " You have run out of time!, but your scores are being saved!");
+  size_t msg =
+      out.find(At(5, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" +
+               ANSI_WHITE + " You have run out of time!, but your scores are being saved!");
   ASSERT_NE(msg, std::string::npos);
   EXPECT_NE(out.find(At(75, 23) + ANSI_LIGHT_BLUE + "0  "), std::string::npos) << "time field";
   EXPECT_GE(tb_now(), 1.0 + 3.0) << "the key waited for the end of the message";
@@ -217,8 +219,8 @@ TEST_F(PlayLoopTest, WarningsAreGivenWhenTheTimeCrossesIntoABand) {
   AbortAt(10);
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Output();
-  EXPECT_NE(out.find(At(22, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" + ANSI_WHITE +
-                     " Only 5 minutes remaining!!"),
+  EXPECT_NE(out.find(At(22, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" +
+                     ANSI_WHITE + " Only 5 minutes remaining!!"),
             std::string::npos);
   EXPECT_NE(out.find(At(75, 23) + ANSI_LIGHT_BLUE + "5  "), std::string::npos);
   EXPECT_TRUE(GameState.WarnedFive);
@@ -243,8 +245,9 @@ TEST_F(PlayLoopTest, CursorKeysCurseAndAbort) {
   EXPECT_TRUE(GameState.GameEnded);
   EXPECT_FALSE(GameState.Cursed) << "EndGame";
   std::string out = Output();
-  EXPECT_NE(out.find(At(21, 22) + ANSI_WHITE + "Do you wish to abort this game " + ANSI_BLUE + "(" + ANSI_LIGHT_BLUE +
-                     "Y" + ANSI_BLUE + "/" + ANSI_LIGHT_BLUE + "N" + ANSI_BLUE + ")" + ANSI_WHITE + "?"),
+  EXPECT_NE(out.find(At(21, 22) + ANSI_WHITE + "Do you wish to abort this game " + ANSI_BLUE + "(" +
+                     ANSI_LIGHT_BLUE + "Y" + ANSI_BLUE + "/" + ANSI_LIGHT_BLUE + "N" + ANSI_BLUE +
+                     ")" + ANSI_WHITE + "?"),
             std::string::npos);
   EXPECT_GE(tb_now(), 4.0);
 }
@@ -259,9 +262,10 @@ TEST_F(PlayLoopTest, PauseConsumesItsKey) {
   ASSERT_EQ(Run(), TB_RETURNED);
   EXPECT_EQ(GameState.PlayerPos, (GamePos{5, 2})) << "one move, not two";
   EXPECT_EQ(IdleTimeout, 120);
-  EXPECT_NE(Output().find(At(17, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" + ANSI_LIGHT_CYAN + "\xAE" +
-                                  ANSI_WHITE + " Game paused, press any key to continue "),
-            std::string::npos);
+  EXPECT_NE(
+      Output().find(At(17, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" + ANSI_LIGHT_CYAN +
+                    "\xAE" + ANSI_WHITE + " Game paused, press any key to continue "),
+      std::string::npos);
 }
 
 // The menus' inactivity watch runs in play too: the warning on row 22 after
@@ -385,8 +389,9 @@ TEST_F(PlayLoopTest, ChasingGhostTakesALife) {
   EXPECT_FALSE(GameState.ShotFlying);
   EXPECT_FALSE(GameState.OnTransporter);
   std::string out = Take();
-  std::string glyphs = At(6, 4) + ANSI_RED + "\xFE" + At(6, 4) + ANSI_LIGHT_RED + "\xF9" + At(6, 4) + "\xFA" +
-                       At(6, 4) + ANSI_YELLOW + "\xF9" + At(53, 23) + ANSI_LIGHT_BLUE + "4 ";
+  std::string glyphs = At(6, 4) + ANSI_RED + "\xFE" + At(6, 4) + ANSI_LIGHT_RED + "\xF9" +
+                       At(6, 4) + "\xFA" + At(6, 4) + ANSI_YELLOW + "\xF9" + At(53, 23) +
+                       ANSI_LIGHT_BLUE + "4 ";
   EXPECT_EQ(out.find(glyphs), 0u);
   EXPECT_NE(out.find(At(9, 4) + ANSI_DARK_GREY + "\xDB"), std::string::npos) << "the arrow's cell";
   EXPECT_TRUE(EndsWith(out, At(4, 2) + ANSI_WHITE + "\x01"));
@@ -424,7 +429,8 @@ TEST_F(PlayLoopTest, RedrawKeepsThePlayerAndTheKeysHeld) {
   size_t clear = out.rfind("\x1b[2J");
   ASSERT_NE(clear, std::string::npos);
   std::string redraw = out.substr(clear);
-  size_t two = redraw.find(At(65, 23) + ANSI_LIGHT_RED + "\xF5" + At(64, 23) + ANSI_LIGHT_BLUE + "\xF4");
+  size_t two =
+      redraw.find(At(65, 23) + ANSI_LIGHT_RED + "\xF5" + At(64, 23) + ANSI_LIGHT_BLUE + "\xF4");
   ASSERT_NE(two, std::string::npos) << "Key Two first, then Key One";
   // The next loop turn draws the player on his own cell, not on the start.
   EXPECT_NE(redraw.find(At(6, 2) + ANSI_WHITE + "\x01", two), std::string::npos);
@@ -446,7 +452,8 @@ TEST_F(PlayLoopTest, ExpertDiagonalFiresALoadedArrow) {
   EXPECT_EQ(GameState.PlayerPos, (GamePos{4, 2}));
   EXPECT_EQ(GameState.ShotDir, '7');
   std::string out = Output();
-  size_t loaded = out.find(At(68, 22) + ANSI_BLUE + "\xC4" + ANSI_WHITE + "Loaded!" + ANSI_BLUE + "\xC4");
+  size_t loaded =
+      out.find(At(68, 22) + ANSI_BLUE + "\xC4" + ANSI_WHITE + "Loaded!" + ANSI_BLUE + "\xC4");
   ASSERT_NE(loaded, std::string::npos);
   EXPECT_NE(out.find(At(68, 22) + ANSI_BLUE + std::string(9, '\xC4'), loaded), std::string::npos)
       << "the last arrow fired leaves the bare rule";
@@ -464,7 +471,8 @@ TEST_F(PlayLoopTest, RandomBonusUnderThePlayerIsCollectedAtTheNextTurn) {
   AbortAt(60);             // after the bonus message
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Output();
-  EXPECT_NE(out.find(At(3, 2) + ANSI_WHITE + "\xA8"), std::string::npos) << "placed under the player";
+  EXPECT_NE(out.find(At(3, 2) + ANSI_WHITE + "\xA8"), std::string::npos)
+      << "placed under the player";
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
   EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));

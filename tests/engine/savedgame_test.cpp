@@ -10,7 +10,6 @@ namespace {
 
 const char* const kSave = "PLGRSAVE.DAT";
 
-
 class SavedGameTest : public PlayTest {
  protected:
   void SetUp() override {
@@ -135,7 +134,8 @@ TEST_F(SavedGameTest, DecliningLeadsToCodewordEntry) {
 // A record that cannot start a game is not offered: codeword entry instead,
 // and a save overwrites it.
 TEST_F(SavedGameTest, UnplayableRecordsAreNotOffered) {
-  const std::string cases[] = {SavedGameBytes("ABC CALLER", 0, 3, 2), SavedGameBytes("ABC CALLER", 3, 3, 0),
+  const std::string cases[] = {SavedGameBytes("ABC CALLER", 0, 3, 2),
+                               SavedGameBytes("ABC CALLER", 3, 3, 0),
                                SavedGameBytes("ABC CALLER", 3, 3, 7)};
   for (const std::string& bad : cases) {
     SCOPED_TRACE(&bad - cases);
@@ -245,8 +245,8 @@ TEST_F(SavedGameTest, PromptBytes) {
   RunBody([] { SaveGamePrompt(); });
   line_flush();
   const std::string ind = "\x1b[18C";
-  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ANSI_ON_BLUE + pr + "\xDD" +
-                                std::string(41, '\xDF') + "\xDE\r\n" + ind + "\xDD\xDD " + hi +
+  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ANSI_ON_BLUE + pr + "\xDD" + std::string(41, '\xDF') +
+                                "\xDE\r\n" + ind + "\xDD\xDD " + hi +
                                 "Do you wish to save this game? (Y/n)? " + pr + "\xDE\xDE\r\n" +
                                 ind + "\xDD" + std::string(41, '\xDC') + "\xDE\r\n");
 }

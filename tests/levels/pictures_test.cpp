@@ -28,7 +28,8 @@ namespace {
 void Keep(const std::string& file, const std::string& svg) {
   const char* dir = std::getenv("PG_PICTURES_DIR");
   if (!dir || !*dir) return;
-  EXPECT_TRUE(WriteFile(std::string(dir) + "/" + file, svg)) << "cannot write " << dir << "/" << file;
+  EXPECT_TRUE(WriteFile(std::string(dir) + "/" + file, svg))
+      << "cannot write " << dir << "/" << file;
 }
 
 // A caller on the line, the kit as InitDoorkite leaves it, and the

@@ -99,9 +99,7 @@ void CallerTurn(unsigned events) {
 
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    FreshGameForRemoteCaller("Level Tester");
-  }
+  void SetUp() override { FreshGameForRemoteCaller("Level Tester"); }
   TempDir dir_;
 };
 

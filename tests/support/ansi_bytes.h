@@ -7,7 +7,9 @@
 
 inline std::string Esc(const std::string& s) { return "\x1b" + s; }
 // ESC "[" y ";" x "H".
-inline std::string At(int x, int y) { return Esc("[" + std::to_string(y) + ";" + std::to_string(x) + "H"); }
+inline std::string At(int x, int y) {
+  return Esc("[" + std::to_string(y) + ";" + std::to_string(x) + "H");
+}
 // True when the stream so far ends with `tail`.
 inline bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

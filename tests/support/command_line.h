@@ -6,7 +6,8 @@
 
 class CommandLine {
  public:
-  CommandLine(const std::string& program, const std::vector<std::string>& args) : words_(1, program) {
+  CommandLine(const std::string& program, const std::vector<std::string>& args)
+      : words_(1, program) {
     words_.insert(words_.end(), args.begin(), args.end());
     for (std::string& w : words_) argv_.push_back(w.data());
     argv_.push_back(nullptr);

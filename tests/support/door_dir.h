@@ -33,14 +33,16 @@ inline void PrepareDoorDirWithoutLevels(const std::string& dorinfo = DorinfoText
 }
 
 // ... with these levels as PLGR.LVL.
-inline void PrepareDoorDir(const std::vector<LevelRows>& levels, const std::string& dorinfo = DorinfoText()) {
+inline void PrepareDoorDir(const std::vector<LevelRows>& levels,
+                           const std::string& dorinfo = DorinfoText()) {
   PrepareDoorDirWithoutLevels(dorinfo);
   WriteLevelFile(levels);
 }
 
 // ... with the shipped levels: PLGR.LVL a link to the built level file.
 inline void PrepareDoorDirShipped(const std::string& dorinfo = DorinfoText()) {
-  ASSERT_TRUE(std::filesystem::exists(pg_build_path("PLGR.LVL"))) << "the shipped level file is not built";
+  ASSERT_TRUE(std::filesystem::exists(pg_build_path("PLGR.LVL")))
+      << "the shipped level file is not built";
   std::filesystem::create_symlink(pg_build_path("PLGR.LVL"), "PLGR.LVL");
   PrepareDoorDirWithoutLevels(dorinfo);
 }

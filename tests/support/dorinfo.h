@@ -13,8 +13,9 @@ struct DorinfoFields {
 };
 
 inline std::vector<std::string> DorinfoFileLines(const DorinfoFields& f) {
-  return {f.bbs,        f.sysop_first, f.sysop_last, f.com,      f.baud + " BAUD,N,8,1", " 0",
-          f.user_first, f.user_last,   f.location,   f.graphics, f.security,             f.minutes};
+  return {f.bbs,      f.sysop_first, f.sysop_last, f.com,      f.baud + " BAUD,N,8,1",
+          " 0",       f.user_first,  f.user_last,  f.location, f.graphics,
+          f.security, f.minutes};
 }
 
 inline std::string DorinfoText(const DorinfoFields& f = {}) {

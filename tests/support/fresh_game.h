@@ -15,7 +15,8 @@ inline void FreshGame(const TbOptions& o = TbOptions()) {
 }
 
 // ... and the kit as start-up leaves it for one remote ANSI caller.
-inline void FreshGameForRemoteCaller(const std::string& user_name, const TbOptions& o = TbOptions()) {
+inline void FreshGameForRemoteCaller(const std::string& user_name,
+                                     const TbOptions& o = TbOptions()) {
   FreshGame(o);
   DoorKitForRemoteCaller(user_name);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 inline std::string SavedGameBytes(const std::string& name, int level, int lives, int difficulty,
-                                   int length = -1) {
+                                  int length = -1) {
   std::string r(104, '\0');
   r[0] = static_cast<char>(length >= 0 ? length : int(name.size()));
   r.replace(1, name.size(), name);
