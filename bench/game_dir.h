@@ -15,6 +15,7 @@
 #include "game/engine/maze.h"
 #include "game/engine/tiles.h"
 #include "records/config_record.h"
+#include "tests/support/command_line.h"
 #include "tests/support/dorinfo.h"
 #include "tests/support/files.h"
 
@@ -60,6 +61,8 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
   caller = -1;
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+  options.insert(options.begin(), "-H5");
+  CommandLine line(program, options);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(sv[1], 5);
@@ -68,11 +71,7 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
     dup2(null, 1);
     dup2(null, 2);
     close(sv[0]);
-    std::string path = program, line = "-H5";
-    std::vector<char*> args{path.data(), line.data()};
-    for (std::string& o : options) args.push_back(o.data());
-    args.push_back(nullptr);
-    execv(path.c_str(), args.data());
+    execv(program.c_str(), line.argv());
     _exit(127);
   }
   close(sv[1]);
