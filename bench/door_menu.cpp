@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     if (fs::exists(levels)) fs::copy_file(levels, dir / "PLGR.LVL");
     // A new score table and no saved game, each followed by a hole up to 2 GB.
     const std::vector<uint8_t> table = EncodeNewScoreFile();
-    BenchWriteFile((dir / "PLGRHIGH.DAT").string(), std::string(table.begin(), table.end()));
-    BenchWriteFile((dir / "PLGRSAVE.DAT").string(), "");
+    WriteFile((dir / "PLGRHIGH.DAT").string(), std::string(table.begin(), table.end()));
+    WriteFile((dir / "PLGRSAVE.DAT").string(), "");
     fs::resize_file(dir / "PLGRHIGH.DAT", 2ull << 30);
     fs::resize_file(dir / "PLGRSAVE.DAT", 2ull << 30);
   }

@@ -86,9 +86,9 @@ TEST_F(HostileDirE2e, LinksAtTheDoorsTemporaryNamesAreNeverFollowed) {
        [] { EXPECT_EQ(file_text("PLGRHIGH.DAT"), NewScoreFile()); }},
       {"PLGRSAVE.TMP",
        [] {
-         std::string other = SavedGameRecord(3, 2, 2);
-         other.replace(0, 11, "\x0A" "MARY JONES");
-         ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameRecord(2, 3, 2) + other), 0);
+         ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 2, 3, 2) +
+                                                    SavedGameBytes("MARY JONES", 3, 2, 2)),
+                   0);
        },
        [](DoorProcess& d) {
          if (!d.Await("Quit Game")) return false;
@@ -100,9 +100,7 @@ TEST_F(HostileDirE2e, LinksAtTheDoorsTemporaryNamesAreNeverFollowed) {
          return d.Await(kPressSpace);
        },
        [] {
-         std::string other = SavedGameRecord(3, 2, 2);
-         other.replace(0, 11, "\x0A" "MARY JONES");
-         EXPECT_EQ(file_text("PLGRSAVE.DAT"), other);
+         EXPECT_EQ(file_text("PLGRSAVE.DAT"), SavedGameBytes("MARY JONES", 3, 2, 2));
        }},
   };
   for (const auto& c : cases) {

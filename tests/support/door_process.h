@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/caller_line.h"
+#include "support/command_line.h"
 
 struct DoorProcess {
   pid_t pid = -1;
@@ -35,6 +36,9 @@ struct DoorProcess {
   // `args` come after "-H5 -P.".
   bool Start(long file_size_limit = 0, const std::vector<std::pair<std::string, std::string>>& env = {},
              const std::vector<std::string>& args = {}) {
+    std::vector<std::string> words = {"-H5", "-P."};
+    words.insert(words.end(), args.begin(), args.end());
+    CommandLine line("./pelgrim", words);
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     pid = fork();
@@ -56,10 +60,7 @@ struct DoorProcess {
         setrlimit(RLIMIT_FSIZE, &limit);
       }
       if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
-      std::vector<const char*> argv = {"./pelgrim", "-H5", "-P."};
-      for (const auto& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      execv("./pelgrim", const_cast<char* const*>(argv.data()));
+      execv("./pelgrim", line.argv());
       _exit(127);
     }
     close(ends[1]);
