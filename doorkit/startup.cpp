@@ -82,28 +82,24 @@ void ShowDropFileMissing(const std::string& name) {
   }
 }
 
-// Why the line chosen cannot be the caller's, for the SysOp's note with the
-// line failure text ("" when nothing more is known).
-std::string LineRefusal;
-
 // The descriptor `fd` handed over as the caller's line (by -H or DOOR32.SYS):
 // itself, or LINE_OPTION_BAD when it was not open at the start or is neither
 // a socket nor a terminal (a pipe, a file, /dev/null would take the door's
 // screens without a caller behind them).
 int HandedLine(int32_t fd, const std::string& given_as) {
   if (fd < 0 || !prog_fd_open_at_start(fd)) {
-    LineRefusal = given_as + ": descriptor " + dk::Long_To_Str(fd) + " is not open";
+    DoorSettings.LineRefusal = given_as + ": descriptor " + dk::Long_To_Str(fd) + " is not open";
     return LINE_OPTION_BAD;
   }
   const std::string why = fd == 0 ? "" : prog_fd_not_a_line(fd);
   if (why.empty()) return fd;
-  LineRefusal = given_as + ": descriptor " + dk::Long_To_Str(fd) + " is " + why +
+  DoorSettings.LineRefusal = given_as + ": descriptor " + dk::Long_To_Str(fd) + " is " + why +
                 ", not a socket or terminal";
   return LINE_OPTION_BAD;
 }
 
 void ShowLineFailure() {
-  if (!LineRefusal.empty()) prog_note("The caller's line: " + LineRefusal);
+  if (!DoorSettings.LineRefusal.empty()) prog_note("The caller's line: " + DoorSettings.LineRefusal);
   if (ParamsRequired) {
     LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
     LocalLine(1, kRule);
@@ -232,7 +228,6 @@ DoorStartupSettings DoorSettings;
 void InitDoorkite(int argc, char** argv) {
   // 1. The kit's exit procedure first, so that every later failure is tidied.
   prog_add_exit_proc(DoorExitProc);
-  LineRefusal.clear();
   bool local = false, force_dorinfo1 = false;
   CommandLineChoices given;
   const DropFormat* drop_format = &DefaultDropFormat();
