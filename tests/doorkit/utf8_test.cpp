@@ -21,9 +21,10 @@ namespace {
 using namespace std::string_literals;
 
 std::string Encode(const std::string& cp437) {
-  Utf8Encoder e;
+  CallerEncoder e;
+  e.charset = CallerCharset::Utf8;
   std::string out;
-  Utf8Encode(e, cp437, out);
+  CallerEncode(e, cp437, out);
   return out;
 }
 
@@ -64,9 +65,10 @@ TEST(Utf8Encoder, SequencesPassWholeAndSplitAnywhere) {
   const std::string whole = Encode(in);
   EXPECT_EQ(whole, "\x1b[1;33mA\xE2\x94\x80\x1b[5;10H\x1b[K\x1b[s\x1b[3C\x1b[u\x07\xE2\x94\x82");
   for (const auto& pieces : EverySplit(in)) {
-    Utf8Encoder e;
+    CallerEncoder e;
+    e.charset = CallerCharset::Utf8;
     std::string out;
-    for (const std::string& p : pieces) Utf8Encode(e, p, out);
+    for (const std::string& p : pieces) CallerEncode(e, p, out);
     EXPECT_EQ(Visible(out), Visible(whole));
   }
 }
@@ -109,9 +111,10 @@ void FeedPc(const std::string& stream) {
 TEST(Utf8Encoder, VtTerminalDrawsWhatThePcTerminalDraws) {
   for (const Screen& s : kScreens) {
     FeedPc(s.stream);
-    Utf8Encoder e;
+    CallerEncoder e;
+    e.charset = CallerCharset::Utf8;
     std::string out;
-    Utf8Encode(e, s.stream, out);
+    CallerEncode(e, s.stream, out);
     VtScreen vt;
     VtFeed(vt, out);
     EXPECT_EQ(VtDifferenceFromConsole(vt), "") << s.name << ": " << Visible(out);
@@ -139,14 +142,15 @@ TEST(Utf8Encoder, WithoutTheEncoderTheVtTerminalDrawsWrong) {
 }
 
 TEST(Utf8Encoder, ResetForgetsTheCursor) {
-  Utf8Encoder e;
+  CallerEncoder e;
+  e.charset = CallerCharset::Utf8;
   std::string out;
-  Utf8Encode(e, "\x1b[10;10Hab\x1b[2J\x1b[", out);
-  Utf8EncoderReset(e);
+  CallerEncode(e, "\x1b[10;10Hab\x1b[2J\x1b[", out);
+  CallerEncoderReset(e);
   EXPECT_EQ(e.row, 1);
   EXPECT_EQ(e.col, 1);
   out.clear();
-  Utf8Encode(e, "x", out);
+  CallerEncode(e, "x", out);
   EXPECT_EQ(out, "x");
 }
 
@@ -202,7 +206,7 @@ std::string ProbeUpToRequest() {
 // The reply goes through the caller's input with the probe waiting.
 CallerCharset Answered(int row, int col) {
   CallerInput in;
-  in.probe_waiting = true;
+  CallerInputAwait(in, true, false);
   std::string keys;
   CallerInputFeed(in, "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "R", keys);
   EXPECT_EQ(keys, "");

@@ -233,19 +233,19 @@ TEST_P(TelnetClients, MenuDifficultyCodewordMoveAndClose) {
   ASSERT_TRUE(RowHas(8, "[v1.20b]")) << pty_screen(client);
   if (utf8) {
     // The glyphs drawn as Unicode, the divider row after the 80-column rule
-    // in its place, and the items in the rows of the PC layout.
+    // in its place.
     EXPECT_EQ(pty_row(client, 1).rfind(" \u250C\u2500", 0), 0u) << pty_screen(client);
     EXPECT_EQ(ColumnOf(pty_row(client, 11), "\u2502"), 38) << pty_screen(client);
     EXPECT_EQ(ColumnOf(pty_row(client, 12), "Difficulty level : [2] [Normal]"), 45) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 13), "Play Game"), 15) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 16), "Quit Game"), 15) << pty_screen(client);
-  } else {
-    // Code page 437 on a VT-style terminal: the rows after the main menu's
-    // 80-column rule stand one row high, as the README says, and the
-    // selection bar (placed absolutely) on row 12.
-    EXPECT_EQ(ColumnOf(pty_row(client, 14), "High Scores"), 14) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 15), "Quit Game"), 15) << pty_screen(client);
   }
+  // The items in the rows of the PC layout, in code page 437 too: the cursor
+  // is placed where a PC terminal wraps after the 80-column rule. (The code
+  // page 437 glyphs are no UTF-8 and leave no cell in the captured row, so
+  // only what stands left of the divider is counted in columns.)
+  EXPECT_EQ(ColumnOf(pty_row(client, 13), "Play Game"), 15) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 14), "Instructions"), 14) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 15), "High Scores"), 14) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 16), "Quit Game"), 15) << pty_screen(client);
 
   // Enter on the first item: Expert, then Granny; the visit goes on.
   pty_send_keys(client, {"Enter"});

@@ -105,14 +105,14 @@ TEST_F(MenuTest, ScreenBytes) {
       nl + " " + P + "\xC4" + B + L(76) + P + "\xC4" + nl + " \xC4",
       P + "\xC4" + nl + " \xC4" + B + L(65) + "[" + P + "v1.20b" + B + "]" + L(3) + P + "\xC4" + nl,
       nl + " " + B + "\xC0" + L(76) + "\xD9" + nl,
-      nl + rule + C(37) + B + "\xB3" + nl,
+      nl + rule + "\x1b[11;1H" + C(37) + B + "\xB3" + nl,
       nl + C(10) + H + "Change Difficulty" + C(10) + B + "\xB3" + C(6) + H +
           "Difficulty level : " + B + "[" + P + "2" + B + "] [" + P + "Normal" + B + "]" + nl,
       nl + C(14) + H + "Play Game" + C(14) + B + "\xB3" + nl,
       nl + C(13) + H + "Instructions" + C(12) + B + "\xB3" + panel + nl,
       nl + C(13) + H + "High Scores" + C(13) + B + "\xB3" + C(10) + H,
       nl + C(14) + "Quit Game" + C(14) + B + "\xB3" + C(8) + H,
-      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[0m" + nl,
+      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[19;1H\x1b[0m" + nl,
   };
   size_t at = 0;
   for (const std::string& row : rows) {
@@ -207,8 +207,9 @@ TEST_F(MenuTest, QuitWays) {
   };
   std::string quit_screen;
   for (int y = 11; y <= 17; y++) quit_screen += "\x1b[" + std::to_string(y) + ";1H\x1b[K";
-  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4\r\n";
-  quit_screen += "\x1b[12;1H" + rule + "\x1b[16;1H" + rule + "\x1b[11;28H" + Fg(1) + "\xAE" +
+  // Each rule fills its row: the cursor is placed where a PC terminal wraps.
+  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4";
+  quit_screen += "\x1b[12;1H" + rule + "\x1b[13;1H\r\n\x1b[16;1H" + rule + "\x1b[17;1H\r\n\x1b[11;28H" + Fg(1) + "\xAE" +
                  Fg(9) + "\xAE" + Fg(11) + "\xAE" + Fg(15) + " Returning to BBS " + Fg(11) + "\xAF" +
                  Fg(9) + "\xAF" + Fg(1) + "\xAF\r\n\x1b[20;1H";
   for (const Row& row : rows) {
