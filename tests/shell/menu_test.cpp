@@ -4,6 +4,11 @@
 #include "shell_fixture.h"
 #include "support/vt_screen.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using namespace shell_test;
@@ -394,6 +399,82 @@ TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
   ASSERT_NE(scores, std::string::npos);
   EXPECT_NE(sent.find("Change Difficulty", scores), std::string::npos);
   EXPECT_EQ(MenuSelection, 4);
+}
+
+// A refused start of the second level: level 1 played to its end, the
+// caller's screen holding its maze and the level's box, then each kind of
+// refusal. After the warning the whole menu is drawn, then the bar on the
+// first item, byte for byte the golden stream (default colours, difficulty
+// 2). PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
+TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
+  const std::vector<std::string> one = {"#####", "#S.!#", "#####", "##G##", "#####"};
+  const std::vector<std::string> two_starts = {"#####", "#SS!#", "#####", "##G##", "#####"};
+  const std::string first = play_test::LevelRecordBytes(play_test::MakeGrid(one));
+  std::string bad_check = play_test::LevelRecordBytes(play_test::MakeGrid(one));
+  bad_check[100] = static_cast<char>(bad_check[100] ^ 0x5A);
+  enum class Kind { CheckValue, Time, MissingFile, InvalidGrid };
+  const struct {
+    const char* what;
+    Kind kind;
+    const char* last_text;  // what goes out just before the menu
+  } cases[] = {
+      {"check value wrong", Kind::CheckValue, " Level file invalid!! Please inform SysOp"},
+      {"too little time left", Kind::Time, " You need a minimum of 1 minute left to start a new game"},
+      {"level file removed during level 1", Kind::MissingFile, " Level file missing!! Please inform SysOp"},
+      {"invalid grid", Kind::InvalidGrid, "System error, aborting game\r\n"},
+  };
+  const std::string path = std::string(PG_SOURCE_DIR) + "/tests/shell/golden/menu_after_refusal.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    std::string second = play_test::LevelRecordBytes(play_test::MakeGrid(one));
+    if (c.kind == Kind::CheckValue) second = bad_check;
+    if (c.kind == Kind::InvalidGrid) second = play_test::LevelRecordBytes(play_test::MakeGrid(two_starts));
+    WriteFile("PLGR.LVL", first + second);
+    // The level box stands a minute: level 2 starts with less than one left.
+    double box = 1;
+    if (c.kind == Kind::Time) {
+      TimeAllowed = 120;
+      box = 65;
+    }
+    if (c.kind == Kind::MissingFile)
+      tb_before_wait([](unsigned) {
+        if (tb_screen_contains("Level Completed")) std::remove("PLGR.LVL");
+      });
+    // Down to "Play Game", Enter, no codeword, start, two moves, past the
+    // level box; a lone Esc on the menu quits.
+    double t = 1;
+    for (const char* k : {"2", "\r", "\r", " ", "6", "6"}) tb_caller_at(t++, k);
+    tb_caller_at(t + box, " ");
+    tb_caller_at(t + box + 10, "\x1b");
+    ASSERT_EQ(tb_run([] {
+                DrawMainMenu("2", "Normal");
+                MenuLoop();
+              }),
+              TB_RETURNED)
+        << tb_stuck_reason();
+    tb_before_wait(nullptr);
+    const std::string sent = Output();
+    const size_t done = sent.find("Level Completed");
+    ASSERT_NE(done, std::string::npos);
+    const size_t refused = sent.find(c.last_text, done);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_EQ(MenuSelection, 1);
+    const std::string after = sent.substr(refused + std::string(c.last_text).size());
+    // The menu ends with the bar; the quit screen's colour comes next.
+    const size_t quit = after.find(Fg(15) + "\x1b[40m\x1b[11;1H");
+    ASSERT_NE(quit, std::string::npos);
+    const std::string got = testing::PrintToString(after.substr(0, quit));
+    if (std::getenv("PG_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary) << got;
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace
