@@ -45,9 +45,10 @@ TEST_F(PlayLoopTest, LevelFileMissingOrInvalid) {
   GameState.Level = 2;
   ASSERT_EQ(Run(), TB_RETURNED);
   out = Take();
-  EXPECT_EQ(out.find(Warning(" Level file invalid!! Please inform SysOp")), 0u);
-  EXPECT_NE(out.find(At(45, 12) + Fg(15) + "Difficulty Level : "), std::string::npos);
-  EXPECT_TRUE(EndsWith(out, At(1, 20) + "\x1b[K"));
+  // Level 2 starts on the screen of level 1: the warning alone, and the menu
+  // loop draws the whole menu.
+  EXPECT_EQ(out, Warning(" Level file invalid!! Please inform SysOp"));
+  EXPECT_TRUE(GameState.MenuCovered);
   EXPECT_TRUE(GameState.GameRefused);
 }
 
@@ -176,8 +177,8 @@ TEST_F(PlayLoopTest, ExactlySixtySecondsLeftIsRefused) {
   TimeLeft(60);
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Take();
-  EXPECT_EQ(out.find(Warning(" You need a minimum of 1 minute left to start a new game")), 0u);
-  EXPECT_NE(out.find(At(45, 12)), std::string::npos) << "the menu's difficulty line";
+  EXPECT_EQ(out, Warning(" You need a minimum of 1 minute left to start a new game"));
+  EXPECT_TRUE(GameState.MenuCovered) << "level 1's screen: the menu is drawn whole";
   EXPECT_TRUE(GameState.GameRefused);
   EXPECT_TRUE(GameState.WarnedOut) << "the band is preset even when refused";
 }
