@@ -1,7 +1,6 @@
-// The caller in UTF-8: the encoder over every code page 437 byte, its cursor
-// model against the PC terminal (the local renderer on the console model)
-// with a VT-style terminal fed its output, the decoder of the caller's keys,
-// and the logon probe against both kinds of terminal.
+// The caller in UTF-8: the encoder over every code page 437 byte (its cursor
+// model in every character set is tried in encoder_test.cpp), the decoder of
+// the caller's keys, and the logon probe against both kinds of terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,54 +72,16 @@ TEST(Utf8Encoder, SequencesPassWholeAndSplitAnywhere) {
   }
 }
 
-// The same door stream on both terminals: the PC terminal gets the code page
-// 437 bytes, the VT-style terminal the encoder's UTF-8. The cells must match,
-// and the encoder's cursor must be the PC terminal's.
-struct Screen {
-  const char* name;
-  std::string stream;
-};
-
 std::string Rule(int n, const char* glyph = CP_HLINE_S) {
   std::string s;
   for (int i = 0; i < n; ++i) s += glyph;
   return s;
 }
 
-const Screen kScreens[] = {
-    {"80 glyphs, then more text", "\x1b[2J\x1b[H" + Rule(80) + "next row"},
-    {"a full-width rule and CR LF", "\x1b[2J\x1b[H\x1b[1;36m" + Rule(80, CP_HLINE_D) + "\r\nbelow\r\n"},
-    {"a panel reaching column 80, then a cursor move",
-     "\x1b[2J\x1b[H\x1b[10;1H\x1b[37C" CP_VLINE_S + Rule(42) + "\x1b[20C" "text"},
-    {"the clear does not home on its own", "\x1b[12;30Hxyz\x1b[2Jhome"},
-    {"the clear followed by a colour", "\x1b[12;30Hxyz\x1b[2J\x1b[0;1;32mhome"},
-    {"the clear and its home sent by the door", "\x1b[12;30Hxyz\x1b[2J\x1b[Hhome\x1b[2J\x1b[3;3Hthere"},
-    {"the last cell of the screen scrolls", "\x1b[2J\x1b[H\x1b[1;1Htop\x1b[25;1H" + Rule(80) + "after"},
-    {"moves, save and restore around column 80",
-     "\x1b[2J\x1b[H\x1b[5;75H" + Rule(6) + "\x1b[s\x1b[2Aup\x1b[u\x1b[D" CP_SMILEY "\b\bX"},
-    {"erase to the end of the row after a wrap", "\x1b[2J\x1b[H\x1b[0;44m" + Rule(80) + "\x1b[K\x1b[0m" "ab"},
-    {"glyphs of the control range", "\x1b[2J\x1b[H" CP_SMILEY CP_TRIANGLE_UP CP_TRIANGLE_DOWN "\x1b\x1a" "end"},
-};
-
 void FeedPc(const std::string& stream) {
   tb_reset();
   InitRenderer();
   for (char c : stream) RenderLocal(static_cast<uint8_t>(c));
-}
-
-TEST(Utf8Encoder, VtTerminalDrawsWhatThePcTerminalDraws) {
-  for (const Screen& s : kScreens) {
-    FeedPc(s.stream);
-    CallerEncoder e;
-    e.charset = CallerCharset::Utf8;
-    std::string out;
-    CallerEncode(e, s.stream, out);
-    VtScreen vt;
-    VtFeed(vt, out);
-    EXPECT_EQ(VtDifferenceFromConsole(vt), "") << s.name << ": " << Visible(out);
-    EXPECT_EQ(e.col, con_wherex()) << s.name;
-    EXPECT_EQ(e.row, con_wherey()) << s.name;
-  }
 }
 
 TEST(Utf8Encoder, WithoutTheEncoderTheVtTerminalDrawsWrong) {

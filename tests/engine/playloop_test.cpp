@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "play_fixture.h"
+#include "platform/console.h"
 #include "support/vt_screen.h"
 
 namespace play_test {
@@ -569,21 +570,47 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-// The full byte stream of a level start, the first loop turn and an abort.
-// In UTF-8 mode a VT-style terminal shows the level as the PC terminal
-// shows the default stream (the console model, drawn from the same screens):
-// the player and the other glyphs below 32, the rows reaching column 80.
-TEST_F(PlayLoopTest, LevelInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  LevelTwo();
-  LineUtf8 = true;
-  tb_caller_at(0.1, " ");
-  AbortAt(1.0);
-  ASSERT_EQ(Run(), TB_RETURNED);
-  const std::string out = Output();
-  VtScreen vt;
-  VtFeed(vt, out);
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
-  EXPECT_NE(out.find("\xe2\x98\xba"), std::string::npos);  // the player, U+263A
+// The full byte stream of a level start, the first loop turn and an abort,
+// in every character set: a VT-style terminal shows the level as the PC
+// terminal shows the default stream (the console model, drawn from the same
+// screens), the rows reaching column 80 in their places, and the player at
+// his cell in -V, -7 and UTF-8. (A terminal set to code page 437 and given
+// the default stream draws nothing for the glyphs below 32, the player among
+// them: his cell still shows the start tile. That is what -V is for.)
+uint8_t Vt437Shown(uint8_t b) { return CallerVt437Glyph(b); }
+uint8_t AsciiShown(uint8_t b) { return static_cast<uint8_t>(CallerAsciiGlyph(b)); }
+
+TEST_F(PlayLoopTest, LevelDrawsOnEveryTerminal) {
+  const struct {
+    const char* name;
+    bool utf8, vt437, ascii;
+    uint8_t (*shown)(uint8_t);
+    char32_t player;
+  } rows[] = {
+      {"code page 437", false, false, false, VtCp437Shown, U'\u2229'},
+      {"-V", false, true, false, Vt437Shown, U'@'},
+      {"-7", false, false, true, AsciiShown, U'@'},
+      {"UTF-8", true, false, false, nullptr, U'\u263A'},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Reset();
+    LevelTwo();
+    LineUtf8 = row.utf8;
+    DoorSettings.LineVt437 = row.vt437;
+    DoorSettings.LineAscii = row.ascii;
+    tb_caller_at(0.1, " ");
+    AbortAt(1.0);
+    ASSERT_EQ(Run(), TB_RETURNED);
+    const std::string out = Output();
+    VtScreen vt;
+    vt.cp437 = !row.utf8;
+    VtFeed(vt, out);
+    EXPECT_EQ(VtDifferenceFromConsole(vt, row.shown), "");
+    const GamePos at = GameState.PlayerPos;
+    ASSERT_EQ(con_cell_char(at.col, at.row), 0x01) << "the player on the PC screen";
+    EXPECT_EQ(VtAt(vt, at.col, at.row).glyph, row.player);
+  }
 }
 
 // PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.

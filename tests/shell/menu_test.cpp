@@ -81,16 +81,59 @@ TEST_F(MenuTest, ScreenLayout) {
 
 // The bytes of every row but the banner's letters, in the order they go out,
 // with colours that tell the four settings apart.
-// In UTF-8 mode a VT-style terminal shows the title and the main menu as
-// the PC terminal shows the default stream: the divider row that relies on
-// the wrap in column 80 and every row after it in their places.
-TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  RemoteCaller();
-  LineUtf8 = true;
-  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
-  VtScreen vt;
-  VtFeed(vt, Output());
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+// The title and the main menu in every character set: a VT-style terminal
+// shows them as the PC terminal shows the default stream (in -V and -7 with
+// their substitutes, in code page 437 without the glyphs below 32 it cannot
+// draw): the divider row that relies on the wrap in column 80 and every row
+// after it in their places. A PC terminal fed the default stream shows what
+// was drawn locally.
+uint8_t Vt437Shown(uint8_t b) { return CallerVt437Glyph(b); }
+uint8_t AsciiShown(uint8_t b) { return static_cast<uint8_t>(CallerAsciiGlyph(b)); }
+
+TEST_F(MenuTest, TitleAndMenuDrawOnEveryTerminal) {
+  const struct {
+    const char* name;
+    bool utf8, vt437, ascii;
+    uint8_t (*shown)(uint8_t);
+    char32_t divider;
+  } rows[] = {
+      {"code page 437", false, false, false, VtCp437Shown, U'\u2502'},
+      {"-V", false, true, false, Vt437Shown, U'\u2502'},
+      {"-7", false, false, true, AsciiShown, U'|'},
+      {"UTF-8", true, false, false, nullptr, U'\u2502'},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool title : {true, false}) {
+      Reset(TodayOptions());
+      RemoteCaller();
+      LineUtf8 = row.utf8;
+      DoorSettings.LineVt437 = row.vt437;
+      DoorSettings.LineAscii = row.ascii;
+      ASSERT_EQ(tb_run([&] {
+                  if (title) ShowTitleScreen();
+                  else DrawMainMenu("2", "Normal");
+                }),
+                TB_RETURNED);
+      const std::string out = Output();
+      VtScreen vt;
+      vt.cp437 = !row.utf8;
+      VtFeed(vt, out);
+      EXPECT_EQ(VtDifferenceFromConsole(vt, row.shown), "") << (title ? "title" : "menu");
+      if (title) continue;
+      EXPECT_EQ(VtAt(vt, 38, 11).glyph, row.divider);
+      if (row.utf8 || row.vt437 || row.ascii) continue;
+      std::vector<uint16_t> drawn;
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) drawn.push_back(static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r)));
+      tb_reset();
+      InitRenderer();
+      for (char c : out) RenderLocal(static_cast<uint8_t>(c));
+      for (int r = 1, i = 0; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c, ++i)
+          ASSERT_EQ(drawn[i], static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r))) << c << "," << r;
+    }
+  }
 }
 
 TEST_F(MenuTest, ScreenBytes) {
