@@ -8,6 +8,7 @@
 //   - the door itself speaks telnet (-T) on the connection, handed to it as
 //     its standard input and output (as socat or a systemd socket unit does)
 //     or as a descriptor with -H.
+// With -A the door asks the terminal (tmux answers as a UTF-8 VT-style one).
 // Each visit: the menu in its rows, the first Enter changes the difficulty and
 // the visit goes on, Backspace in the codeword field, a move in play, and the
 // client closed with its escape (^] close) ends the door, the node file gone.
@@ -218,9 +219,10 @@ int ScoreOf(const std::string& row) {
   return std::atoi(row.c_str() + at);
 }
 
+// -A on tmux, a UTF-8 terminal that answers both requests: UTF-8.
 bool Utf8(const Route& r) {
   for (const auto& a : r.args)
-    if (a == "-U") return true;
+    if (a == "-U" || a == "-A") return true;
   return false;
 }
 
@@ -273,6 +275,10 @@ TEST_P(TelnetClients, MenuDifficultyCodewordMoveAndClose) {
         << pty_screen(client);
   }
   ASSERT_EQ(ScoreOf(pty_row(client, 23)), 0) << pty_screen(client);
+  if (utf8) {
+    // The player at his start, (2,2).
+    EXPECT_EQ(ColumnOf(pty_row(client, 2), "\u263A"), 2) << pty_screen(client);
+  }
   pty_send_keys(client, {"Right"});
   ASSERT_TRUE(RowBecomes(23, [](const std::string& r) { return ScoreOf(r) > 0; })) << pty_screen(client);
 
@@ -292,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, TelnetClients,
                          ::testing::Values(Route{"TelnetDaemon", true, {}, false},
                                            Route{"TelnetDaemonUtf8", true, {"-U"}, false},
                                            Route{"DoorTelnetOnStdio", false, {"-T"}, false},
-                                           Route{"DoorTelnetUtf8OnH5", false, {"-T", "-U"}, true}),
+                                           Route{"DoorTelnetUtf8OnH5", false, {"-T", "-U"}, true},
+                                           Route{"TelnetDaemonProbed", true, {"-A"}, false}),
                          [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
 
 }  // namespace
