@@ -10,8 +10,8 @@
 //     or as a descriptor with -H.
 // With -A the door asks the terminal (tmux answers as a UTF-8 VT-style one).
 // Each visit: the menu in its rows, the first Enter changes the difficulty and
-// the visit goes on, Backspace in the codeword field, a move in play, and the
-// client closed with its escape (^] close) ends the door, the node file gone.
+// the visit goes on, Backspace in the codeword field, the player at his cell
+// (in UTF-8), a move in play, and the client closed with its escape (^] close) ends the door, the node file gone.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
