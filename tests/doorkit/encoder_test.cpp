@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/testbackend.h"
 #include "splits.h"
+#include "support/caller_modes.h"
 #include "support/vt_screen.h"
 
 namespace {
@@ -64,23 +65,8 @@ void FeedPc(const std::string& stream) {
   for (char c : stream) RenderLocal(static_cast<uint8_t>(c));
 }
 
-uint8_t Vt437Shown(uint8_t b) { return CallerVt437Glyph(b); }
-uint8_t AsciiShown(uint8_t b) { return static_cast<uint8_t>(CallerAsciiGlyph(b)); }
-
-const struct Charset {
-  const char* name;
-  CallerCharset charset;
-  bool utf8;                   // the VT-style terminal is fed UTF-8
-  uint8_t (*shown)(uint8_t);  // what it shows of a PC byte
-} kCharsets[] = {
-    {"code page 437", CallerCharset::Cp437, false, VtCp437Shown},
-    {"-V", CallerCharset::Vt437, false, Vt437Shown},
-    {"-7", CallerCharset::Ascii, false, AsciiShown},
-    {"UTF-8", CallerCharset::Utf8, true, nullptr},
-};
-
 TEST(CallerEncoder, VtTerminalDrawsWhatThePcTerminalDraws) {
-  for (const Charset& cs : kCharsets) {
+  for (const CallerMode& cs : kCallerModes) {
     for (const Screen& s : kScreens) {
       // A terminal set to code page 437 neither draws nor counts the glyphs
       // below 32 of the door's own set: what -V is for.
@@ -90,8 +76,7 @@ TEST(CallerEncoder, VtTerminalDrawsWhatThePcTerminalDraws) {
       e.charset = cs.charset;
       std::string out;
       CallerEncode(e, s.stream, out);
-      VtScreen vt;
-      vt.cp437 = !cs.utf8;
+      VtScreen vt = VtFor(cs);
       VtFeed(vt, out);
       EXPECT_EQ(VtDifferenceFromConsole(vt, cs.shown), "") << cs.name << ", " << s.name << ": " << Visible(out);
       EXPECT_EQ(e.col, con_wherex()) << cs.name << ", " << s.name;

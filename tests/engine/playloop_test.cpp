@@ -6,6 +6,7 @@
 
 #include "play_fixture.h"
 #include "platform/console.h"
+#include "support/caller_modes.h"
 #include "support/vt_screen.h"
 
 namespace play_test {
@@ -577,39 +578,25 @@ std::string Printable(const std::string& bytes) {
 // his cell in -V, -7 and UTF-8. (A terminal set to code page 437 and given
 // the default stream draws nothing for the glyphs below 32, the player among
 // them: his cell still shows the start tile. That is what -V is for.)
-uint8_t Vt437Shown(uint8_t b) { return CallerVt437Glyph(b); }
-uint8_t AsciiShown(uint8_t b) { return static_cast<uint8_t>(CallerAsciiGlyph(b)); }
-
 TEST_F(PlayLoopTest, LevelDrawsOnEveryTerminal) {
-  const struct {
-    const char* name;
-    bool utf8, vt437, ascii;
-    uint8_t (*shown)(uint8_t);
-    char32_t player;
-  } rows[] = {
-      {"code page 437", false, false, false, VtCp437Shown, U'\u2229'},
-      {"-V", false, true, false, Vt437Shown, U'@'},
-      {"-7", false, false, true, AsciiShown, U'@'},
-      {"UTF-8", true, false, false, nullptr, U'\u263A'},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
     Reset();
     LevelTwo();
-    LineUtf8 = row.utf8;
-    DoorSettings.LineVt437 = row.vt437;
-    DoorSettings.LineAscii = row.ascii;
+    SetCallerMode(mode);
     tb_caller_at(0.1, " ");
     AbortAt(1.0);
     ASSERT_EQ(Run(), TB_RETURNED);
     const std::string out = Output();
-    VtScreen vt;
-    vt.cp437 = !row.utf8;
+    VtScreen vt = VtFor(mode);
     VtFeed(vt, out);
-    EXPECT_EQ(VtDifferenceFromConsole(vt, row.shown), "");
+    EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "");
     const GamePos at = GameState.PlayerPos;
     ASSERT_EQ(con_cell_char(at.col, at.row), 0x01) << "the player on the PC screen";
-    EXPECT_EQ(VtAt(vt, at.col, at.row).glyph, row.player);
+    const char32_t player = mode.charset == CallerCharset::Cp437  ? U'\u2229'  // the start tile
+                            : mode.charset == CallerCharset::Utf8 ? U'\u263A'
+                                                                  : U'@';
+    EXPECT_EQ(VtAt(vt, at.col, at.row).glyph, player);
   }
 }
 

@@ -2,6 +2,7 @@
 // handling, and what each item leaves behind.
 #include "engine/play_fixture.h"
 #include "shell_fixture.h"
+#include "support/caller_modes.h"
 #include "support/vt_screen.h"
 
 #include <cstdio>
@@ -87,42 +88,26 @@ TEST_F(MenuTest, ScreenLayout) {
 // draw): the divider row that relies on the wrap in column 80 and every row
 // after it in their places. A PC terminal fed the default stream shows what
 // was drawn locally.
-uint8_t Vt437Shown(uint8_t b) { return CallerVt437Glyph(b); }
-uint8_t AsciiShown(uint8_t b) { return static_cast<uint8_t>(CallerAsciiGlyph(b)); }
-
 TEST_F(MenuTest, TitleAndMenuDrawOnEveryTerminal) {
-  const struct {
-    const char* name;
-    bool utf8, vt437, ascii;
-    uint8_t (*shown)(uint8_t);
-    char32_t divider;
-  } rows[] = {
-      {"code page 437", false, false, false, VtCp437Shown, U'\u2502'},
-      {"-V", false, true, false, Vt437Shown, U'\u2502'},
-      {"-7", false, false, true, AsciiShown, U'|'},
-      {"UTF-8", true, false, false, nullptr, U'\u2502'},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
     for (const bool title : {true, false}) {
       Reset(TodayOptions());
       RemoteCaller();
-      LineUtf8 = row.utf8;
-      DoorSettings.LineVt437 = row.vt437;
-      DoorSettings.LineAscii = row.ascii;
+      SetCallerMode(mode);
       ASSERT_EQ(tb_run([&] {
                   if (title) ShowTitleScreen();
                   else DrawMainMenu("2", "Normal");
                 }),
                 TB_RETURNED);
       const std::string out = Output();
-      VtScreen vt;
-      vt.cp437 = !row.utf8;
+      VtScreen vt = VtFor(mode);
       VtFeed(vt, out);
-      EXPECT_EQ(VtDifferenceFromConsole(vt, row.shown), "") << (title ? "title" : "menu");
+      EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "") << (title ? "title" : "menu");
       if (title) continue;
-      EXPECT_EQ(VtAt(vt, 38, 11).glyph, row.divider);
-      if (row.utf8 || row.vt437 || row.ascii) continue;
+      EXPECT_EQ(VtAt(vt, 38, 11).glyph, mode.charset == CallerCharset::Ascii ? U'|' : U'\u2502')
+          << "the divider";
+      if (mode.charset != CallerCharset::Cp437) continue;
       std::vector<uint16_t> drawn;
       for (int r = 1; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) drawn.push_back(static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r)));
