@@ -188,7 +188,7 @@ bool DoorLineWaiting();
 int DoorLineReceive();
 // The opening of the line's protocol: telnet's offers, with LineTelnet.
 void DoorLineStart();
-// Bytes past the UTF-8 encoder (the probe's own UTF-8), still through telnet.
+// Bytes past the encoder (the probe's own UTF-8), still through telnet.
 void DoorLineSendPlain(const std::string& bytes);
 // The stages' state: the machines of both directions and the keys they have
 // ready for DoorLineReceive.
