@@ -58,7 +58,7 @@ std::string& KeysOut() { return DoorLine.setting_aside ? DoorLine.aside : DoorLi
 // The character set the settings choose; a choice by hand wins over the
 // probe's, and UTF-8 over the rest.
 CallerCharset LineCharset() {
-  if (LineUtf8) return CallerCharset::Utf8;
+  if (DoorSettings.LineUtf8) return CallerCharset::Utf8;
   if (DoorSettings.LineAscii) return CallerCharset::Ascii;
   if (DoorSettings.LineVt437) return CallerCharset::Vt437;
   return CallerCharset::Cp437;

@@ -51,7 +51,7 @@ bool DoorDetectAnsi() {
 // passed. Keys typed meanwhile are set aside, so that the wait blocks, and
 // are ready for the game afterwards; a reply after the wait is dropped.
 void DoorDetectUtf8() {
-  if (DoorIsLocal() || !LineUtf8Detect || LineUtf8 || DoorSettings.LineVt437 ||
+  if (DoorIsLocal() || !DoorSettings.LineUtf8Detect || DoorSettings.LineUtf8 || DoorSettings.LineVt437 ||
       DoorSettings.LineAscii)
     return;
   DoorLineAwait(true, true);
@@ -71,6 +71,6 @@ void DoorDetectUtf8() {
   DoorLineAwait(false, false);
   DoorLineSetAside(false);
   const CallerCharset charset = CallerFamilyDecide(answered, col, attributes, vt);
-  LineUtf8 = charset == CallerCharset::Utf8;
+  DoorSettings.LineUtf8 = charset == CallerCharset::Utf8;
   DoorSettings.LineAscii = charset == CallerCharset::Ascii;
 }

@@ -25,7 +25,7 @@ std::string Letters(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   FuzzDoorStart();
-  LineUtf8Detect = true;
+  DoorSettings.LineUtf8Detect = true;
   const size_t piece = data[0] % 16 + 1;
   const std::string bytes = FuzzBytes(data + 1, size - 1);
   double t = 0.02;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double start = clock_mono();
     DoorDetectUtf8();
     if (clock_mono() - start > kUtf8ProbeTime + 1e-6) std::abort();
-    if (LineUtf8 && DoorSettings.LineAscii) std::abort();
+    if (DoorSettings.LineUtf8 && DoorSettings.LineAscii) std::abort();
     const double end = start + kUtf8ProbeTime + t + 0.5;
     while (DoorWaitForInput(end))
       for (int c; (c = DoorLineReceive()) >= 0;) keys += static_cast<char>(c);

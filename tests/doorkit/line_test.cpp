@@ -183,7 +183,7 @@ TEST_F(LineBytesTest, TerminalProbe) {
     for (const auto& [t, bytes] : row.answers) tb_caller_at(t, bytes);
     tb_caller_at(0.1, "k");  // typed during the probe: kept
     StartRemote({"-A"});
-    EXPECT_EQ(LineUtf8, row.utf8);
+    EXPECT_EQ(DoorSettings.LineUtf8, row.utf8);
     EXPECT_EQ(DoorSettings.LineAscii, row.ascii);
     EXPECT_NEAR(tb_now(), row.ends, 1e-6);
     std::string sent = Sent();

@@ -463,7 +463,7 @@ TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
     // The level box stands a minute: level 2 starts with less than one left.
     double box = 1;
     if (c.kind == Kind::Time) {
-      TimeAllowed = 120;
+      DoorSettings.TimeAllowed = 120;
       box = 65;
     }
     if (c.kind == Kind::MissingFile)

@@ -24,7 +24,7 @@ inline const CallerMode kCallerModes[] = {
 
 // The settings the mode's option gives.
 inline void SetCallerMode(const CallerMode& m) {
-  LineUtf8 = m.charset == CallerCharset::Utf8;
+  DoorSettings.LineUtf8 = m.charset == CallerCharset::Utf8;
   DoorSettings.LineVt437 = m.charset == CallerCharset::Vt437;
   DoorSettings.LineAscii = m.charset == CallerCharset::Ascii;
 }
