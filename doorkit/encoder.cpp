@@ -7,7 +7,6 @@
 #include <array>
 
 #include "common/cp437_unicode.h"
-#include "doorkit/utf8.h"
 
 namespace {
 
@@ -206,6 +205,9 @@ void Sequence(CallerEncoder& e, char final, std::string& out) {
 }
 
 }  // namespace
+
+// The one place the encoder reads the code page 437 glyphs of the common unit.
+char32_t CallerGlyph(uint8_t b) { return CP437_UNICODE[b]; }
 
 uint8_t CallerVt437Glyph(uint8_t b) { return static_cast<uint8_t>(kVt437[b]); }
 char CallerAsciiGlyph(uint8_t b) { return kAscii[b]; }

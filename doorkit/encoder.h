@@ -50,6 +50,9 @@ struct CallerEncoder {
 
 void CallerEncoderReset(CallerEncoder& e);
 
+// The glyph a PC screen shows for a code page 437 byte (0x01 is U+263A).
+char32_t CallerGlyph(uint8_t b);
+
 // Appends the caller's bytes for `cp437` to `out`, in e.charset.
 void CallerEncode(CallerEncoder& e, std::string_view cp437, std::string& out);
 

@@ -1,11 +1,8 @@
-// The caller in UTF-8 (see utf8.h): the glyphs, the decoder of the caller's
-// keys, and the logon probe.
+// The caller in UTF-8 (see utf8.h): the decoder of the caller's keys and the
+// logon probe.
 #include "doorkit/utf8.h"
 
 #include "common/cp437_unicode.h"
-
-// The one place the encoder reads the code page 437 table of the common unit.
-char32_t CallerGlyph(uint8_t b) { return CP437_UNICODE[b]; }
 
 void Utf8DecoderReset(Utf8Decoder& d) { d = Utf8Decoder(); }
 

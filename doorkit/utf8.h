@@ -1,16 +1,13 @@
 #pragma once
-// The caller in UTF-8: the glyph of each code page 437 byte (the encoder,
-// encoder.h, writes it out), UTF-8 to code page 437 keys on the way in, and
-// the logon probe that tells the terminals apart. Pure machines: bytes in,
+// The caller in UTF-8: UTF-8 to code page 437 keys on the way in (the way
+// out is the encoder's, encoder.h), and the logon probe that tells the
+// terminals apart. Pure machines: bytes in,
 // bytes out; the byte path owns one of each.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "doorkit/encoder.h"
-
-// The glyph a PC screen shows for a code page 437 byte (0x01 is U+263A).
-char32_t CallerGlyph(uint8_t b);
 
 // ---- Decoder (caller to door) ---------------------------------------------
 // UTF-8 from the caller to single code page 437 keys: ASCII passes, any other
