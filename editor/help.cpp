@@ -8,6 +8,7 @@
 #include "game/engine/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
 
 const char* const Help_Credit_Line = "Draws the mazes of Pelgrim and keeps them in USERLVL.PLG";
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/waiting.h"
 
 namespace {
 

@@ -112,6 +112,10 @@ double wall_seconds() { return opts.time_of_day + vt; }
 double tb_mono() { return MONO_ORIGIN + vt; }
 
 double tb_time_of_day() { return std::fmod(wall_seconds(), 86400.0); }
+// Virtual time is the monotonic clock here, and the wall clock at the reset
+// its origin: the same seconds as the time of day, since a test never steps
+// the wall clock on its own.
+double tb_mono_time_of_day() { return std::fmod(opts.time_of_day + vt, 86400.0); }
 
 DosDate tb_date() {
   long day = days_from_civil(opts.year, opts.month, opts.day) +
@@ -218,6 +222,7 @@ PlatformBackend make_backend() {
   PlatformBackend b{};
   b.mono = tb_mono;
   b.time_of_day = tb_time_of_day;
+  b.mono_time_of_day = tb_mono_time_of_day;
   b.date = tb_date;
   b.time = tb_time;
   b.wait = tb_wait;

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/waiting.h"
 #include "setup/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"

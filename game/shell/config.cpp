@@ -39,7 +39,7 @@ void Local(uint8_t attr, const std::string& text) {
   con_local_note(" " CP_SMALL_SQUARE + message);
   con_local_note(" " CP_SMALL_SQUARE " Exiting...");
   con_local_note(rule78);
-  Wait_Ms(2000);
+  DoorDelay(2000);
   prog_halt(0);
 }
 

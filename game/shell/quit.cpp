@@ -24,5 +24,5 @@ void ShowQuitScreen() {
              CP_ANGLE_LEFT + Fg(HighliteColor) + " Returning to BBS " + Fg(TextColor) +
              CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) + CP_ANGLE_RIGHT);
   DoorGotoXY(1, 20);
-  Wait_Ms(1500);
+  DoorDelay(1500);
 }

@@ -29,5 +29,5 @@ void ShowTitleScreen() {
   DoorSendLn(NameLine("SysOp Name    : ", SysopName));
   DoorSendLn(NameLine("BBS Name      : ", BbsName));
   DoorSendLn(Fg(BarColor) + rule);
-  Wait_Ms(900);
+  DoorDelay(900);
 }

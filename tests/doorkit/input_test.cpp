@@ -320,7 +320,7 @@ TEST(Input, TimeLeftAcrossMidnight) {
   StartTime = 23 * 3600 + 59 * 60;
   TimeAllowed = 600;
   EXPECT_NEAR(DoorTimeLeft(), 550, 0.06);
-  tb_run([] { wait_seconds(20); });
+  tb_run([] { wait_for(0, clock_mono() + 20); });
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);
   EXPECT_DOUBLE_EQ(StartTime, -60);
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);  // moved back once only
