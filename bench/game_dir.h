@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
 #include "records/config_record.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 
 inline double BenchMono() {
   timespec ts;

@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
-#include "setup/config_file.h"
+#include "records/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"
 

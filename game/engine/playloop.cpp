@@ -16,8 +16,8 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
+#include "records/tiles.h"
 #include "support/remote_caller.h"
 #include "support/tempdir.h"
 
@@ -60,10 +60,8 @@ inline MazeGrid MakeGrid(const std::vector<std::string>& rows) {
 
 // A level record as a writer of level files makes it.
 inline std::string LevelRecordBytes(const MazeGrid& g) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(g, "", "", rec);
   return std::string(reinterpret_cast<const char*>(rec.bytes), LEVEL_RECORD_BYTES);
 }
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "game/engine/gamestate.h"
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 #include "tools/mapfile.h"
 
 namespace level_rules {

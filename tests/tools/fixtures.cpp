@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 std::string MapText(const std::string& name, const std::vector<Paint>& paint) {
   std::vector<std::string> rows(21, std::string(77, 'P'));
