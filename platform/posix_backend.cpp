@@ -144,7 +144,11 @@ bool posix_block(unsigned events, double deadline) {
   struct timespec left;
   const bool timed = posix_timeout_left(until, posix_mono(), left);
   int r = ppoll(fds, static_cast<nfds_t>(n), timed ? &left : nullptr, nullptr);
-  if (posix_signal_drain()) posix_display_note_resize();
+  // A handler writes the self-pipe, so a signal either interrupts the poll
+  // or shows on the pipe (now, or at once in the next poll): only then is
+  // there something to read.
+  if (r < 0 || (sig_fd >= 0 && fds[0].revents))
+    if (posix_signal_drain()) posix_display_note_resize();
   if (r <= 0) {
     if (key_i >= 0) posix_display_expire_keys();
     return false;
