@@ -300,11 +300,14 @@ bool DoorWaitForInput(double mono_deadline);
 inline constexpr long kEscFollowMs = 125;
 bool DoorKeyFollowsEsc();
 // The one delay of the door: waits ms milliseconds on the monotonic clock
-// (DoorWait), releasing time slices (TimeSliceCheck) on their schedule. A
-// hang-up meanwhile drops the carrier at once and is acted on by the next
-// wait for keys or periodic check; the delay itself runs to its end, so that
-// the pauses of the kit's own hang-up and lost-carrier paths keep their length.
-void DoorDelay(long ms);
+// (DoorWait), releasing time slices (TimeSliceCheck) on their schedule. It
+// watches the line: a caller who hangs up during it ends it at once (with
+// `end_on_hangup`), so that the program's next wait for keys or periodic check
+// acts on the lost carrier without first sitting out the pause; the delay
+// itself never ends the program. The kit's own hang-up holds DTR low for its
+// whole delay (`end_on_hangup` false), and a delay begun without a caller
+// runs its length.
+void DoorDelay(long ms, bool end_on_hangup = true);
 
 // ---- Caller's line (fossil.cpp) --------------------------------------------
 bool DoorIsLocal();

@@ -76,13 +76,17 @@ bool DoorKeyFollowsEsc() {
   return waiting();
 }
 
-void DoorDelay(long ms) {
+void DoorDelay(long ms, bool end_on_hangup) {
   // Measured on the monotonic clock, so a delay running at midnight ends on time.
   double end = clock_mono() + std::max(0L, ms) / 1000.0;
+  // Only a caller still there can hang up: a delay begun without one runs
+  // its length.
+  const unsigned events =
+      end_on_hangup && !DoorIsLocal() && DoorCarrier() ? unsigned{WAIT_HANGUP} : 0u;
   for (;;) {
     TimeSliceCheck();
     double now = clock_mono();
     if (now >= end) return;
-    DoorWait(0, std::min(end, now + SliceDueIn()), false);
+    if (DoorWait(events, std::min(end, now + SliceDueIn()), false) & WAIT_HANGUP) return;
   }
 }
