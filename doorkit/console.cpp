@@ -147,6 +147,12 @@ const char* const SELECTOR[6] = {
     "Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] ",
 };
 
+// The SysOp's next key, waited for in the kit's wait (the caller is on hold).
+uint8_t sysop_key() {
+  while (!kbd_pressed()) DoorWait(WAIT_KEY, WAIT_FOREVER, false);
+  return kbd_read();
+}
+
 // Returns the scan code of the extended key that ended the setup, or 0.
 uint8_t tasker_setup() {
   for (;;) {
@@ -156,7 +162,7 @@ uint8_t tasker_setup() {
     DoorStatusLine(2, "Slices: Released every " + Zero_Pad(hundredths, 3) +
                           "/100 seconds       [USER ON HOLD] \xB3 +/- to change");
     DoorLocalAt(47, 25, 154, "USER ON HOLD");
-    uint8_t k = kbd_read();
+    uint8_t k = sysop_key();
     if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
     if (k == 13 || k == 27) break;
     if (k == 0) {
