@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/program.h"
 
 namespace {
@@ -290,7 +291,9 @@ int rec_close(RecFile& f) {
 }
 
 void rec_check(int code) {
-  if (code != 0) prog_run_error(code);
+  if (code == 0) return;
+  file_note_failure();
+  prog_run_error(code);
 }
 
 // ---- Byte layout -----------------------------------------------------------
@@ -519,7 +522,7 @@ void file_note_problem(const std::string& name, const std::string& reason) {
 void file_note_failure() {
   const std::string text = file_failure_text();
   clear_failure();
-  if (!text.empty()) prog_note(text);
+  if (!text.empty()) con_sysop_note(text);
 }
 
 int file_remove(const std::string& name) {

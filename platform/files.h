@@ -28,9 +28,10 @@
 // Every failure is kept with the system's reason until the next operation,
 // for the SysOp's note: file_failure_text() is "PLGR.LVL: /srv/bbs/door/
 // PLGR.LVL: Permission denied", "" when the last operation succeeded;
-// file_note_failure() writes it with prog_note and forgets it. A run-time
-// error with a file's code (prog_run_error) writes it too. Never for the
-// caller: it holds a server path.
+// file_note_failure() writes it with con_sysop_note and forgets it; rec_check
+// writes it before the run-time error, and so should every caller that ends
+// the program with a file's code itself. Never for the caller: it holds a
+// server path.
 std::string file_failure_text();
 void file_note_failure();
 // A file the program will not use for a reason of its own (cut short, too
@@ -71,7 +72,7 @@ long rec_size(RecFile& f);                       // bytes, -1 when not open
 int rec_truncate(RecFile& f);                    // cut at the current position
 int rec_sync(RecFile& f);  // on the disk before a rename puts it in place, or 101
 int rec_close(RecFile& f);
-void rec_check(int code);  // 0: nothing; otherwise prog_run_error(code)
+void rec_check(int code);  // 0: nothing; otherwise the failure's note, then prog_run_error(code)
 
 // ---- Byte layout ---------------------------------------------------------
 // Numbers are little-endian; a text field is one length byte and `max` bytes.

@@ -10,10 +10,6 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/line.h"
-#include "platform/posix.h"
 
 namespace {
 
@@ -23,7 +19,6 @@ volatile std::sig_atomic_t hangup_seen = 0;
 volatile std::sig_atomic_t term_seen = 0;
 volatile std::sig_atomic_t term_received = 0;  // stays set once acted on
 bool started = false;
-std::string argv0;  // as the program was started, for its directory
 
 std::string hex4(unsigned v) {
   char buf[8];
@@ -53,7 +48,7 @@ std::string hex4(unsigned v) {
 
 void prog_start(int argc, char** argv) {
   prog_note_open_fds();
-  if (argc > 0 && argv != nullptr && argv[0] != nullptr) argv0 = argv[0];
+  if (argc > 0 && argv != nullptr && argv[0] != nullptr) prog_note_started_as(argv[0]);
   if (!started) {
     started = true;
     posix_install_signals();
@@ -74,7 +69,6 @@ void prog_remove_exit_proc(ExitProc p) {
 }
 
 ExitState& prog_exit_state() { return exit_state; }
-const std::string& prog_started_as() { return argv0; }
 
 void prog_halt(int code) {
   exit_state.code = code;
@@ -84,7 +78,6 @@ void prog_halt(int code) {
 }
 
 void prog_run_error(int code) {
-  if (code == 2 || code == 3 || code == 5 || (code >= 100 && code <= 105)) file_note_failure();
   // The error address is where the failing call came from, folded into the
   // segment:offset pair that the error report prints.
   auto a = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
@@ -93,17 +86,6 @@ void prog_run_error(int code) {
   exit_state.error_seg = static_cast<uint16_t>(a >> 16);
   exit_state.error_ofs = static_cast<uint16_t>(a);
   end_program();
-}
-
-void prog_note(const std::string& text) {
-  if (backend().local_note) {
-    backend().local_note(text);
-    return;
-  }
-  if (display_active())
-    posix_note_log(text + "\n");
-  else
-    posix_note_out(text + "\n");
 }
 
 bool prog_has_local_terminal() { return backend().local_terminal(); }

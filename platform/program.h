@@ -16,6 +16,9 @@ void prog_start(int argc, char** argv);
 // 1 and 2 on /dev/null, so that no later open takes a standard stream's
 // number. Only the first call notes.
 void prog_note_open_fds();
+// The name the program was started as (argv[0]), for its directory; called
+// by prog_start (posix_program.cpp keeps it).
+void prog_note_started_as(const std::string& argv0);
 // Whether `fd` was open when the note was taken: a descriptor the program was
 // handed (a caller's socket) rather than one it opened itself since (its
 // self-pipe, a file). False for a negative `fd`; before any note, whether it
@@ -54,18 +57,7 @@ ExitState& prog_exit_state();
 // Codes: 2 file not found, 3 path not found, 5 access denied, 100 disk read
 // error, 101 disk write error, 103 file not open, 106 invalid numeric format,
 // 200 division by zero, 203 heap overflow, 216 general protection fault.
-// A file's code (2, 3, 5, 100, 101, 103) also writes the SysOp's note of the
-// file operation that failed, when one is kept (files.h).
 [[noreturn]] void prog_run_error(int code);
-
-// A note for the SysOp only, never shown to the caller: a failure that names
-// a file's path and the system's reason, or a file the program would not
-// use. Goes where the local-only texts go: the test backend's notes; with no
-// display, standard error (or "PELGRIM.LOG" when standard error is the
-// caller's line); with the SysOp's display up, "PELGRIM.LOG", since the
-// screen belongs to the game. When none of these can be written, the system
-// log. Never blocks on a file (a FIFO at the log is refused).
-void prog_note(const std::string& text);
 
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
 bool prog_has_local_terminal();

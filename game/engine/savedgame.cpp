@@ -15,8 +15,8 @@
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
+#include "platform/console.h"
 #include "platform/files.h"
-#include "platform/program.h"
 #include "records/saved_game.h"
 
 namespace {
@@ -54,7 +54,7 @@ long RecordCount(RecFile& f, bool note = false) {
   const long all = AllRecords(f);
   if (all <= kMaxRecords) return all;
   if (note)
-    prog_note(std::string(kSaveFile) + ": " + std::to_string(all) + " saved games; only the first " +
+    con_sysop_note(std::string(kSaveFile) + ": " + std::to_string(all) + " saved games; only the first " +
             std::to_string(kMaxRecords) + " are looked at, the others are left as they are");
   return kMaxRecords;
 }
@@ -236,7 +236,7 @@ void SaveGamePrompt() {
   if (index < 0 && AllRecords(f) >= kMaxRecords) {
     // No room for a new record inside the part of the file the game uses.
     rec_check(rec_close(f));
-    prog_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
+    con_sysop_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
               Upper_Str(UserName) + "'s game was not saved");
     return;
   }

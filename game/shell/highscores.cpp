@@ -20,6 +20,7 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/gamestate.h"
 #include "game/shell/shell.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program.h"
 
@@ -33,6 +34,7 @@ constexpr const char* kTempFile = "PLGRHIGH.TMP";
 
 void Check(RecFile& f, int err) {
   if (err != 0) {
+    file_note_failure();
     rec_close(f);
     prog_run_error(err);
   }
@@ -42,7 +44,10 @@ void Check(RecFile& f, int err) {
 // run-time error of the failed write.
 void ReplaceScoreFile(const std::vector<uint8_t>& bytes) {
   const int err = file_replace(HIGH_SCORE_FILE, std::string(bytes.begin(), bytes.end()), kTempFile);
-  if (err != 0) prog_run_error(err);
+  if (err != 0) {
+    file_note_failure();
+    prog_run_error(err);
+  }
 }
 
 }  // namespace
@@ -59,7 +64,10 @@ void OpenHighScoreFile(RecFile& f) {
   if (err != 0) {
     // Only a missing file is made anew: one that exists but cannot be opened
     // (read-only, a directory) keeps its scores and stops the program.
-    if (file_exists(HIGH_SCORE_FILE)) prog_run_error(err);
+    if (file_exists(HIGH_SCORE_FILE)) {
+      file_note_failure();
+      prog_run_error(err);
+    }
     CreateHighScoreFile(f);
     return;
   }
@@ -102,7 +110,7 @@ ScoreFileBytes ReadScoreFile() {
 
 void WriteScoreFile(const ScoreFileBytes& file) {
   if (file.tail_dropped > 0)
-    prog_note(std::string(HIGH_SCORE_FILE) + ": " + std::to_string(file.tail_dropped) +
+    con_sysop_note(std::string(HIGH_SCORE_FILE) + ": " + std::to_string(file.tail_dropped) +
               " bytes after the score tables dropped (more than " + std::to_string(SCORE_TAIL_MAX) +
               "); the tables are kept");
   ReplaceScoreFile(file.bytes);
