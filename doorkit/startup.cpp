@@ -92,8 +92,8 @@ int HandedLine(int32_t fd, const std::string& given_as) {
   }
   const std::string why = fd == 0 ? "" : prog_fd_not_a_line(fd);
   if (why.empty()) return fd;
-  DoorSettings.LineRefusal = given_as + ": descriptor " + Long_To_Str(fd) + " is " + why +
-                ", not a socket or terminal";
+  DoorSettings.LineRefusal =
+      given_as + ": descriptor " + Long_To_Str(fd) + " is " + why + ", not a socket or terminal";
   return LINE_OPTION_BAD;
 }
 

@@ -55,7 +55,7 @@ long RecordCount(RecFile& f, bool note = false) {
   if (all <= kMaxRecords) return all;
   if (note)
     con_sysop_note(std::string(kSaveFile) + ": " + std::to_string(all) + " saved games; only the first " +
-            std::to_string(kMaxRecords) + " are looked at, the others are left as they are");
+                   std::to_string(kMaxRecords) + " are looked at, the others are left as they are");
   return kMaxRecords;
 }
 
@@ -237,7 +237,7 @@ void SaveGamePrompt() {
     // No room for a new record inside the part of the file the game uses.
     rec_check(rec_close(f));
     con_sysop_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
-              Upper_Str(UserName) + "'s game was not saved");
+                   Upper_Str(UserName) + "'s game was not saved");
     return;
   }
   const long at = index >= 0 ? index : AllRecords(f);

@@ -111,8 +111,8 @@ ScoreFileBytes ReadScoreFile() {
 void WriteScoreFile(const ScoreFileBytes& file) {
   if (file.tail_dropped > 0)
     con_sysop_note(std::string(HIGH_SCORE_FILE) + ": " + std::to_string(file.tail_dropped) +
-              " bytes after the score tables dropped (more than " + std::to_string(SCORE_TAIL_MAX) +
-              "); the tables are kept");
+                   " bytes after the score tables dropped (more than " + std::to_string(SCORE_TAIL_MAX) +
+                   "); the tables are kept");
   ReplaceScoreFile(file.bytes);
 }
 
