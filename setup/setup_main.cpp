@@ -13,6 +13,7 @@
 #include "records/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"
+#include "setup/set_option.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void key_loop() {
 int Setup_Main(int argc, char** argv) {
   prog_start(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--defaults") == 0) write_defaults();
+  if (Setup_Is_Set_Command(argc, argv)) Setup_Set_Settings(argc, argv);
 
   display_start();
   if (!prog_has_local_terminal()) {
