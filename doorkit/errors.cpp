@@ -194,9 +194,9 @@ void ErrorReport() {
   BoxLine(std::string(78, '\xC4'));
 }
 
-int NodeFileCheck(const std::string& name) {
+int NodeFileCheck(const std::string& name, bool in_game_dir) {
   // The path is kept whole: a cut path would name another file.
-  NodeFilePath = prog_dir() + name;
+  NodeFilePath = in_game_dir ? name : prog_dir() + name;
   HeldFile held;
   int err = held_open(held, NodeFilePath);
   if (err == HELD_ELSEWHERE) {

@@ -20,6 +20,7 @@ int PelgrimMain(int argc, char** argv) {
   // cursor sequences.
   FlushAfterWrite = false;
   LocalArrowsAsAnsi = true;
+  ReadSettings();
   CheckNodeInUse();
   ReadConfig();
   const DosDate date = clock_date();
