@@ -14,7 +14,7 @@ int PelgrimMain(int argc, char** argv) {
   LogErrors = true;
   ParamsRequired = true;
   InitDoorkite(argc, argv);
-  ProgramName = "Pelgrim v1.20b";
+  ProgramName = std::string("Pelgrim v") + PELGRIM_VERSION;
   // The command-line switch for flushing after every write has no effect in
   // this program; the SysOp's cursor keys reach the menu and the game as ANSI
   // cursor sequences.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "platform/files.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
@@ -70,10 +71,15 @@ class Package : public ::testing::Test {
 
 TEST_F(Package, DeclaresItsLibrariesAndHoldsEveryFile) {
   int rc = -1;
-  const std::string control = Shell("dpkg-deb -f " + pty_quote(deb) + " Package Section Depends", rc);
+  const std::string control =
+      Shell("dpkg-deb -f " + pty_quote(deb) + " Package Version Section Maintainer Depends", rc);
   ASSERT_EQ(rc, 0);
   EXPECT_NE(control.find("Package: pelgrim\n"), std::string::npos) << control;
-  EXPECT_NE(control.find("Section: games\n"), std::string::npos) << control;
+  // The release as the screens name it ("v1.20b"), from the same definition.
+  EXPECT_NE(control.find(std::string("Version: ") + PELGRIM_VERSION + "\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("Section: net\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("Maintainer: Pelgrim developers <pelgrim@example.org>\n"), std::string::npos)
+      << control;
   // Filled in from the programs' own libraries, not written by hand.
   for (const char* lib : {"libc6", "libstdc++6", "libncursesw6"})
     EXPECT_NE(control.find(lib), std::string::npos) << lib << " missing from\n" << control;
@@ -83,7 +89,9 @@ TEST_F(Package, DeclaresItsLibrariesAndHoldsEveryFile) {
   for (const char* path :
        {"./usr/bin/pelgrim", "./usr/bin/peledit", "./usr/bin/pgsetup", "./usr/bin/pglevels",
         "./usr/bin/pelgrim-setup-dir", "./usr/share/pelgrim/PLGR.LVL", "./usr/share/doc/pelgrim/README.md",
-        "./usr/share/doc/pelgrim/sysop-guide.md", "./usr/share/man/man6/pelgrim.6.gz",
+        "./usr/share/doc/pelgrim/sysop-guide.md", "./usr/share/doc/pelgrim/copyright",
+        "./usr/share/doc/pelgrim/changelog.gz", "./usr/share/doc/pelgrim/examples/levels/01-first-steps.map",
+        "./usr/share/doc/pelgrim/examples/levels/24-journeys-end.map", "./usr/share/man/man6/pelgrim.6.gz",
         "./usr/share/man/man6/peledit.6.gz", "./usr/share/man/man6/pgsetup.6.gz",
         "./usr/share/man/man6/pglevels.6.gz", "./usr/share/man/man6/pelgrim-setup-dir.6.gz"})
     EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path;
