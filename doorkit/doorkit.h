@@ -41,7 +41,7 @@ struct DoorStartupSettings {
   std::string UserFirstName, UserLastName, UserName, UserLocation;
   int ComPort = 0;        // 0 = local mode
   int FossilPort = -1;    // ComPort - 1
-  unsigned BaudRate = 0;  // 16-bit unsigned
+  uint32_t BaudRate = 0;  // the whole rate from the drop file
   int SecurityLevel = 0;
   double TimeAllowed = 3600;  // seconds
   bool AnsiEnabled = true;
@@ -74,7 +74,7 @@ inline std::string& UserName = DoorSettings.UserName;
 inline std::string& UserLocation = DoorSettings.UserLocation;
 inline int& ComPort = DoorSettings.ComPort;
 inline int& FossilPort = DoorSettings.FossilPort;
-inline unsigned& BaudRate = DoorSettings.BaudRate;
+inline uint32_t& BaudRate = DoorSettings.BaudRate;
 inline int& SecurityLevel = DoorSettings.SecurityLevel;
 inline double& TimeAllowed = DoorSettings.TimeAllowed;
 inline bool& AnsiEnabled = DoorSettings.AnsiEnabled;

@@ -99,7 +99,9 @@ TEST(Door32ReaderTest, NumbersNamesAndEmulation) {
   };
   const std::string huge_text(10000, 'A');
   const Row rows[] = {
-      {3, "115200", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 115200u & 0xFFFF); }},
+      {3, "115200", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 115200u); }},
+      {3, "2147483647", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 2147483647u); }},
+      {3, "-9600", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 0u); }},
       {3, "", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 0u); }},
       {3, "fast", 106, nullptr},
       {6, "", 0, [](auto& d) { EXPECT_EQ(d.user_name, "JOHNNY"); }},  // the alias then
