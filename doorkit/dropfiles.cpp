@@ -182,12 +182,13 @@ DropRead ReadDoor32Sys(const std::vector<std::string>& lines) {
   if (*type != 0) {
     // Serial and telnet callers are remote, as DOOR.SYS's "COM1:". The handle
     // must be a descriptor number: a blank or missing one names no line
-    // rather than standard input and output, which only "0" does.
+    // rather than standard input and output, which "0" does, and so does any
+    // negative number (BBSes that run doors on stdio write -1).
     d.com_port = 1;
     const std::optional<int64_t> handle = ReadInteger(Line(lines, 2));
     const bool known = *type == 1 || *type == 2;
-    d.comm_handle = known && handle && *handle >= 0 && !NumberToken(Line(lines, 2)).empty()
-                        ? static_cast<int>(*handle)
+    d.comm_handle = known && handle && !NumberToken(Line(lines, 2)).empty()
+                        ? static_cast<int>(std::max<int64_t>(*handle, 0))
                         : kDropHandleBad;
   }
   d.baud_rate = Baud(*baud);

@@ -36,9 +36,10 @@ struct DropInfo {
   // The connection, for a format that names it (DOOR32.SYS): comm type 0
   // local, 1 serial, 2 telnet; -1 the format does not say.
   int comm_type = -1;
-  // The line's descriptor: 0 the door's own standard input and output,
-  // kDropHandleNone when the file names none, kDropHandleBad when the file
-  // names one the door cannot use (not a number, negative, an unknown type).
+  // The line's descriptor: 0 the door's own standard input and output (the
+  // file's 0 or any negative number), kDropHandleNone when the file names
+  // none, kDropHandleBad when the file names one the door cannot use (not a
+  // number, an unknown type).
   int comm_handle = kDropHandleNone;
   int node = 0;                  // 0: not given
 };

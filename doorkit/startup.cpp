@@ -156,6 +156,14 @@ void LocalModePrompts() {
   con_set_attr(1);
 }
 
+// The SysOp's screen and keyboard, unless the caller's line is the door's own
+// terminal (a BBS that runs doors on a pseudo-terminal and passes -H0 or its
+// descriptor): then not one byte of the screen's set-up may reach the caller.
+void StartSysopScreen() {
+  if (LineHandle >= 0 && prog_fd_is_own_terminal(LineHandle)) return;
+  display_start();
+}
+
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
@@ -196,7 +204,7 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
     // A line that is not stdio leaves the terminal to the SysOp, as -H does;
     // a refusal is then shown there.
-    if (LineHandle != -1) display_start();
+    if (LineHandle != -1) StartSysopScreen();
   }
 }
 
@@ -301,7 +309,7 @@ void InitDoorkite(int argc, char** argv) {
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
   if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
-    display_start();
+    StartSysopScreen();
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
   const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);

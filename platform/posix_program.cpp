@@ -55,6 +55,18 @@ bool prog_fd_open_at_start(int fd) {
   return open_at_start[fd];
 }
 
+bool prog_fd_is_own_terminal(int fd) {
+  if (fd == STDIN_FILENO || fd == STDOUT_FILENO) return true;
+  if (fd < 0 || backend().finish != posix_backend().finish || !isatty(fd)) return false;
+  struct stat line;
+  if (fstat(fd, &line) != 0) return false;
+  for (int own : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat s;
+    if (fstat(own, &s) == 0 && s.st_dev == line.st_dev && s.st_ino == line.st_ino) return true;
+  }
+  return false;
+}
+
 std::string posix_program_dir(const std::string& argv0, const std::string& path) {
   if (argv0.empty()) return "./";
   size_t slash = argv0.rfind('/');

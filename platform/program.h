@@ -22,6 +22,11 @@ void prog_note_open_fds();
 // is open now. Under the test backend, whose line is the scripted caller
 // whatever is opened, every descriptor counts as handed.
 bool prog_fd_open_at_start(int fd);
+// Whether a caller's line on descriptor `fd` is the program's own terminal:
+// standard input or output itself (0, 1), or a terminal that is the one on
+// standard input or output. A caller there leaves the SysOp no screen of his
+// own. Under the test backend only 0 and 1 are.
+bool prog_fd_is_own_terminal(int fd);
 
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();
