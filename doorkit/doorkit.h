@@ -359,6 +359,10 @@ void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
 // program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
+// The usage text's option lines: the kit's basic ones, then this system's
+// options for the caller's line and terminal. Shown by a start with no
+// parameters and by "--help".
+std::vector<std::string> DoorUsageLines();
 // The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------

@@ -54,16 +54,22 @@ const char* const kUsage[] = {
     "             100/100ths, or every 1 second.  If this door is running slow,",
     "             play around with this (should speed it up).  Or use the F9 key.",
 };
-// The options that choose the caller's line ("-H<n>", "-D<dev>") are not
-// among the basic ones above: the text sends the SysOp to the documentation,
-// and the README describes them.
+// This system's options for the caller's line and terminal, after the basic
+// ones, two to a row so that the whole text stays on one 25-row screen.
+const char* const kLinuxUsage[] = {
+    "  -H<n>     Caller on descriptor <n>    -D<dev>   Caller on serial device",
+    "  -3        Force DOOR32.SYS usage      -R        No telnet on its socket",
+    "  -T        Speak telnet to the caller  -U        UTF-8 terminal",
+    "  -A        Detect a UTF-8 terminal     -V        VT terminal, code page 437",
+    "  -7        Plain ASCII terminal        -C<port>  Connect to 127.0.0.1:<port>",
+};
 
 void ShowUsage() {
   LocalLine(9, " Doorkite Error: No parameters specified!");
   LocalLine(1, kRule);
   LocalLine(15, " Basic Doorkite parameters (refer to doc file for more):");
   LocalLine(15, "");
-  for (const char* line : kUsage) LocalLine(15, line);
+  for (const std::string& line : DoorUsageLines()) LocalLine(15, line);
   LocalLine(1, kRule);
 }
 
@@ -211,6 +217,12 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
 }  // namespace
 
 DoorStartupSettings DoorSettings;
+
+std::vector<std::string> DoorUsageLines() {
+  std::vector<std::string> lines(std::begin(kUsage), std::end(kUsage));
+  lines.insert(lines.end(), std::begin(kLinuxUsage), std::end(kLinuxUsage));
+  return lines;
+}
 
 // Every setting starts from its record's start value (a door calls this once,
 // in a fresh process); the steps below set only what they name.

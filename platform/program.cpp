@@ -49,6 +49,16 @@ std::string hex4(unsigned v) {
 
 }  // namespace
 
+void prog_write_stdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void prog_write_stderr(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 void prog_start(int argc, char** argv) {
   prog_note_open_fds();
   if (argc > 0 && argv != nullptr && argv[0] != nullptr) argv0 = argv[0];

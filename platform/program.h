@@ -56,6 +56,11 @@ ExitState& prog_exit_state();
 // 200 division by zero, 203 heap overflow, 216 general protection fault.
 [[noreturn]] void prog_run_error(int code);
 
+// Writes `text` to standard output, or standard error, at once: a program's
+// answer to its command line (its usage, its version, a refused option).
+void prog_write_stdout(const std::string& text);
+void prog_write_stderr(const std::string& text);
+
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
 bool prog_has_local_terminal();
 

@@ -109,10 +109,22 @@ void key_loop() {
   prog_halt(0);
 }
 
+
+const char* const kSetupHelp =
+    "Usage: pgsetup [--defaults]\n"
+    "Sets the BBS name, the SysOp's name and the screen colours in PLGR.CFG in the\n"
+    "current directory, on the local terminal.\n\n"
+    "  --defaults  Write the default PLGR.CFG when there is none (no terminal needed)\n"
+    "  --help      This text\n"
+    "  --version   The release\n";
+
+bool SetupTakes(const std::string& arg) { return arg == "--defaults"; }
+
 }  // namespace
 
 int Setup_Main(int argc, char** argv) {
   prog_start(argc, argv);
+  Answer_Standard_Options(argc, argv, "pgsetup", kSetupHelp, SetupTakes);
   if (argc > 1 && std::strcmp(argv[1], "--defaults") == 0) write_defaults();
 
   display_start();
