@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -122,7 +123,27 @@ TEST_F(Package, UnpackedDoorInAPreparedDirectoryReachesItsTitle) {
   Shell(pty_quote(setup) + " game 2>&1", rc);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(file_text("game/PLGR.LVL"), "the SysOp's own levels");
-  ASSERT_EQ(file_replace("game/PLGR.LVL", shipped), 0);
+
+  // After an upgrade: the shipped levels brought in on request, the old file
+  // kept under a dated name, the mode the SysOp gave it kept.
+  ASSERT_EQ(chmod("game/PLGR.LVL", 0664), 0);
+  const std::string updated = Shell(pty_quote(setup) + " --update-levels game 2>&1", rc);
+  EXPECT_EQ(rc, 0) << updated;
+  EXPECT_EQ(file_text("game/PLGR.LVL"), shipped);
+  EXPECT_EQ(fs::status("game/PLGR.LVL").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                fs::perms::others_read);
+  std::vector<std::string> backups;
+  for (const auto& e : fs::directory_iterator("game"))
+    if (e.path().filename().string().rfind("PLGR.LVL.", 0) == 0) backups.push_back(e.path().string());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(file_text(backups[0]), "the SysOp's own levels");
+  EXPECT_NE(updated.find(fs::path(backups[0]).filename().string()), std::string::npos) << updated;
+  // Once more: nothing to bring in, no second backup.
+  const std::string again = Shell(pty_quote(setup) + " --update-levels game 2>&1", rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(again.find("already holds the shipped levels"), std::string::npos) << again;
+  fs::remove(backups[0]);
 
   ASSERT_EQ(file_replace("game/DORINFO1.DEF",
                          "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
