@@ -56,6 +56,7 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
+  int LineConnectPort = 0;       // "-C<port>": connect to 127.0.0.1:<port>; 0 none
   // The caller's terminal and protocol: "-T" telnet on the line (also a
   // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
   // terminal, "-A" find out at the start whether it is one (the probe then

@@ -114,8 +114,8 @@ void DoorDetectUtf8() {
   LineUtf8 = Utf8ProbeDecide(answered, col) == CallerCharset::Utf8;
 }
 
-// Opens the caller's line: the descriptor of "-H", else the device of "-D",
-// else standard input and output. A line that is not stdio leaves the local
+// Opens the caller's line: the descriptor of "-H", else the connection of
+// "-C", else the device of "-D", else standard input and output. A line that is not stdio leaves the local
 // terminal to the SysOp, whose screen comes up here if it is not up yet.
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
@@ -124,6 +124,8 @@ bool DoorLineInit() {
     ok = false;
   } else if (LineHandle >= 0) {
     ok = line_open_fd(LineHandle);
+  } else if (DoorSettings.LineConnectPort > 0) {
+    ok = line_open_loopback(DoorSettings.LineConnectPort);
   } else if (!LineDevice.empty()) {
     ok = line_open_device(LineDevice, BaudRate);
   } else {

@@ -293,6 +293,16 @@ void InitDoorkite(int argc, char** argv) {
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         given.line = true;
         break;
+      case 'C': {
+        // A BBS that waits for its door to connect back names its port.
+        const int32_t port = dk::Str_To_Long(rest);
+        if (port >= 1 && port <= 65535)
+          DoorSettings.LineConnectPort = port;
+        else
+          LineHandle = LINE_OPTION_BAD;
+        given.line = true;
+        break;
+      }
       case 'R':
         given.no_telnet = true;
         break;
@@ -320,7 +330,8 @@ void InitDoorkite(int argc, char** argv) {
   // The SysOp's screen comes up as soon as it is known not to be the caller's
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
+  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty() ||
+      DoorSettings.LineConnectPort > 0)
     StartSysopScreen();
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.

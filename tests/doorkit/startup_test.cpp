@@ -87,6 +87,8 @@ TEST_F(StartupTest, OptionsInLocalMode) {
       {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
       {{"-L", "-D"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
       {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(LineDevice, "/dev/x"); }},
+      {{"-L", "-C2323"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 2323); }},
+      {{"-L", "-c65535"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 65535); }},
       {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
   };
   for (const Row& row : rows) {
@@ -199,7 +201,7 @@ TEST_F(StartupTest, LineThatCannotBeUsed) {
 // A line option that names no line is a line that cannot be used: the caller
 // is not looked for on standard input and output instead.
 TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
-  for (const char* option : {"-H", "-Hx", "-H-3", "-D"}) {
+  for (const char* option : {"-H", "-Hx", "-H-3", "-D", "-C", "-C0", "-Cx", "-C65536", "-C-1"}) {
     SCOPED_TRACE(option);
     Reset(startup_test::TodayOptions());
     Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
