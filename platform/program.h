@@ -70,9 +70,10 @@ bool prog_hangup_signalled();
 // The environment; empty when unset.
 std::string prog_getenv(const std::string& name);
 
-// The program's directory as it was started (argv[0], looked up on PATH when it
-// holds no slash, symbolic links not followed), with a trailing '/'. When that
-// directory cannot be written, the current directory ("./") instead.
+// The program's directory as it was started (argv[0] up to its last slash,
+// symbolic links not followed), with a trailing '/'. A bare name (found on
+// PATH) and a directory that cannot be written give the current directory
+// ("./") instead.
 std::string prog_dir();
 
 // Runs the SysOp's shell ($COMSPEC, else $SHELL, else /bin/sh) on the local
