@@ -53,6 +53,14 @@ set(PG_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/pelgrim)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/sysop-guide.md
               ${PROJECT_SOURCE_DIR}/packaging/copyright ${PG_CHANGELOG_GZ}
         DESTINATION ${PG_DOC_DIR})
+# The stand-alone recipes as files, the scripts among them executable.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/pelgrim-door ${PROJECT_SOURCE_DIR}/examples/telnetd-socat
+                 ${PROJECT_SOURCE_DIR}/examples/socat-door ${PROJECT_SOURCE_DIR}/examples/tcpserver-door
+        DESTINATION ${PG_DOC_DIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/pelgrim-door.socket ${PROJECT_SOURCE_DIR}/examples/pelgrim-door@.service
+              ${PROJECT_SOURCE_DIR}/examples/xinetd-pelgrim ${PROJECT_SOURCE_DIR}/examples/inetd.conf
+              ${PROJECT_SOURCE_DIR}/examples/README.md
+        DESTINATION ${PG_DOC_DIR}/examples)
 # The level sources that `pglevels build` compiles, as examples.
 file(GLOB PG_LEVEL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/levels/*.map)
 install(FILES ${PG_LEVEL_SOURCES} ${PROJECT_SOURCE_DIR}/levels/README.md
