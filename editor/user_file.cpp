@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "records/user_level.h"
 
 namespace {
@@ -53,8 +54,14 @@ int Write_Working_Level(RecFile& f, long record) {
 
 // A file error ends no command with the program: the working level, perhaps
 // hours of drawing, is still only in memory. The message stays in the status
-// area until the next command shows its own.
-void Show_File_Error(const char* message) { Show_Status(message); }
+// area until the next command shows its own; with the system's reason, which
+// the status area has no room for, it is written on standard error when the
+// editor ends.
+void Show_File_Error(const char* message) {
+  const std::string reason = prog_last_failure_reason();
+  Show_Status(message);
+  prog_note_at_end(std::string("peledit: ") + message + " (" + reason + ")");
+}
 
 constexpr const char* SAVE_FAILED = "Cannot write USERLVL.PLG! Level not saved";
 constexpr const char* LOAD_FAILED = "Cannot read USERLVL.PLG! Nothing loaded";

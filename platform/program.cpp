@@ -2,9 +2,11 @@
 // the flags the signal handlers set.
 #include "platform/program.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ volatile std::sig_atomic_t term_seen = 0;
 volatile std::sig_atomic_t term_received = 0;  // stays set once acted on
 bool started = false;
 std::string argv0;  // as the program was started, for its directory
+std::string end_notes;  // prog_note_at_end's lines, each with its newline
 
 std::string hex4(unsigned v) {
   char buf[8];
@@ -37,10 +40,12 @@ std::string hex4(unsigned v) {
     exit_procs.pop_back();
     p();
   }
-  std::string message;
+  std::string message = end_notes;
   if (exit_state.has_error_addr && exit_state.code != 0)
-    message = "Runtime error " + std::to_string(exit_state.code) + " at " +
-              hex4(exit_state.error_seg) + ":" + hex4(exit_state.error_ofs) + ".";
+    message += "Runtime error " + std::to_string(exit_state.code) + " at " +
+               hex4(exit_state.error_seg) + ":" + hex4(exit_state.error_ofs) + ".";
+  else if (!message.empty())
+    message.pop_back();  // the backend ends the message's last line itself
   backend().finish(exit_state.code, message);
   // Every backend's finish leaves (or throws back to the test); a function
   // pointer cannot be marked as never returning, so this says it here.
@@ -58,6 +63,13 @@ void prog_write_stderr(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
+
+std::string prog_last_failure_reason() {
+  const int err = errno;
+  return err != 0 ? std::strerror(err) : "reason unknown";
+}
+
+void prog_note_at_end(const std::string& line) { end_notes += line + "\n"; }
 
 void prog_start(int argc, char** argv) {
   prog_note_open_fds();
@@ -128,5 +140,6 @@ void prog_reset_for_test() {
   hangup_seen = 0;
   term_seen = 0;
   term_received = 0;
+  end_notes.clear();
   started = true;  // no real signal handlers under the test backend
 }

@@ -61,6 +61,15 @@ ExitState& prog_exit_state();
 void prog_write_stdout(const std::string& text);
 void prog_write_stderr(const std::string& text);
 
+// The system's reason for the last failed call ("Permission denied", "No
+// space left on device"), for a message that names a file a program could not
+// use: read it right after the file routine that failed.
+std::string prog_last_failure_reason();
+// A line for the SysOp, held until the program ends and then written on
+// standard error after the terminal is restored (a full-screen program has
+// no room for it while it runs), before a run-time error's own line.
+void prog_note_at_end(const std::string& line);
+
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
 bool prog_has_local_terminal();
 

@@ -15,6 +15,18 @@
 
 namespace {
 
+// A failure of PLGR.CFG ends the program with its run-time error, as ever,
+// and tells the SysOp which file failed, how and the system's reason.
+// `reason` is read right after the failing call, before any other.
+void check_config(int code, const char* what, const std::string& reason) {
+  if (code == 0) return;
+  prog_note_at_end(std::string("pgsetup: ") + CONFIG_FILE_NAME + ": " + what + ": " + reason);
+  prog_run_error(code);
+}
+void check_config(int code, const char* what) {
+  if (code != 0) check_config(code, what, prog_last_failure_reason());
+}
+
 // The working state of one run: the record in memory and the open file,
 // which stays open from start-up to exit.
 ConfigRecord Record;
@@ -28,10 +40,10 @@ bool open_config() {
   if (CfgFile.fd >= 0) rec_close(CfgFile);  // left open by an earlier run in this process
   CfgFile = RecFile();
   if (rec_open(CfgFile, CONFIG_FILE_NAME, REC_READ_WRITE) != 0) {
-    rec_check(rec_create(CfgFile, CONFIG_FILE_NAME));
-    rec_check(WriteConfigRecord(CfgFile, DefaultConfigRecord()));
+    check_config(rec_create(CfgFile, CONFIG_FILE_NAME), "cannot be created");
+    check_config(WriteConfigRecord(CfgFile, DefaultConfigRecord()), "cannot be written");
   }
-  rec_check(ReadConfigRecordSalvage(CfgFile, Record, was_short));
+  check_config(ReadConfigRecordSalvage(CfgFile, Record, was_short), "cannot be read");
   FillEmptyConfigNames(Record);
   BringConfigColoursIntoRange(Record);
   return was_short;
@@ -100,11 +112,12 @@ void key_loop() {
     prog_halt(0);
   }
   int rc = file_create_exclusive(CONFIG_FILE_NAME, bytes);
+  const std::string reason = rc != 0 ? prog_last_failure_reason() : "";
   if (rc == 5 && file_exists(CONFIG_FILE_NAME)) {
     con_local_note("PLGR.CFG exists; left as it is.");
     prog_halt(0);
   }
-  rec_check(rc);
+  check_config(rc, "cannot be created", reason);
   con_local_note("PLGR.CFG written with the default settings.");
   prog_halt(0);
 }
@@ -140,7 +153,7 @@ int Setup_Main(int argc, char** argv) {
   con_set_attr(0x07);
   con_clrscr();
   FillEmptyConfigNames(Record);
-  rec_check(WriteConfigRecord(CfgFile, Record));
-  rec_check(rec_close(CfgFile));
+  check_config(WriteConfigRecord(CfgFile, Record), "cannot be written");
+  check_config(rec_close(CfgFile), "cannot be written");
   prog_halt(0);
 }

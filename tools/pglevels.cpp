@@ -9,6 +9,7 @@
 #include "common/common.h"
 #include "game/engine/levelfile.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "tools/gridproblem.h"
 #include "tools/levelwrite.h"
 #include "tools/mapfile.h"
@@ -246,7 +247,8 @@ bool open_level_file(const std::string& name, long& records, std::string& err) {
     return false;
   }
   if (!OpenLevelFileNamed(name)) {
-    err += name + ": cannot be opened for reading and writing, as the game opens it\n";
+    err += name + ": cannot be opened for reading and writing, as the game opens it (" +
+           prog_last_failure_reason() + ")\n";
     return false;
   }
   long size = rec_size(LevelFile);
