@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/stdio_door.h"
 #include "support/tempdir.h"
@@ -64,18 +65,15 @@ bool ReadUntil(int caller, StdioDoor& door, std::string& seen, const std::string
 
 TEST(BbsStandInE2e, StdioAndConnectBackWithBothCharsets) {
   TempDir dir;
-  fs::create_directories("game");
+  PrepareDoorDirShipped("");  // the game directory, with no drop file of its own
   fs::create_directories("drop/node1");
-  fs::create_symlink(pg_build_path("pelgrim"), "game/pelgrim");
-  fs::copy_file(pg_build_path("PLGR.LVL"), "game/PLGR.LVL");
-  ASSERT_EQ(std::system(("cd game && " + pty_quote(pg_build_path("pgsetup")) + " --defaults >/dev/null").c_str()), 0);
   ASSERT_EQ(file_replace("drop/node1/DOOR32.SYS", kDoor32), 0);
   const std::string drop = fs::absolute("drop/node1").string();
   for (bool socket_mode : {false, true}) {
     for (bool utf8 : {false, true}) {
       SCOPED_TRACE(std::string(socket_mode ? "io socket" : "io stdio") + (utf8 ? ", UTF-8" : ", cp437"));
       int port = 0, listener = -1;
-      std::string command = "cd game && exec ./pelgrim -P" + drop + " -N1 -3";
+      std::string command = "exec ./pelgrim -P" + drop + " -N1 -3";
       if (socket_mode) {
         listener = Listen(port);
         ASSERT_GE(listener, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/stdio_door.h"
 #include "support/tempdir.h"
@@ -18,27 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDorinfo =
-    "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-    "Springfield\r\n1\r\n10\r\n30\r\n";
-
 std::string Door32(const std::string& handle) {
   return "2\r\n" + handle + "\r\n38400\r\nSome BBS\r\n17\r\nJOHN SMITH\r\nJOHNNY\r\n30\r\n45\r\n1\r\n1\r\n";
 }
 
 TEST(OwnTerminalE2e, NoSysopScreenOnTheCallersTerminal) {
   TempDir dir;
-  fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
-  fs::copy_file(pg_build_path("PLGR.LVL"), "PLGR.LVL");
-  ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
+  PrepareDoorDirShipped("");
+  const std::string dorinfo = DorinfoText();
   struct Row {
     const char* what;
     std::string drop_file, drop_text, command;
   };
   const Row rows[] = {
-      {"stdio", "DORINFO1.DEF", kDorinfo, "./pelgrim -P. -N1"},
-      {"-H0", "DORINFO1.DEF", kDorinfo, "./pelgrim -P. -N1 -H0"},
-      {"-H1", "DORINFO1.DEF", kDorinfo, "./pelgrim -P. -N1 -H1"},
+      {"stdio", "DORINFO1.DEF", dorinfo, "./pelgrim -P. -N1"},
+      {"-H0", "DORINFO1.DEF", dorinfo, "./pelgrim -P. -N1 -H0"},
+      {"-H1", "DORINFO1.DEF", dorinfo, "./pelgrim -P. -N1 -H1"},
       {"DOOR32.SYS handle -1", "DOOR32.SYS", Door32("-1"), "./pelgrim -P. -3"},
       {"DOOR32.SYS handle 0", "DOOR32.SYS", Door32("0"), "./pelgrim -P. -3"},
       {"DOOR32.SYS naming the terminal as 5", "DOOR32.SYS", Door32("5"), "exec ./pelgrim -P. -3 -R 5<&0"},

@@ -173,13 +173,8 @@ class Recipes : public ::testing::TestWithParam<Recipe> {
     Serve({"/bin/sh", name});
   }
 
-  bool RowBecomes(int row, const std::function<bool(const std::string&)>& ok, double seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      if (ok(pty_row(client, row))) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+  bool RowBecomes(int row, const std::function<bool(const std::string&)>& ok) {
+    return pty_row_becomes(client, row, ok, 10);
   }
   static int ScoreOf(const std::string& row) {
     size_t at = row.find("Score:");
