@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "built_deb.h"
 #include "platform/files.h"
 #include "support/dorinfo.h"
 #include "support/pty_session.h"
@@ -28,16 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The package the fixture test made, "" when there is none.
-std::string DebPath() {
-  const fs::path dir = pg_build_path("package");
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("pelgrim_", 0) == 0 && e.path().extension() == ".deb") return e.path().string();
-  }
-  return "";
-}
 
 // Runs a shell command; its standard output, and its exit code in `rc`.
 std::string Shell(const std::string& command, int& rc) {

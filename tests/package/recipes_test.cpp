@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "built_deb.h"
 #include "platform/files.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
@@ -89,6 +90,7 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+
 struct Recipe {
   const char* name;
   const char* needs;  // the program the recipe runs
@@ -127,13 +129,6 @@ class Recipes : public ::testing::TestWithParam<Recipe> {
     }
   }
 
-  static std::string DebPath() {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(pg_build_path("package"), ec))
-      if (e.path().filename().string().rfind("pelgrim_", 0) == 0 && e.path().extension() == ".deb")
-        return e.path().string();
-    return "";
-  }
   std::string Example(const std::string& name) { return file_text(examples + name); }
   // The example with this machine's places in it.
   std::string Local(std::string text) {
@@ -245,6 +240,39 @@ TEST_P(Recipes, ATelnetCallerPlays) {
   }
   if (HasFatalFailure()) return;
   Visit();
+}
+
+// The README and the SysOp's guide in the package show the shipped files as
+// they are: the wrapper line by line, each server's command, the inetd line.
+TEST(RecipesInTheDocs, TheReadmeAndTheGuideShowTheShippedFiles) {
+  TempDir dir;
+  const std::string deb = DebPath();
+  ASSERT_FALSE(deb.empty());
+  ASSERT_EQ(std::system(("dpkg-deb -x " + pty_quote(deb) + " root").c_str()), 0);
+  const std::string doc = "root/usr/share/doc/pelgrim/";
+  const std::string readme = file_text(doc + "README.md"), guide = file_text(doc + "sysop-guide.md");
+  auto lines_of = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+  };
+  for (const std::string& line : lines_of(file_text(doc + "examples/pelgrim-door")))
+    EXPECT_NE(readme.find(line + "\n"), std::string::npos) << line;
+  for (const char* script : {"socat-door", "tcpserver-door"}) {
+    const std::string command = FirstEntry(file_text(doc + "examples/" + script)).substr(5);  // after "exec "
+    EXPECT_NE(readme.find(command), std::string::npos) << command;
+  }
+  const std::string daemon = FirstEntry(file_text(doc + "examples/telnetd-socat"));
+  const std::string exec_part = daemon.substr(daemon.find("EXEC:"));
+  EXPECT_NE(readme.find(exec_part), std::string::npos) << exec_part;
+  std::string inetd;
+  for (const std::string& w : Words(FirstEntry(file_text(doc + "examples/inetd.conf")))) inetd += (inetd.empty() ? "" : " ") + w;
+  EXPECT_NE(readme.find(inetd), std::string::npos) << inetd;
+  EXPECT_NE(guide.find(inetd), std::string::npos) << inetd;
+  EXPECT_EQ(readme.find("/var/lib/pelgrim"), std::string::npos) << "one game directory throughout";
+  EXPECT_EQ(guide.find("/var/lib/pelgrim"), std::string::npos) << "one game directory throughout";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Recipes,
