@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/waiting.h"
 #include "records/user_level.h"
 
 namespace {

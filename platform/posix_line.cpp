@@ -10,23 +10,20 @@
 // a socket is never shut down then. Lowering DTR is the door's hang-up: a
 // socket is shut down, a serial device (or a tty) drops DTR, stdio is closed.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
 #include "platform/posix.h"
-#include "platform/program.h"
 
 namespace {
 
@@ -122,30 +119,25 @@ bool take(int kind, int rfd, int wfd, long baud) {
   return true;
 }
 
-// Connects to 127.0.0.1:`port` within kConnectWait seconds; the socket, or -1.
-constexpr int kConnectWaitMs = 10 * 1000;
+// Connects to 127.0.0.1:`port` within kConnectWait; the socket, or -1. A
+// loopback connection is made or refused at once; the bound is for a
+// listener whose queue is full. The socket's send time-out bounds the
+// connect, so no wait of its own is needed; it is cleared again afterwards.
+constexpr struct timeval kConnectWait = {10, 0};
 int connect_loopback(int port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
   sockaddr_in to = {};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<uint16_t>(port));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int r = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  if (r != 0 && errno == EINPROGRESS) {
-    struct pollfd p = {s, POLLOUT, 0};
-    int err = 0;
-    socklen_t len = sizeof err;
-    r = poll(&p, 1, kConnectWaitMs) == 1 && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0
-            ? 0
-            : -1;
-  }
-  if (r != 0) {
+  const struct timeval none = {0, 0};
+  int r = setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &kConnectWait, sizeof kConnectWait);
+  if (r == 0) r = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r != 0 || setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none) != 0) {
     close(s);
     return -1;
   }
-  // Its mode to restore is that of a plain socket.
-  fcntl(s, F_SETFL, fcntl(s, F_GETFL) & ~O_NONBLOCK);
   return s;
 }
 
@@ -201,28 +193,6 @@ ssize_t posix_line_write(const uint8_t* buf, size_t n) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     return -1;
-  }
-}
-
-// A caller who has stopped reading (gone without a word, as on a dead TCP
-// connection) must not hold the program in here: a SIGTERM or SIGHUP from the
-// BBS wakes the wait and ends it, so that the program still reaches its exit
-// procedures before the BBS kills it, and the exit's flushes do not wait again.
-bool posix_line_writable(double deadline) {
-  if (st.kind == NONE) return false;
-  for (;;) {
-    if (prog_term_received() || prog_hangup_signalled()) return false;
-    double left = deadline - clock_mono();
-    if (left <= 0) return false;
-    int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
-    struct pollfd p[2] = {{st.wfd, POLLOUT, 0}, {posix_signal_fd(), POLLIN, 0}};
-    int r = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
-    if (r > 0 && p[0].revents) return true;  // writable, or broken: the next write tells
-    if (r > 0) {
-      if (posix_signal_drain()) posix_display_note_resize();
-      continue;
-    }
-    if (r < 0 && errno != EINTR) return false;
   }
 }
 
@@ -301,7 +271,6 @@ void posix_line_hooks(PlatformBackend& b) {
   b.line_open = posix_line_open;
   b.line_read = posix_line_read;
   b.line_write = posix_line_write;
-  b.line_writable = posix_line_writable;
   b.line_dcd = posix_line_dcd;
   b.line_set_speed = posix_line_set_speed;
   b.line_dtr = posix_line_dtr;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
@@ -32,7 +32,7 @@ class Console : public ::testing::Test {
     con_window(1, 1, 80, 23);
   }
   static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
-  static std::string Padded(const std::string& s) { return dk::Pad_Right(s, 79); }
+  static std::string Padded(const std::string& s) { return Pad_Right(s, 79); }
 };
 
 TEST_F(Console, PageTexts) {
@@ -66,7 +66,7 @@ TEST_F(Console, PageTexts) {
     if (c.row24) {
       EXPECT_EQ(Row(24), Padded(c.row24)) << what;
     }
-    EXPECT_EQ(tb_screen_row(25).substr(0, 80), dk::Pad_Right(c.row25, 80).substr(0, 80)) << what;
+    EXPECT_EQ(tb_screen_row(25).substr(0, 80), Pad_Right(c.row25, 80).substr(0, 80)) << what;
     EXPECT_EQ(con_cell_attr(1, 25), 0x1F);
   }
   EXPECT_EQ(line_stats().bytes_written + tb_line_output().size(), 0u);  // nothing to the caller
@@ -80,8 +80,8 @@ TEST_F(Console, SpeedShownWhole) {
     DrawStatusBar();
     const std::string row = tb_screen_row(25).substr(0, 80);
     EXPECT_EQ(row.substr(0, 23), "Pelgrim v1.20b (Node 1)") << row;
-    EXPECT_EQ(dk::Pad_Right(row, 80).substr(78 - 12 - std::max<size_t>(8, std::to_string(rate).size())),
-              "[DOS] BPS : " + dk::Pad_Left(std::to_string(rate), 8) + "  ")
+    EXPECT_EQ(Pad_Right(row, 80).substr(78 - 12 - std::max<size_t>(8, std::to_string(rate).size())),
+              "[DOS] BPS : " + Pad_Left(std::to_string(rate), 8) + "  ")
         << row;
   }
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -56,15 +57,25 @@ int FreePort() {
   return port;
 }
 
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Whether something listens on 127.0.0.1:`port`, from the kernel's table
+// rather than by connecting: each connection would start a door, whose node
+// file would keep the caller out for the 2 s it takes to end.
 bool Listening(int port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
+  char want[32];
+  std::snprintf(want, sizeof want, "0100007F:%04X", port);
+  std::istringstream table(file_text("/proc/net/tcp"));
+  for (std::string line; std::getline(table, line);) {
+    const std::vector<std::string> f = Words(line);
+    if (f.size() > 3 && f[1] == want && f[3] == "0A") return true;  // 0A: LISTEN
+  }
+  return false;
 }
 
 // The value of `key=` in a unit file.
@@ -83,12 +94,6 @@ std::string FirstEntry(const std::string& text) {
   return "";
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 
 struct Recipe {
