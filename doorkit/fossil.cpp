@@ -56,8 +56,9 @@ void DoorFossilControl(int what) {
 }
 
 // Opens the caller's line: the descriptor of "-H", else the connection of
-// "-C", else the device of "-D", else standard input and output. A line that is not stdio leaves the local
-// terminal to the SysOp, whose screen comes up here if it is not up yet.
+// "-C", else the device of "-D", else standard input and output. A line that
+// is not stdio leaves the local terminal to the SysOp, whose screen comes up
+// here if it is not up yet.
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
   bool ok;
