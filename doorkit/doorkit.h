@@ -58,6 +58,10 @@ struct DoorStartupSettings {
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
   int LineConnectPort = 0;       // "-C<port>": connect to 127.0.0.1:<port>; 0 none
+  // Why the line given cannot be the caller's (a descriptor not open, or
+  // neither a socket nor a terminal), for the SysOp's note beside the line
+  // failure text; empty when nothing more is known.
+  std::string LineRefusal;
   // The caller's terminal and protocol: "-T" telnet on the line (also a
   // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
   // terminal, "-A" find out at the start whether it is one (the probe then

@@ -68,6 +68,8 @@ bool DoorLineInit() {
     ok = line_open_fd(LineHandle);
   } else if (DoorSettings.LineConnectPort > 0) {
     ok = line_open_loopback(DoorSettings.LineConnectPort);
+    const std::string port = std::to_string(DoorSettings.LineConnectPort);
+    if (!ok) DoorSettings.LineRefusal = "-C" + port + ": no connection to 127.0.0.1:" + port;
   } else if (!LineDevice.empty()) {
     ok = line_open_device(LineDevice, BaudRate);
   } else {

@@ -18,6 +18,9 @@
 namespace {
 
 const std::string kRule(79, '\xC4');
+// A drop file is a few dozen short lines; a reader takes no more than this of
+// one (a file of gigabytes is neither read whole nor held in memory).
+constexpr size_t kDropFileMaxBytes = 64 * 1024;
 const std::string kMarker = " " CP_SMALL_SQUARE " ";
 
 // One full line on the local screen only, in attribute `attr`.
@@ -84,7 +87,24 @@ void ShowDropFileMissing(const std::string& name) {
   }
 }
 
+// The descriptor `fd` handed over as the caller's line (by -H or DOOR32.SYS):
+// itself, or LINE_OPTION_BAD when it was not open at the start or is neither
+// a socket nor a terminal (a pipe, a file, /dev/null would take the door's
+// screens without a caller behind them).
+int HandedLine(int32_t fd, const std::string& given_as) {
+  if (fd < 0 || !prog_fd_open_at_start(fd)) {
+    DoorSettings.LineRefusal = given_as + ": descriptor " + Long_To_Str(fd) + " is not open";
+    return LINE_OPTION_BAD;
+  }
+  const std::string why = fd == 0 ? "" : prog_fd_not_a_line(fd);
+  if (why.empty()) return fd;
+  DoorSettings.LineRefusal =
+      given_as + ": descriptor " + Long_To_Str(fd) + " is " + why + ", not a socket or terminal";
+  return LINE_OPTION_BAD;
+}
+
 void ShowLineFailure() {
+  if (!DoorSettings.LineRefusal.empty()) con_sysop_note("The caller's line: " + DoorSettings.LineRefusal);
   if (ParamsRequired) {
     LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
     LocalLine(1, kRule);
@@ -199,11 +219,10 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
   if (d.comm_handle != kDropHandleNone && !given.line) {
-    if (d.comm_handle == kDropHandleBad ||
-        (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
+    if (d.comm_handle == kDropHandleBad)
       LineHandle = LINE_OPTION_BAD;
     else if (d.comm_handle > 0)
-      LineHandle = d.comm_handle;
+      LineHandle = HandedLine(d.comm_handle, "DOOR32.SYS");
     // Handle 0 is standard input and output, byte-transparent: a BBS that
     // writes it speaks telnet itself.
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
@@ -282,8 +301,7 @@ void InitDoorkite(int argc, char** argv) {
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
-        int32_t fd = Str_To_Long(rest);
-        LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
+        LineHandle = HandedLine(Str_To_Long(rest), "-H" + rest);
         given.line = true;
         break;
       }
@@ -295,10 +313,12 @@ void InitDoorkite(int argc, char** argv) {
       case 'C': {
         // A BBS that waits for its door to connect back names its port.
         const int32_t port = Str_To_Long(rest);
-        if (port >= 1 && port <= 65535)
+        if (port >= 1 && port <= 65535) {
           DoorSettings.LineConnectPort = port;
-        else
+        } else {
           LineHandle = LINE_OPTION_BAD;
+          DoorSettings.LineRefusal = "-C" + rest + ": not a port number (1 to 65535)";
+        }
         given.line = true;
         break;
       }
@@ -346,7 +366,8 @@ void InitDoorkite(int argc, char** argv) {
   std::vector<std::string> drop_lines;
   if (!local) {
     std::string found = file_find_nocase(DropPath, drop_name);
-    if (found.empty() || text_read_lines(found, drop_lines) != 0) {
+    if (found.empty() || text_read_lines(found, drop_lines, kDropFileMaxBytes) != 0) {
+      file_note_failure();
       prog_remove_exit_proc(DoorExitProc);
       ShowDropFileMissing(drop_name);
       prog_halt(0);

@@ -2,11 +2,9 @@
 // the flags the signal handlers set.
 #include "platform/program.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,11 +57,6 @@ void prog_write_stdout(const std::string& text) {
 void prog_write_stderr(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
-}
-
-std::string prog_last_failure_reason() {
-  const int err = errno;
-  return err != 0 ? std::strerror(err) : "reason unknown";
 }
 
 void prog_note_at_end(const std::string& line) { end_notes += line + "\n"; }

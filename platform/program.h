@@ -30,6 +30,11 @@ bool prog_fd_open_at_start(int fd);
 // standard input or output. A caller there leaves the SysOp no screen of his
 // own. Under the test backend only 0 and 1 are.
 bool prog_fd_is_own_terminal(int fd);
+// What keeps the handed descriptor `fd` from being a caller's line: "" for a
+// socket or a terminal, else what it is ("a pipe", "a regular file", "a
+// directory", "a device", "not open"), for the SysOp's note. Under the test
+// backend every descriptor is a line.
+std::string prog_fd_not_a_line(int fd);
 
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();
@@ -64,10 +69,6 @@ ExitState& prog_exit_state();
 void prog_write_stdout(const std::string& text);
 void prog_write_stderr(const std::string& text);
 
-// The system's reason for the last failed call ("Permission denied", "No
-// space left on device"), for a message that names a file a program could not
-// use: read it right after the file routine that failed.
-std::string prog_last_failure_reason();
 // A line for the SysOp, held until the program ends and then written on
 // standard error after the terminal is restored (a full-screen program has
 // no room for it while it runs), before a run-time error's own line.

@@ -18,14 +18,15 @@ namespace {
 
 // A failure of PLGR.CFG ends the program with its run-time error, as ever,
 // and tells the SysOp which file failed, how and the system's reason.
-// `reason` is read right after the failing call, before any other.
-void check_config(int code, const char* what, const std::string& reason) {
+// `failure` (the file, its path and the system's reason) is read right after
+// the failing call, before any other file operation.
+void check_config(int code, const char* what, const std::string& failure) {
   if (code == 0) return;
-  prog_note_at_end(std::string("pgsetup: ") + CONFIG_FILE_NAME + ": " + what + ": " + reason);
+  prog_note_at_end("pgsetup: " + (failure.empty() ? std::string(CONFIG_FILE_NAME) : failure) + " (" + what + ")");
   prog_run_error(code);
 }
 void check_config(int code, const char* what) {
-  if (code != 0) check_config(code, what, prog_last_failure_reason());
+  if (code != 0) check_config(code, what, file_failure_text());
 }
 
 // The working state of one run: the record in memory and the open file,
@@ -113,12 +114,12 @@ void key_loop() {
     prog_halt(0);
   }
   int rc = file_create_exclusive(CONFIG_FILE_NAME, bytes);
-  const std::string reason = rc != 0 ? prog_last_failure_reason() : "";
+  const std::string failure = rc != 0 ? file_failure_text() : "";
   if (rc == 5 && file_exists(CONFIG_FILE_NAME)) {
     con_local_note("PLGR.CFG exists; left as it is.");
     prog_halt(0);
   }
-  check_config(rc, "cannot be created", reason);
+  check_config(rc, "cannot be created", failure);
   con_local_note("PLGR.CFG written with the default settings.");
   prog_halt(0);
 }

@@ -8,7 +8,6 @@
 
 #include "common/common.h"
 #include "platform/files.h"
-#include "platform/program.h"
 #include "records/level_file.h"
 #include "tools/gridproblem.h"
 #include "tools/levelwrite.h"
@@ -248,7 +247,7 @@ bool open_level_file(const std::string& name, RecFile& f, long& records, std::st
   }
   if (rec_open(f, name, REC_READ_WRITE) != 0) {
     err += name + ": cannot be opened for reading and writing, as the game opens it (" +
-           prog_last_failure_reason() + ")\n";
+           file_failure_text() + ")\n";
     return false;
   }
   long size = rec_size(f);

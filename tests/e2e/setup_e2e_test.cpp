@@ -98,8 +98,8 @@ TEST(SetupFaultsE2e, AFailedWriteNamesTheFileAndTheReason) {
                                  pty_quote(pg_build_path("pgsetup")) + command + "; echo $? > rc"));
     ASSERT_TRUE(pty_wait_for_text(s, "Runtime error 101", 10)) << pty_screen(s);
     const std::string shown = pty_screen(s, false, 10);
-    EXPECT_NE(shown.find("pgsetup: PLGR.CFG: cannot be "), std::string::npos) << shown;
-    EXPECT_NE(shown.find(": File too large"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("pgsetup: PLGR.CFG: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/PLGR.CFG: File too large (cannot be "), std::string::npos) << shown;
     pty_stop(s);
     file_remove("PLGR.CFG");
   }
