@@ -56,16 +56,22 @@ const char* const kUsage[] = {
     "             100/100ths, or every 1 second.  If this door is running slow,",
     "             play around with this (should speed it up).  Or use the F9 key.",
 };
-// The options that choose the caller's line ("-H<n>", "-D<dev>") are not
-// among the basic ones above: the text sends the SysOp to the documentation,
-// and the README describes them.
+// This system's options for the caller's line and terminal, after the basic
+// ones, two to a row so that the whole text stays on one 25-row screen.
+const char* const kLinuxUsage[] = {
+    "  -H<n>     Caller on descriptor <n>    -D<dev>   Caller on serial device",
+    "  -3        Force DOOR32.SYS usage      -R        No telnet on its socket",
+    "  -T        Speak telnet to the caller  -U        UTF-8 terminal",
+    "  -A        Detect a UTF-8 terminal     -V        VT terminal, code page 437",
+    "  -7        Plain ASCII terminal        -C<port>  Connect to 127.0.0.1:<port>",
+};
 
 void ShowUsage() {
   LocalLine(9, " Doorkite Error: No parameters specified!");
   LocalLine(1, kRule);
   LocalLine(15, " Basic Doorkite parameters (refer to doc file for more):");
   LocalLine(15, "");
-  for (const char* line : kUsage) LocalLine(15, line);
+  for (const std::string& line : DoorUsageLines()) LocalLine(15, line);
   LocalLine(1, kRule);
 }
 
@@ -187,6 +193,14 @@ int NodeOption(const std::string& digits) {
   return n <= 0xFFFF ? static_cast<int>(n) : 0;
 }
 
+// The SysOp's screen and keyboard, unless the caller's line is the door's own
+// terminal (a BBS that runs doors on a pseudo-terminal and passes -H0 or its
+// descriptor): then not one byte of the screen's set-up may reach the caller.
+void StartSysopScreen() {
+  if (LineHandle >= 0 && prog_fd_is_own_terminal(LineHandle)) return;
+  display_start();
+}
+
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
@@ -226,13 +240,19 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
     // A line that is not stdio leaves the terminal to the SysOp, as -H does;
     // a refusal is then shown there.
-    if (LineHandle != -1) display_start();
+    if (LineHandle != -1) StartSysopScreen();
   }
 }
 
 }  // namespace
 
 DoorStartupSettings DoorSettings;
+
+std::vector<std::string> DoorUsageLines() {
+  std::vector<std::string> lines(std::begin(kUsage), std::end(kUsage));
+  lines.insert(lines.end(), std::begin(kLinuxUsage), std::end(kLinuxUsage));
+  return lines;
+}
 
 // Every setting starts from its record's start value (a door calls this once,
 // in a fresh process); the steps below set only what they name.
@@ -306,6 +326,18 @@ void InitDoorkite(int argc, char** argv) {
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         given.line = true;
         break;
+      case 'C': {
+        // A BBS that waits for its door to connect back names its port.
+        const int32_t port = Str_To_Long(rest);
+        if (port >= 1 && port <= 65535) {
+          DoorSettings.LineConnectPort = port;
+        } else {
+          LineHandle = LINE_OPTION_BAD;
+          DoorSettings.LineRefusal = "-C" + rest + ": not a port number (1 to 65535)";
+        }
+        given.line = true;
+        break;
+      }
       case 'R':
         given.no_telnet = true;
         break;
@@ -339,8 +371,9 @@ void InitDoorkite(int argc, char** argv) {
   // The SysOp's screen comes up as soon as it is known not to be the caller's
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
-    display_start();
+  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty() ||
+      DoorSettings.LineConnectPort > 0)
+    StartSysopScreen();
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
   const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);

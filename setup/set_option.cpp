@@ -19,6 +19,10 @@ namespace {
 
 }  // namespace
 
+bool Setup_Takes_Set_Argument(const std::string& arg) {
+  return arg == "--set" || arg.find('=') != std::string::npos;
+}
+
 bool Setup_Is_Set_Command(int argc, char** argv) { return argc > 1 && std::strcmp(argv[1], "--set") == 0; }
 
 void Setup_Set_Settings(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "platform/files.h"
 #include "records/score_row.h"
 #include "records/settings_file.h"
@@ -34,7 +35,6 @@ extern ShellStateRecord ShellState;
 // them.
 void GameReset();
 
-inline constexpr const char* PELGRIM_VERSION = "1.20b";
 inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
 
 // The node file of a game directory that several nodes share: "PLGR" and the

@@ -41,24 +41,29 @@ TEST_F(SetOptionTest, RefusalsWriteNothing) {
   const std::string before = "shared = yes\n";
   struct Row {
     std::vector<std::string> args;
-    std::string note;
+    int exit;
+    std::string note;  // "": an argument the program takes in no command (its standard refusal)
   };
   const Row rows[] = {
-      {{"--set"}, "expected --set name=value, not \"--set\""},
-      {{"--set", "shared"}, "\"shared\" is not name=value"},
-      {{"--set", "sharde=yes"}, "sharde: not a setting"},
-      {{"--set", "shared=perhaps"}, "shared = perhaps: not yes or no"},
+      {{"--set"}, 1, "expected --set name=value, not \"--set\""},
+      {{"--set", "sharde=yes"}, 1, "sharde: not a setting"},
+      {{"--set", "shared=perhaps"}, 1, "shared = perhaps: not yes or no"},
+      {{"--set", "=yes"}, 1, ": not a setting"},
       // All or nothing: a later refusal keeps the earlier change out too.
-      {{"--set", "shared=no", "--set", "x"}, "\"x\" is not name=value"},
-      {{"--set", "shared=no", "extra"}, "expected --set name=value, not \"extra\""},
+      {{"--set", "shared=no", "--set", "x=1"}, 1, "x: not a setting"},
+      {{"--set", "shared=no", "news=1"}, 1, "expected --set name=value, not \"news=1\""},
+      {{"--set", "shared"}, 2, ""},
+      {{"--set", "shared=no", "extra"}, 2, ""},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
+    SCOPED_TRACE(row.args.back());
     WriteFile("PLGR.INI", before);
     tb_reset();
-    EXPECT_EQ(Run(row.args), 1);
+    EXPECT_EQ(Run(row.args), row.exit);
     EXPECT_EQ(ReadFile("PLGR.INI"), before);
-    EXPECT_NE(tb_local_notes().find(row.note + "; PLGR.INI left as it is."), std::string::npos) << tb_local_notes();
+    if (!row.note.empty()) {
+      EXPECT_NE(tb_local_notes().find(row.note + "; PLGR.INI left as it is."), std::string::npos) << tb_local_notes();
+    }
   }
   // A damaged file is not written over; the SysOp is told which line.
   WriteFile("PLGR.INI", "shared = yes\ngarbage\n");
