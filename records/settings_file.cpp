@@ -91,7 +91,7 @@ SettingsRead DecodeSettings(std::string_view text) {
     return read;
   }
   GameSettings values;
-  std::vector<std::string> unknown_lower;
+  std::vector<std::string> unknown, unknown_lower;
   const std::vector<TextLine> lines = Lines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view body = lines[i].body;
@@ -116,10 +116,11 @@ SettingsRead DecodeSettings(std::string_view text) {
       }
     } else if (std::find(unknown_lower.begin(), unknown_lower.end(), Lower(name)) == unknown_lower.end()) {
       unknown_lower.push_back(Lower(name));
-      read.unknown.push_back(name);
+      unknown.push_back(name);
     }
   }
   read.values = values;
+  read.unknown = std::move(unknown);
   return read;
 }
 
@@ -156,7 +157,12 @@ SettingsChange ChangeSetting(std::string_view text, std::string_view name, std::
     if (!line.end.empty() && line.end.back() == '\n') last_end = line.end;
   }
   if (!replaced) {
-    if (!out.empty() && out.back() != '\n') out += std::string(last_end);
+    // A last line without its end gets one: LF after a lone CR, otherwise
+    // the file's own.
+    if (!out.empty() && out.back() == '\r')
+      out += '\n';
+    else if (!out.empty() && out.back() != '\n')
+      out += std::string(last_end);
     out += assignment + std::string(last_end);
   }
   const SettingsRead again = DecodeSettings(out);

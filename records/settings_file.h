@@ -30,7 +30,8 @@ struct SettingsRead {
 };
 
 // The settings a text holds. A refusal ("line 3: ...") leaves `values` at
-// their defaults: a damaged file is used not at all rather than in part.
+// their defaults and `unknown` empty: a damaged file is used not at all
+// rather than in part.
 SettingsRead DecodeSettings(std::string_view text);
 
 // `text` with `name` set to `value`: the value of every line naming it is

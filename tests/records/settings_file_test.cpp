@@ -41,7 +41,7 @@ TEST(SettingsFile, DamagedTextsAreRefusedWithTheirLine) {
     std::string refusal;
   };
   const Row rows[] = {
-      {"shared = yes\nshared = maybe\n", "line 2: shared = maybe: not yes or no"},
+      {"news = on\nshared = maybe\n", "line 2: shared = maybe: not yes or no"},
       {"shared = yes\nshared\n", "line 2: not a setting (name = value)"},
       {"shared = yes\n = yes\n", "line 2: not a setting (name = value)"},
       {"shared = yes\nshared = \n", "line 2: shared = : not yes or no"},
@@ -54,6 +54,7 @@ TEST(SettingsFile, DamagedTextsAreRefusedWithTheirLine) {
     const SettingsRead read = DecodeSettings(row.text);
     EXPECT_EQ(read.refusal, row.refusal);
     EXPECT_FALSE(read.values.shared);
+    EXPECT_TRUE(read.unknown.empty());
   }
 }
 
@@ -68,6 +69,8 @@ TEST(SettingsFile, AChangeKeepsCommentsUnknownNamesAndLineEnds) {
        "# mine\r\nnews = off\r\n", "SHARED", "on", "# mine\r\nnews = off\r\nshared = on\r\n"},
       {"a last line without its end", "news = off", "shared", "yes", "news = off\nshared = yes\n"},
       {"a last line ending in CR alone", "news = off\r", "shared", "yes", "news = off\r\nshared = yes\n"},
+      {"a CR LF file whose last line ends in CR alone", "a = 1\r\nb = 2\r", "shared", "yes",
+       "a = 1\r\nb = 2\r\nshared = yes\r\n"},
       {"every line of the name, as written",
        "  Shared=no\n# shared = no\nx = 1\nSHARED = off\n", "shared", "yes",
        "  Shared = yes\n# shared = no\nx = 1\nSHARED = yes\n"},
