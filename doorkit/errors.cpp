@@ -158,6 +158,9 @@ void ErrorReport() {
   time.second &= ~1;  // the DOS packed time counts two-second steps
 
   // File errors only leave the SysOp a note: the box below is shown regardless.
+  // The dump and the log's entry that counts it are added under the update
+  // lock, so that another door's report cannot come between the two.
+  file_update_begin();
   const long dump_size = AppendScreenDump();
   int cx = 0, cy = 0;
   con_cursor_abs(cx, cy);
@@ -171,6 +174,7 @@ void ErrorReport() {
       "\r\n" + "Error Data: CX@" + TwoChars(cx) + "/CY@" + TwoChars(cy) +
       "/TA=" + TwoChars(con_attr()) + "\r\n" + std::string(80, '-') + "\r\n";
   if (file_append(ErrorLogName, entry) != 0) file_note_failure();
+  file_update_end();
 
   // The box, on the local screen only.
   const std::string marker = " " CP_SMALL_SQUARE " ";
