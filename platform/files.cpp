@@ -697,32 +697,39 @@ UpdateLockState update_lock;
 
 void file_update_begin() {
   if (update_lock.depth++ > 0) return;
-  int fd = -1;
   // A link at the name is refused rather than removed: the file is never
   // replaced, or two programs could hold locks on two files.
   const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  fd = ::open(UPDATE_LOCK_FILE, flags, 0666);
-  if (fd < 0) {
-    fail_open(UPDATE_LOCK_FILE, errno);
-    file_note_failure();
-    return;
-  }
-  if (keep_if_regular(UPDATE_LOCK_FILE, fd) != 0) {
-    file_note_failure();
-    return;
-  }
-  struct flock l = whole_file(F_WRLCK);
-  int r;
-  do {
-    r = ::fcntl(fd, F_OFD_SETLKW, &l);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    fail_errno(UPDATE_LOCK_FILE, errno, 5);
-    file_note_failure();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(UPDATE_LOCK_FILE, flags, 0666);
+    if (fd < 0) {
+      fail_open(UPDATE_LOCK_FILE, errno);
+      file_note_failure();
+      return;
+    }
+    if (keep_if_regular(UPDATE_LOCK_FILE, fd) != 0) {
+      file_note_failure();
+      return;
+    }
+    struct flock l = whole_file(F_WRLCK);
+    int r;
+    do {
+      r = ::fcntl(fd, F_OFD_SETLKW, &l);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      fail_errno(UPDATE_LOCK_FILE, errno, 5);
+      file_note_failure();
+      ::close(fd);
+      return;
+    }
+    // Removed by hand while we waited: the lock that counts is on the file
+    // at the name now.
+    if (still_at_name(fd, UPDATE_LOCK_FILE)) {
+      update_lock.fd = fd;
+      return;
+    }
     ::close(fd);
-    return;
   }
-  update_lock.fd = fd;
 }
 
 void file_update_end() {
