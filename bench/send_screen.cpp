@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "send_screen: no socket line\n");
     return 1;
   }
-  ComPort = 1;
-  DoorInitialized = true;
-  AnsiEnabled = true;
-  StatusBarOff = true;
-  StartTime = LastCheck = LastSlice = DoorClock();
+  DoorSettings.ComPort = 1;
+  DoorSettings.DoorInitialized = true;
+  DoorSettings.AnsiEnabled = true;
+  DoorSettings.StatusBarOff = true;
+  DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
   InitRenderer();
 
   SendScreen();  // warm-up

@@ -7,8 +7,8 @@
 // The kit's state is a handful of records, each defined beside the code that
 // writes it, with its start values as member initialisers. DoorKitReset puts
 // every one of them back, as a fresh process has them. The settings keep the
-// names the door's host programs use: each name below is the record member of
-// the same name (BbsName is DoorSettings.BbsName).
+// names the door's host programs use, as members of their record: the host
+// reads and sets them there (DoorSettings.BbsName, DoorHost.StatusInterval).
 //
 // Texts are byte strings of code page 437. Limits of the door settings (50
 // characters and so on) are kept by the code that fills them.
@@ -64,39 +64,6 @@ struct DoorStartupSettings {
 };
 extern DoorStartupSettings DoorSettings;
 
-inline std::string& BbsName = DoorSettings.BbsName;
-inline std::string& SysopFirstName = DoorSettings.SysopFirstName;
-inline std::string& SysopLastName = DoorSettings.SysopLastName;
-inline std::string& SysopName = DoorSettings.SysopName;
-inline std::string& UserFirstName = DoorSettings.UserFirstName;
-inline std::string& UserLastName = DoorSettings.UserLastName;
-inline std::string& UserName = DoorSettings.UserName;
-inline std::string& UserLocation = DoorSettings.UserLocation;
-inline int& ComPort = DoorSettings.ComPort;
-inline int& FossilPort = DoorSettings.FossilPort;
-inline unsigned& BaudRate = DoorSettings.BaudRate;
-inline int& SecurityLevel = DoorSettings.SecurityLevel;
-inline double& TimeAllowed = DoorSettings.TimeAllowed;
-inline bool& AnsiEnabled = DoorSettings.AnsiEnabled;
-inline int& NodeNumber = DoorSettings.NodeNumber;
-inline std::string& DropPath = DoorSettings.DropPath;
-inline bool& FlushAfterWrite = DoorSettings.FlushAfterWrite;
-inline double& StartTime = DoorSettings.StartTime;
-inline double& IdleTimeout = DoorSettings.IdleTimeout;
-inline bool& IdleCheck = DoorSettings.IdleCheck;
-inline bool& WatchCarrier = DoorSettings.WatchCarrier;
-inline bool& ChatAllowed = DoorSettings.ChatAllowed;
-inline bool& ProperCaseInput = DoorSettings.ProperCaseInput;
-inline bool& LocalArrowsAsAnsi = DoorSettings.LocalArrowsAsAnsi;
-inline bool& StatusBarOff = DoorSettings.StatusBarOff;
-inline std::string& ProgramName = DoorSettings.ProgramName;
-inline bool& DoorInitialized = DoorSettings.DoorInitialized;
-inline int& LineHandle = DoorSettings.LineHandle;
-inline std::string& LineDevice = DoorSettings.LineDevice;
-inline bool& LineTelnet = DoorSettings.LineTelnet;
-inline bool& LineUtf8 = DoorSettings.LineUtf8;
-inline bool& LineUtf8Detect = DoorSettings.LineUtf8Detect;
-
 // ---- Settings the host program gives (settings.cpp) -----------------------
 // Set by the host before InitDoorkite (the input colours also while it runs);
 // the kit only reads them. Message texts: at most 50 characters.
@@ -115,21 +82,6 @@ struct DoorHostSettings {
   std::string MsgShellBack = "SysOp has returned...";
 };
 extern DoorHostSettings DoorHost;
-
-inline bool& ParamsRequired = DoorHost.ParamsRequired;
-inline double& StatusInterval = DoorHost.StatusInterval;
-inline bool& ShowSeconds = DoorHost.ShowSeconds;
-inline bool& OneLineStatusBar = DoorHost.OneLineStatusBar;
-inline int& InputFg = DoorHost.InputFg;
-inline int& InputBg = DoorHost.InputBg;
-inline std::string& MsgTimeLimit = DoorHost.MsgTimeLimit;
-inline std::string& MsgCarrierLost = DoorHost.MsgCarrierLost;
-inline std::string& MsgIdleWarn = DoorHost.MsgIdleWarn;
-inline std::string& MsgIdle = DoorHost.MsgIdle;
-inline std::string& MsgChatStart = DoorHost.MsgChatStart;
-inline std::string& MsgChatEnd = DoorHost.MsgChatEnd;
-inline std::string& MsgShell = DoorHost.MsgShell;
-inline std::string& MsgShellBack = DoorHost.MsgShellBack;
 
 // ---- Output layer (output.cpp) --------------------------------------------
 extern const char* const ColorSeq[48];  // the colour sequence table
@@ -240,8 +192,6 @@ struct DoorInputState {
   bool LastKeyRemote = false, LastKeyLocal = false;  // the side of the last key
 };
 extern DoorInputState DoorKeys;
-inline bool& LastKeyRemote = DoorKeys.LastKeyRemote;
-inline bool& LastKeyLocal = DoorKeys.LastKeyLocal;
 uint8_t DoorReadKey();
 // DoorReadKey's inactivity watch, for a host loop that waits for keys itself
 // (the play loop waits in DoorWaitForInput with its own timers): the same
@@ -269,7 +219,6 @@ struct DoorWatchState {
   bool HangupSeen = false;  // a hang-up was acted on; no wait watches for it again
 };
 extern DoorWatchState DoorWatch;
-inline double& LastCheck = DoorWatch.LastCheck;
 // True when the periodic check is due: StatusInterval has passed on the clock
 // since LastCheck, or the kit has not been started (the check then stops the
 // program with the initialisation message).
@@ -318,14 +267,6 @@ struct DoorTaskerState {
   unsigned long SliceReleases = 0;  // releases made so far (diagnostics)
 };
 extern DoorTaskerState DoorTasker;
-inline int& TaskerType = DoorTasker.TaskerType;
-inline std::string& TaskerName = DoorTasker.TaskerName;
-inline bool& SliceEnabled = DoorTasker.SliceEnabled;
-inline double& SliceInterval = DoorTasker.SliceInterval;
-inline double& LastSlice = DoorTasker.LastSlice;
-inline char& TaskerForce = DoorTasker.TaskerForce;
-inline int& OS2SleepValue = DoorTasker.OS2SleepValue;
-inline unsigned long& SliceReleases = DoorTasker.SliceReleases;
 void DetectTasker();
 void TimeSliceCheck();
 void ReleaseTimeSlice();
@@ -344,10 +285,6 @@ struct DoorConsoleState {
   uint32_t NoiseSeed = 0;  // the line noise's generator
 };
 extern DoorConsoleState DoorConsole;
-inline int& StatusPage = DoorConsole.StatusPage;
-inline bool& InChat = DoorConsole.InChat;
-inline DoorProc& ChatProc = DoorConsole.ChatProc;
-inline DoorProc& ShellProc = DoorConsole.ShellProc;
 void DoorStatusLine(int line, const std::string& text);
 void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text);
 void DrawStatusBar();          // page StatusPage; part of DoorCheck
@@ -372,12 +309,6 @@ struct DoorErrorState {
   HeldFile NodeFileHeld;
 };
 extern DoorErrorState DoorErrors;
-inline bool& LogErrors = DoorErrors.LogErrors;
-inline std::string& ErrorLogName = DoorErrors.ErrorLogName;
-inline std::string& ErrorDataName = DoorErrors.ErrorDataName;
-inline std::string& NodeFilePath = DoorErrors.NodeFilePath;
-inline bool& NodeFileCreated = DoorErrors.NodeFileCreated;
-inline HeldFile& NodeFileHeld = DoorErrors.NodeFileHeld;
 void DoorExitProc();
 void ErrorReport();
 // Creates the node file `name` in the program's directory, holds it while the

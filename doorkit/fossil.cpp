@@ -19,7 +19,7 @@ long CodeSpeed(int code) {
 
 }  // namespace
 
-bool DoorIsLocal() { return ComPort == 0; }
+bool DoorIsLocal() { return DoorSettings.ComPort == 0; }
 
 bool DoorCarrier() { return DoorIsLocal() || line_carrier(); }
 
@@ -95,7 +95,7 @@ bool DoorDetectAnsi() {
 // waited for until kUtf8ProbeTime has passed. Keys typed meanwhile are set
 // aside, so that the wait blocks, and are ready for the game afterwards.
 void DoorDetectUtf8() {
-  if (DoorIsLocal() || !LineUtf8Detect || LineUtf8) return;
+  if (DoorIsLocal() || !DoorSettings.LineUtf8Detect || DoorSettings.LineUtf8) return;
   DoorLineProbeWaiting(true);
   DoorLineSendPlain(Utf8ProbeBytes());
   line_flush();
@@ -111,7 +111,7 @@ void DoorDetectUtf8() {
   }
   DoorLineProbeWaiting(false);
   DoorLine.keys.insert(DoorLine.keys_at, typed);
-  LineUtf8 = Utf8ProbeDecide(answered, col) == CallerCharset::Utf8;
+  DoorSettings.LineUtf8 = Utf8ProbeDecide(answered, col) == CallerCharset::Utf8;
 }
 
 // Opens the caller's line: the descriptor of "-H", else the device of "-D",
@@ -120,12 +120,12 @@ void DoorDetectUtf8() {
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
   bool ok;
-  if (LineHandle == LINE_OPTION_BAD) {
+  if (DoorSettings.LineHandle == LINE_OPTION_BAD) {
     ok = false;
-  } else if (LineHandle >= 0) {
-    ok = line_open_fd(LineHandle);
-  } else if (!LineDevice.empty()) {
-    ok = line_open_device(LineDevice, BaudRate);
+  } else if (DoorSettings.LineHandle >= 0) {
+    ok = line_open_fd(DoorSettings.LineHandle);
+  } else if (!DoorSettings.LineDevice.empty()) {
+    ok = line_open_device(DoorSettings.LineDevice, DoorSettings.BaudRate);
   } else {
     ok = line_open_stdio();
   }
@@ -134,8 +134,8 @@ bool DoorLineInit() {
   // A rate outside the code table (14400, 57600, ...) falls back to code 63h;
   // its 600 baud would garble a faster link, so the device keeps the rate it
   // was opened at instead.
-  int code = LineParamCode(BaudRate);
-  if (CodeSpeed(code) == static_cast<long>(BaudRate)) line_set_speed(CodeSpeed(code));
+  int code = LineParamCode(DoorSettings.BaudRate);
+  if (CodeSpeed(code) == static_cast<long>(DoorSettings.BaudRate)) line_set_speed(CodeSpeed(code));
   return true;
 }
 

@@ -47,7 +47,7 @@ void WaitForKey(double idle_due) {
   double due = std::min({DoorCheckDeadline(now), now + SliceDueIn(), idle_due});
   bool remote = !DoorIsLocal();
   unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);
-  DoorWait(events, due, remote && WatchCarrier && DoorCarrier());
+  DoorWait(events, due, remote && DoorSettings.WatchCarrier && DoorCarrier());
 }
 
 }  // namespace
@@ -60,22 +60,22 @@ void DoorIdleStart(DoorIdleWatch& w) {
 }
 
 double DoorIdleCheck(DoorIdleWatch& w, void (*place)(bool warning)) {
-  if (!IdleCheck) return WAIT_FOREVER;
+  if (!DoorSettings.IdleCheck) return WAIT_FOREVER;
   const double now = clock_mono();
   const std::string start = place ? "\x07" : "\r\x07";
-  if (!w.Warned && now >= w.Start + IdleTimeout) {
+  if (!w.Warned && now >= w.Start + DoorSettings.IdleTimeout) {
     if (place) place(true);
-    if (AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
-    DoorSend(start + MsgIdleWarn);
+    if (DoorSettings.AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
+    DoorSend(start + DoorHost.MsgIdleWarn);
     w.Warned = true;
   }
-  if (now >= w.Start + IdleTimeout + kIdleGrace) {
+  if (now >= w.Start + DoorSettings.IdleTimeout + kIdleGrace) {
     if (place) place(false);
-    DoorSend(start + MsgIdle);
+    DoorSend(start + DoorHost.MsgIdle);
     DoorHangUp();
     prog_halt(0);
   }
-  return w.Start + IdleTimeout + (w.Warned ? kIdleGrace : 0);
+  return w.Start + DoorSettings.IdleTimeout + (w.Warned ? kIdleGrace : 0);
 }
 
 uint8_t DoorReadKey() {
@@ -96,17 +96,17 @@ uint8_t DoorReadKey() {
     if (DoorCharWaiting()) {
       int c = DoorLineReceive();
       if (c < 0) continue;
-      LastKeyRemote = true;
-      LastKeyLocal = false;
+      DoorKeys.LastKeyRemote = true;
+      DoorKeys.LastKeyLocal = false;
       return static_cast<uint8_t>(c);
     }
     uint8_t c = kbd_read();
-    LastKeyRemote = false;
-    LastKeyLocal = true;
+    DoorKeys.LastKeyRemote = false;
+    DoorKeys.LastKeyLocal = true;
     if (c != 0) return c;
     uint8_t scan = kbd_read();
     if (char letter = CursorLetter(scan)) {
-      if (LocalArrowsAsAnsi) {
+      if (DoorSettings.LocalArrowsAsAnsi) {
         // Read back one by one as ordinary local keys; a full buffer drops them.
         kbd_stuff(27);
         kbd_stuff('[');
@@ -136,9 +136,9 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
   // An initial text longer than the field is cut to it, so that the text
   // never holds more than max characters.
   text = initial.substr(0, static_cast<size_t>(max));
-  if (ProperCaseInput) text = dk::Proper_Name(text);
-  if (AnsiEnabled) {
-    DoorSetColor(InputFg, InputBg);
+  if (DoorSettings.ProperCaseInput) text = dk::Proper_Name(text);
+  if (DoorSettings.AnsiEnabled) {
+    DoorSetColor(DoorHost.InputFg, DoorHost.InputBg);
     DoorSend(std::string(static_cast<size_t>(max), ' ') + "\x1b[" + dk::Long_To_Str(max) + "D");
   }
   DoorSend(text);
@@ -146,7 +146,8 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
     uint8_t c = DoorReadKey();
     if (c == 13) break;
     if (c >= 32 && c <= 126) {
-      if (ProperCaseInput && (text.empty() || text.back() == ' ') && c >= 'a' && c <= 'z')
+      if (DoorSettings.ProperCaseInput && (text.empty() || text.back() == ' ') && c >= 'a' &&
+          c <= 'z')
         c = static_cast<uint8_t>(c - 32);
       if (static_cast<int>(text.size()) < max) {
         text += static_cast<char>(c);
@@ -168,12 +169,13 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
 
 double DoorTimeLeft() {
   double now = DoorClock();
-  if (now < StartTime) StartTime -= 86400;  // midnight has passed since start-up
-  return TimeAllowed - (now - StartTime);
+  if (now < DoorSettings.StartTime)
+    DoorSettings.StartTime -= 86400;  // midnight has passed since start-up
+  return DoorSettings.TimeAllowed - (now - DoorSettings.StartTime);
 }
 
 void DoorCheck(int) {
-  if (!DoorInitialized) {
+  if (!DoorSettings.DoorInitialized) {
     static const char* const kLines[] = {
         "",
         "Doorkite Error:",
@@ -189,25 +191,25 @@ void DoorCheck(int) {
     prog_halt(0);
   }
   if (DoorTimeLeft() <= 0) {
-    std::string text = std::string(AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
-                       MsgTimeLimit + "\r\n";
+    std::string text = std::string(DoorSettings.AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
+                       DoorHost.MsgTimeLimit + "\r\n";
     if (text.size() > 50) text.resize(50);
     DoorLineSend(text);
     DoorShowLocal(text);
     prog_halt(0);
   }
-  if (WatchCarrier && !DoorCarrier()) {
+  if (DoorSettings.WatchCarrier && !DoorCarrier()) {
     TimeSliceCheck();
-    if (OneLineStatusBar) {
-      DoorStatusLine(1, MsgCarrierLost + ", exiting...");
+    if (DoorHost.OneLineStatusBar) {
+      DoorStatusLine(1, DoorHost.MsgCarrierLost + ", exiting...");
     } else {
-      DoorStatusLine(1, MsgCarrierLost);
+      DoorStatusLine(1, DoorHost.MsgCarrierLost);
       DoorStatusLine(2, " " CP_SMALL_SQUARE " Exiting...");
     }
     DoorDelay(2000);
     prog_halt(0);
   }
-  if (!StatusBarOff) DrawStatusBar();
-  LastCheck = DoorClock();
+  if (!DoorSettings.StatusBarOff) DrawStatusBar();
+  DoorWatch.LastCheck = DoorClock();
   TimeSliceCheck();
 }

@@ -27,7 +27,7 @@ constexpr size_t kReadMax = 512;  // bytes taken from the line at a time
 // The last stage out: telnet's escaping, then the line.
 void ToLine(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (LineTelnet) {
+  if (DoorSettings.LineTelnet) {
     std::string out;
     TelnetSend(DoorLine.telnet, bytes, out);
     line_send(out);
@@ -51,13 +51,13 @@ bool ClearEnds(uint8_t c) {
 // The keys of `bytes` from the line, through the input stages.
 void Take(std::string_view bytes) {
   std::string data, reply;
-  if (LineTelnet) {
+  if (DoorSettings.LineTelnet) {
     TelnetReceive(DoorLine.telnet, bytes, data, reply);
     line_send(reply);  // answers to the client, as they are
     bytes = data;
   }
   std::string decoded;
-  if (LineUtf8) {
+  if (DoorSettings.LineUtf8) {
     Utf8Decode(DoorLine.decoder, bytes, decoded);
     bytes = decoded;
   }
@@ -98,7 +98,7 @@ void DoorLineSend(const uint8_t* bytes, size_t n) {
     door += static_cast<char>(bytes[i]);
     if (ClearEnds(bytes[i])) door += "\x1b[H";
   }
-  if (LineUtf8) {
+  if (DoorSettings.LineUtf8) {
     std::string utf8;
     Utf8Encode(DoorLine.encoder, door, utf8);
     ToLine(utf8);
@@ -129,7 +129,7 @@ int DoorLineReceive() {
 }
 
 void DoorLineStart() {
-  if (DoorIsLocal() || !LineTelnet) return;
+  if (DoorIsLocal() || !DoorSettings.LineTelnet) return;
   line_send(TelnetStart(DoorLine.telnet));
 }
 

@@ -68,19 +68,19 @@ void ShowUsage() {
 }
 
 void ShowDropFileMissing(const std::string& name) {
-  if (ParamsRequired) {
+  if (DoorHost.ParamsRequired) {
     LocalLine(9, " Doorkite Error: Dropfile not found");
     LocalLine(1, kRule);
-    LocalMarkedLine(9, 15, "Cannot find " + DropPath + name + "!");
+    LocalMarkedLine(9, 15, "Cannot find " + DoorSettings.DropPath + name + "!");
     LocalMarkedLine(9, 15, "Please ensure that you specify the correct path with the -P parameter");
     LocalLine(1, kRule);
   } else {
-    LocalLine(con_attr(), kMarker + DropPath + name + " not found!");
+    LocalLine(con_attr(), kMarker + DoorSettings.DropPath + name + " not found!");
   }
 }
 
 void ShowLineFailure() {
-  if (ParamsRequired) {
+  if (DoorHost.ParamsRequired) {
     LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
     LocalLine(1, kRule);
     LocalMarkedLine(9, 15, "Cannot initialize your FOSSIL driver");
@@ -120,13 +120,13 @@ std::string NameField(int x, int y, const std::string& initial) {
 
 // Local test mode: the SysOp types both names on the local keyboard.
 void LocalModePrompts() {
-  BbsName = "Local Mode";
-  ComPort = 0;
-  BaudRate = 0;
-  UserLocation = "Local Mode";
-  AnsiEnabled = true;
-  SecurityLevel = 0;
-  TimeAllowed = 3600;
+  DoorSettings.BbsName = "Local Mode";
+  DoorSettings.ComPort = 0;
+  DoorSettings.BaudRate = 0;
+  DoorSettings.UserLocation = "Local Mode";
+  DoorSettings.AnsiEnabled = true;
+  DoorSettings.SecurityLevel = 0;
+  DoorSettings.TimeAllowed = 3600;
 
   con_set_attr(9);
   con_clrscr();
@@ -150,9 +150,9 @@ void LocalModePrompts() {
   con_set_attr(15);
   con_write("Please enter your name: ");
 
-  SplitName(NameField(35, 3, ""), SysopFirstName, SysopLastName);
-  SplitName(NameField(28, 4, SysopFirstName + " " + SysopLastName), UserFirstName,
-            UserLastName);
+  SplitName(NameField(35, 3, ""), DoorSettings.SysopFirstName, DoorSettings.SysopLastName);
+  SplitName(NameField(28, 4, DoorSettings.SysopFirstName + " " + DoorSettings.SysopLastName),
+            DoorSettings.UserFirstName, DoorSettings.UserLastName);
   con_set_attr(1);
 }
 
@@ -169,34 +169,34 @@ struct CommandLineChoices {
 // The one place where a drop file's data becomes the door settings. Every
 // field is written: those the format does not carry keep their start values.
 void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
-  BbsName = d.bbs_name;
-  SysopFirstName = d.sysop_first_name;
-  SysopLastName = d.sysop_last_name;
-  SysopName = d.sysop_name;
-  UserFirstName = d.user_first_name;
-  UserLastName = d.user_last_name;
-  UserName = d.user_name;
-  UserLocation = d.user_location;
-  ComPort = d.com_port;
-  BaudRate = d.baud_rate;
-  SecurityLevel = d.security_level;
-  TimeAllowed = d.time_allowed;
-  AnsiEnabled = d.ansi;
-  if (d.node != 0 && !given.node) NodeNumber = d.node;
+  DoorSettings.BbsName = d.bbs_name;
+  DoorSettings.SysopFirstName = d.sysop_first_name;
+  DoorSettings.SysopLastName = d.sysop_last_name;
+  DoorSettings.SysopName = d.sysop_name;
+  DoorSettings.UserFirstName = d.user_first_name;
+  DoorSettings.UserLastName = d.user_last_name;
+  DoorSettings.UserName = d.user_name;
+  DoorSettings.UserLocation = d.user_location;
+  DoorSettings.ComPort = d.com_port;
+  DoorSettings.BaudRate = d.baud_rate;
+  DoorSettings.SecurityLevel = d.security_level;
+  DoorSettings.TimeAllowed = d.time_allowed;
+  DoorSettings.AnsiEnabled = d.ansi;
+  if (d.node != 0 && !given.node) DoorSettings.NodeNumber = d.node;
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
   if (d.comm_handle != kDropHandleNone && !given.line) {
     if (d.comm_handle == kDropHandleBad ||
         (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
-      LineHandle = LINE_OPTION_BAD;
+      DoorSettings.LineHandle = LINE_OPTION_BAD;
     else if (d.comm_handle > 0)
-      LineHandle = d.comm_handle;
+      DoorSettings.LineHandle = d.comm_handle;
     // Handle 0 is standard input and output, byte-transparent: a BBS that
     // writes it speaks telnet itself.
-    if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
+    if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) DoorSettings.LineTelnet = true;
     // A line that is not stdio leaves the terminal to the SysOp, as -H does;
     // a refusal is then shown there.
-    if (LineHandle != -1) display_start();
+    if (DoorSettings.LineHandle != -1) display_start();
   }
 }
 
@@ -215,7 +215,7 @@ void InitDoorkite(int argc, char** argv) {
   double slice_hundredths = 100;  // "-S": every second unless given
 
   // 2. A door started with nothing to go on explains itself.
-  if (argc <= 1 && ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
+  if (argc <= 1 && DoorHost.ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
     prog_remove_exit_proc(DoorExitProc);
     // No line is chosen, so a terminal here is the SysOp's own: the usage
     // text is shown on it in its colours, and stays there after the end.
@@ -237,53 +237,54 @@ void InitDoorkite(int argc, char** argv) {
       case 'P':
         // The directory separator of this system is '/'. The path is kept
         // whole: a cut path would name another directory.
-        DropPath = rest;
-        if (DropPath.empty() || DropPath.back() != '/') DropPath += '/';
+        DoorSettings.DropPath = rest;
+        if (DoorSettings.DropPath.empty() || DoorSettings.DropPath.back() != '/')
+          DoorSettings.DropPath += '/';
         break;
       case 'N':
-        NodeNumber = dk::Str_To_Int(third);
+        DoorSettings.NodeNumber = dk::Str_To_Int(third);
         given.node = true;
         break;
       case '1':
         force_dorinfo1 = true;
         break;
       case '@':
-        TaskerForce = third.empty() ? 0 : static_cast<char>(std::toupper(
+        DoorTasker.TaskerForce = third.empty() ? 0 : static_cast<char>(std::toupper(
                                               static_cast<unsigned char>(third[0])));
         break;
       case '%':
-        FlushAfterWrite = true;
+        DoorSettings.FlushAfterWrite = true;
         break;
       case 'S':
         slice_hundredths = dk::Str_To_Long(rest);
         break;
       case '+':
-        OS2SleepValue = dk::Str_To_Int(third);
+        DoorTasker.OS2SleepValue = dk::Str_To_Int(third);
         break;
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
         int32_t fd = dk::Str_To_Long(rest);
-        LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
+        DoorSettings.LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
         given.line = true;
         break;
       }
       case 'D':
-        LineDevice = rest;
-        if (rest.empty()) LineHandle = LINE_OPTION_BAD;
+        DoorSettings.LineDevice = rest;
+        if (rest.empty()) DoorSettings.LineHandle = LINE_OPTION_BAD;
         given.line = true;
         break;
       case 'R':
         given.no_telnet = true;
         break;
       case 'T':
-        LineTelnet = true;
+        DoorSettings.LineTelnet = true;
         break;
       case 'U':
-        LineUtf8 = true;
+        DoorSettings.LineUtf8 = true;
         break;
       case 'A':
-        LineUtf8Detect = true;
+        DoorSettings.LineUtf8Detect = true;
         break;
       default:
         // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
@@ -294,22 +295,24 @@ void InitDoorkite(int argc, char** argv) {
         break;
     }
   }
-  SliceInterval = slice_hundredths / 100;
+  DoorTasker.SliceInterval = slice_hundredths / 100;
   DetectTasker();
 
   // The SysOp's screen comes up as soon as it is known not to be the caller's
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
+  if (local || DoorSettings.LineHandle >= 0 || DoorSettings.LineHandle == LINE_OPTION_BAD ||
+      !DoorSettings.LineDevice.empty())
     display_start();
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
-  const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);
+  const std::string drop_name =
+      DropFileName(*drop_format, force_dorinfo1 ? 1 : DoorSettings.NodeNumber);
 
   // 5. The drop file must be there unless in local mode.
   std::vector<std::string> drop_lines;
   if (!local) {
-    std::string found = file_find_nocase(DropPath, drop_name);
+    std::string found = file_find_nocase(DoorSettings.DropPath, drop_name);
     if (found.empty() || text_read_lines(found, drop_lines) != 0) {
       prog_remove_exit_proc(DoorExitProc);
       ShowDropFileMissing(drop_name);
@@ -319,9 +322,9 @@ void InitDoorkite(int argc, char** argv) {
 
   // 6. The run's start on the clock: the time allowed, the periodic check and
   // the time slices count from here.
-  StartTime = DoorClock();
-  DoorInitialized = true;
-  LastCheck = LastSlice = StartTime;
+  DoorSettings.StartTime = DoorClock();
+  DoorSettings.DoorInitialized = true;
+  DoorWatch.LastCheck = DoorTasker.LastSlice = DoorSettings.StartTime;
 
   // 7. The caller's data. A drop file that the door cannot take ends the
   // program here with the run-time error its reader names.
@@ -338,26 +341,26 @@ void InitDoorkite(int argc, char** argv) {
   // 8. Names in proper case. The full names are built from their halves
   // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
   // and DOOR32.SYS give the caller's full name only.
-  SysopFirstName = dk::Proper_Name(SysopFirstName);
-  SysopLastName = dk::Proper_Name(SysopLastName);
-  UserFirstName = dk::Proper_Name(UserFirstName);
-  UserLastName = dk::Proper_Name(UserLastName);
+  DoorSettings.SysopFirstName = dk::Proper_Name(DoorSettings.SysopFirstName);
+  DoorSettings.SysopLastName = dk::Proper_Name(DoorSettings.SysopLastName);
+  DoorSettings.UserFirstName = dk::Proper_Name(DoorSettings.UserFirstName);
+  DoorSettings.UserLastName = dk::Proper_Name(DoorSettings.UserLastName);
   if (!whole_names) {
-    SysopName = Cut50(SysopFirstName + " " + SysopLastName);
-    UserName = Cut50(UserFirstName + " " + UserLastName);
+    DoorSettings.SysopName = Cut50(DoorSettings.SysopFirstName + " " + DoorSettings.SysopLastName);
+    DoorSettings.UserName = Cut50(DoorSettings.UserFirstName + " " + DoorSettings.UserLastName);
   } else {
-    SysopName = dk::Proper_Name(SysopName);
-    UserName = dk::Proper_Name(UserName);
+    DoorSettings.SysopName = dk::Proper_Name(DoorSettings.SysopName);
+    DoorSettings.UserName = dk::Proper_Name(DoorSettings.UserName);
   }
-  BbsName = dk::Proper_Name(BbsName);
-  UserLocation = dk::Proper_Name(UserLocation);
+  DoorSettings.BbsName = dk::Proper_Name(DoorSettings.BbsName);
+  DoorSettings.UserLocation = dk::Proper_Name(DoorSettings.UserLocation);
 
   // 9. Music defaults and the renderer's state.
   InitRenderer();
 
   // 10. The caller's line.
-  if (ComPort != 0) {
-    FossilPort = ComPort - 1;
+  if (DoorSettings.ComPort != 0) {
+    DoorSettings.FossilPort = DoorSettings.ComPort - 1;
     if (!DoorLineInit()) {
       ShowLineFailure();
       prog_halt(0);

@@ -120,7 +120,7 @@ void DialogBox(int indent, const std::string& colours, int width, const std::str
 int FindSavedGame() {
   RecFile f;
   OpenSaveFile(f);
-  const std::string caller = Upper_Str(UserName);
+  const std::string caller = Upper_Str(DoorSettings.UserName);
   int index = -1;
   long count = RecordCount(f);
   for (long i = 0; i < count; i++) {
@@ -188,7 +188,7 @@ void SaveGamePrompt() {
     if (!IsYes(ReadUpperKey())) return;
   }
   SavedGameRecord save;
-  save.name = Upper_Str(UserName);
+  save.name = Upper_Str(DoorSettings.UserName);
   save.named = true;
   save.level = GameState.Level;
   save.lives = static_cast<uint8_t>(GameState.Lives & 0xFF);

@@ -11,15 +11,15 @@
 
 int PelgrimMain(int argc, char** argv) {
   prog_start(argc, argv);
-  LogErrors = true;
-  ParamsRequired = true;
+  DoorErrors.LogErrors = true;
+  DoorHost.ParamsRequired = true;
   InitDoorkite(argc, argv);
-  ProgramName = "Pelgrim v1.20b";
+  DoorSettings.ProgramName = "Pelgrim v1.20b";
   // The command-line switch for flushing after every write has no effect in
   // this program; the SysOp's cursor keys reach the menu and the game as ANSI
   // cursor sequences.
-  FlushAfterWrite = false;
-  LocalArrowsAsAnsi = true;
+  DoorSettings.FlushAfterWrite = false;
+  DoorSettings.LocalArrowsAsAnsi = true;
   CheckNodeInUse();
   ReadConfig();
   const DosDate date = clock_date();
@@ -27,11 +27,12 @@ int PelgrimMain(int argc, char** argv) {
   Today.Month = static_cast<uint16_t>(date.month);
   Today.Day = static_cast<uint16_t>(date.day);
   Today.DayOfWeek = static_cast<uint16_t>(date.dow);
-  if (!AnsiEnabled) {
-    AnsiEnabled = DoorDetectAnsi();
-    if (!AnsiEnabled) AskForceAnsi();
+  if (!DoorSettings.AnsiEnabled) {
+    DoorSettings.AnsiEnabled = DoorDetectAnsi();
+    if (!DoorSettings.AnsiEnabled) AskForceAnsi();
   }
-  if (BaudRate != 0 && BaudRate < 9600) CheckBaudRate(BbsName);
+  if (DoorSettings.BaudRate != 0 && DoorSettings.BaudRate < 9600)
+    CheckBaudRate(DoorSettings.BbsName);
   GameStateStart();
   DifficultyName = "Normal";
   MenuSelection = 1;

@@ -182,20 +182,20 @@ TEST_F(Door32Test, StartUpAppliesTheFile) {
   const std::string fd = std::to_string(pair[0]);
   Write("DOOR32.SYS", Lines(Door32Lines("2", fd), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-  EXPECT_EQ(ComPort, 1);
-  EXPECT_EQ(LineHandle, pair[0]);
-  EXPECT_TRUE(LineTelnet);
+  EXPECT_EQ(DoorSettings.ComPort, 1);
+  EXPECT_EQ(DoorSettings.LineHandle, pair[0]);
+  EXPECT_TRUE(DoorSettings.LineTelnet);
   EXPECT_TRUE(line_is_open());
   EXPECT_FALSE(line_is_stdio());
-  EXPECT_EQ(BaudRate, 38400u);
-  EXPECT_EQ(UserName, "John Smith");
-  EXPECT_EQ(SecurityLevel, 30);
-  EXPECT_DOUBLE_EQ(TimeAllowed, 45 * 60);
-  EXPECT_TRUE(AnsiEnabled);
-  EXPECT_EQ(NodeNumber, 3);
+  EXPECT_EQ(DoorSettings.BaudRate, 38400u);
+  EXPECT_EQ(DoorSettings.UserName, "John Smith");
+  EXPECT_EQ(DoorSettings.SecurityLevel, 30);
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 45 * 60);
+  EXPECT_TRUE(DoorSettings.AnsiEnabled);
+  EXPECT_EQ(DoorSettings.NodeNumber, 3);
   // The BBS's and the SysOp's names come from the door's configuration.
-  EXPECT_EQ(BbsName, "");
-  EXPECT_EQ(SysopName, "");
+  EXPECT_EQ(DoorSettings.BbsName, "");
+  EXPECT_EQ(DoorSettings.SysopName, "");
   close(pair[0]);
   close(pair[1]);
 }
@@ -227,12 +227,12 @@ TEST_F(Door32Test, TheLineChosen) {
     Reset(startup_test::TodayOptions());
     Write("DOOR32.SYS", Lines(Door32Lines(row.type, row.handle), "\n"));
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_local_notes();
-    EXPECT_EQ(ComPort, row.com_port);
-    EXPECT_EQ(LineHandle, row.line_handle);
+    EXPECT_EQ(DoorSettings.ComPort, row.com_port);
+    EXPECT_EQ(DoorSettings.LineHandle, row.line_handle);
     EXPECT_EQ(line_is_open(), row.com_port != 0);
     EXPECT_EQ(line_is_stdio(), row.stdio);
-    EXPECT_EQ(LineTelnet, row.telnet);
-    EXPECT_EQ(NodeNumber, row.node);
+    EXPECT_EQ(DoorSettings.LineTelnet, row.telnet);
+    EXPECT_EQ(DoorSettings.NodeNumber, row.node);
   }
 }
 
@@ -266,9 +266,9 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
     }
     Write(row.file, Lines(Door32Lines(), row.eol));
     ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-    EXPECT_EQ(UserName, "John Smith");
-    EXPECT_EQ(NodeNumber, 3);
-    EXPECT_DOUBLE_EQ(TimeAllowed, 45 * 60);
+    EXPECT_EQ(DoorSettings.UserName, "John Smith");
+    EXPECT_EQ(DoorSettings.NodeNumber, 3);
+    EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 45 * 60);
   }
   Reset(startup_test::TodayOptions());
   for (auto& e : fs::directory_iterator(".")) fs::remove(e.path());
@@ -280,7 +280,7 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
 TEST_F(Door32Test, NoTimeLeftEndsTheVisit) {
   Write("DOOR32.SYS", Lines(With(Door32Lines("2", "0"), 9, "0"), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-  LastCheck -= 1;
+  DoorWatch.LastCheck -= 1;
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
   EXPECT_NE(tb_line_output().find("Time limit exceeded, exiting!"), std::string::npos);
 }

@@ -79,7 +79,7 @@ TEST(Input, EachReadStartsAFreshIdleTime) {
 
 TEST(Input, IdleCheckOffNeverWarns) {
   Door();
-  IdleCheck = false;
+  DoorSettings.IdleCheck = false;
   tb_caller_at(500, "z");
   EXPECT_EQ(ReadOne(), 'z');
   EXPECT_EQ(Sent(), "");
@@ -91,7 +91,7 @@ TEST(Input, SysopKeyRestartsTheIdleTime) {
   tb_caller_at(215, "q");
   EXPECT_EQ(ReadOne(), 'q');
   EXPECT_FALSE(Has(Sent(), kWarning));
-  EXPECT_EQ(StatusPage, 1);
+  EXPECT_EQ(DoorConsole.StatusPage, 1);
 }
 
 TEST(Input, LocalCursorKeysBecomeAnsi) {
@@ -104,11 +104,11 @@ TEST(Input, LocalCursorKeysBecomeAnsi) {
   for (Case c : cases) {
     SCOPED_TRACE(c.letter);
     Door();
-    LocalArrowsAsAnsi = true;
+    DoorSettings.LocalArrowsAsAnsi = true;
     tb_ext_key_at(1, c.scan);
     EXPECT_EQ(ReadOne(), 27);
-    EXPECT_TRUE(LastKeyLocal);
-    EXPECT_FALSE(LastKeyRemote);
+    EXPECT_TRUE(DoorKeys.LastKeyLocal);
+    EXPECT_FALSE(DoorKeys.LastKeyRemote);
     EXPECT_EQ(ReadOne(), '[');
     EXPECT_EQ(ReadOne(), c.letter);
     EXPECT_NEAR(tb_now(), 1, 1e-9);
@@ -129,11 +129,11 @@ TEST(Input, CallerWinsOverALocalKey) {
   tb_keys_at(1, "L");
   tb_caller_at(1, "R");
   EXPECT_EQ(ReadOne(), 'R');
-  EXPECT_TRUE(LastKeyRemote);
-  EXPECT_FALSE(LastKeyLocal);
+  EXPECT_TRUE(DoorKeys.LastKeyRemote);
+  EXPECT_FALSE(DoorKeys.LastKeyLocal);
   EXPECT_EQ(ReadOne(), 'L');
-  EXPECT_TRUE(LastKeyLocal);
-  EXPECT_FALSE(LastKeyRemote);
+  EXPECT_TRUE(DoorKeys.LastKeyLocal);
+  EXPECT_FALSE(DoorKeys.LastKeyRemote);
 }
 
 // Keys typed ahead: no wait comes between them, yet what each key drew has
@@ -176,9 +176,9 @@ TEST(Input, TimeLimitEndsTheProgram) {
   for (bool ansi : {true, false}) {
     SCOPED_TRACE(ansi);
     Door();
-    AnsiEnabled = ansi;
-    TimeAllowed = 0;
-    LastCheck -= 1;
+    DoorSettings.AnsiEnabled = ansi;
+    DoorSettings.TimeAllowed = 0;
+    DoorWatch.LastCheck -= 1;
     EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
     std::string text = "\r\n \xFE Time limit exceeded, exiting!\r\n";
     if (ansi) text = E + "[0m" + E + "[1;31m" + text;
@@ -190,7 +190,7 @@ TEST(Input, TimeLimitEndsTheProgram) {
 
 TEST(Input, TimeLimitReachedWhileWaiting) {
   Door();
-  TimeAllowed = 30;
+  DoorSettings.TimeAllowed = 30;
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
   EXPECT_TRUE(Has(Sent(), "Time limit exceeded"));
   EXPECT_NEAR(tb_now(), 30, 1.1);
@@ -200,7 +200,7 @@ TEST(Input, CarrierLossEndsTheProgram) {
   for (bool one_line : {false, true}) {
     SCOPED_TRACE(one_line);
     Door();
-    OneLineStatusBar = one_line;
+    DoorHost.OneLineStatusBar = one_line;
     tb_hangup_at(5);
     EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
     // Noticed at once, then the two-second pause on the status bar.
@@ -219,7 +219,7 @@ TEST(Input, CarrierLossEndsTheProgram) {
 
 TEST(Input, CarrierNotWatched) {
   Door();
-  WatchCarrier = false;
+  DoorSettings.WatchCarrier = false;
   tb_hangup_at(5);
   tb_keys_at(10, "k");
   EXPECT_EQ(ReadOne(), 'k');
@@ -231,7 +231,7 @@ TEST(Input, CarrierNotWatched) {
 // for one, and the colours DoorSaveColor kept are the start colours again.
 TEST(Input, FreshKitForgetsTheLastRun) {
   Door();
-  WatchCarrier = false;
+  DoorSettings.WatchCarrier = false;
   tb_hangup_at(1);
   EXPECT_EQ(tb_run([] { DoorWaitForInput(clock_mono() + 2); }), TB_RETURNED);
   con_set_attr(0x1E);
@@ -271,7 +271,7 @@ TEST(Input, LineInput) {
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     Door();
-    ProperCaseInput = c.proper;
+    DoorSettings.ProperCaseInput = c.proper;
     tb_caller_at(1, c.typed);
     std::string text = "junk";
     EXPECT_EQ(tb_run([&] { DoorInput(text, c.max, c.initial); }), TB_RETURNED);
@@ -289,7 +289,7 @@ TEST(Input, LineInputEcho) {
   EXPECT_TRUE(tb_screen_contains("abcde"));
 
   Door();
-  AnsiEnabled = false;
+  DoorSettings.AnsiEnabled = false;
   tb_caller_at(1, "\x19\r");
   tb_run([&] { DoorInput(text, 10, "abc"); });
   EXPECT_EQ(Sent(), "abc\b \b\b \b\b \b\r\n");
@@ -305,11 +305,11 @@ TEST(Input, ZeroStatusIntervalStillSleeps) {
   for (size_t w = 0; w < std::size(waits); ++w) {
     SCOPED_TRACE(w);
     Door();
-    StatusInterval = 0;
+    DoorHost.StatusInterval = 0;
     tb_keys_at(2, "k");
     EXPECT_EQ(tb_run(waits[w]), TB_RETURNED);
     EXPECT_NEAR(tb_now(), 2, 1e-9);
-    EXPECT_NEAR(LastCheck, StartTime + 2, 0.06);  // checked up to the key
+    EXPECT_NEAR(DoorWatch.LastCheck, DoorSettings.StartTime + 2, 0.06);  // checked up to the key
   }
 }
 
@@ -317,14 +317,14 @@ TEST(Input, TimeLeftAcrossMidnight) {
   TbOptions o;
   o.time_of_day = 23 * 3600 + 59 * 60 + 50;
   Door(true, o);
-  StartTime = 23 * 3600 + 59 * 60;
-  TimeAllowed = 600;
+  DoorSettings.StartTime = 23 * 3600 + 59 * 60;
+  DoorSettings.TimeAllowed = 600;
   EXPECT_NEAR(DoorTimeLeft(), 550, 0.06);
   tb_run([] { wait_seconds(20); });
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);
-  EXPECT_DOUBLE_EQ(StartTime, -60);
+  EXPECT_DOUBLE_EQ(DoorSettings.StartTime, -60);
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);  // moved back once only
-  EXPECT_DOUBLE_EQ(StartTime, -60);
+  EXPECT_DOUBLE_EQ(DoorSettings.StartTime, -60);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(LineBytesTest, HeldBytesAreReleasedWhenTheLineIsQuiet) {
 TEST_F(LineBytesTest, EachClearIsFollowedByHome) {
   StartRemote();
   Sent();
-  AnsiEnabled = true;
+  DoorSettings.AnsiEnabled = true;
   ASSERT_EQ(tb_run([] {
               DoorClrScr();
               DoorSend("a\x1b[2");
@@ -146,7 +146,7 @@ TEST_F(LineBytesTest, TelnetOnTheLine) {
 
 TEST_F(LineBytesTest, Utf8Mode) {
   StartRemote({"-u"});
-  EXPECT_TRUE(LineUtf8);
+  EXPECT_TRUE(DoorSettings.LineUtf8);
   Sent();
   ASSERT_EQ(tb_run([] { DoorSend("\xdb\x01 A"); }), TB_RETURNED);
   EXPECT_EQ(Visible(Sent()), Visible("\xe2\x96\x88\xe2\x98\xba A"));
@@ -175,7 +175,7 @@ TEST_F(LineBytesTest, Utf8Probe) {
     if (row.answer) tb_caller_at(0.2, row.answer);
     tb_caller_at(0.1, "k");  // typed during the probe: kept
     StartRemote({"-A"});
-    EXPECT_EQ(LineUtf8, row.utf8);
+    EXPECT_EQ(DoorSettings.LineUtf8, row.utf8);
     EXPECT_NEAR(tb_now(), row.ends, 1e-6);
     std::string sent = Sent();
     EXPECT_EQ(Visible(sent.substr(0, Utf8ProbeBytes().size())), Visible(Utf8ProbeBytes()));

@@ -40,8 +40,8 @@ class Pictures : public ::testing::Test {
   void SetUp() override {
     FreshDoorKit();
     DoorKitForRemoteCaller("Guest Caller");
-    SysopName.clear();
-    BbsName.clear();
+    DoorSettings.SysopName.clear();
+    DoorSettings.BbsName.clear();
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";
     cfg.bbs_name = "The Wayside BBS";

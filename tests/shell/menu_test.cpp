@@ -81,7 +81,7 @@ TEST_F(MenuTest, ScreenLayout) {
 // the wrap in column 80 and every row after it in their places.
 TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
   RemoteCaller();
-  LineUtf8 = true;
+  DoorSettings.LineUtf8 = true;
   ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
   VtScreen vt;
   VtFeed(vt, Output());
@@ -332,7 +332,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
       save[102] = 4;  // lives
       save[103] = 3;  // Expert
       WriteFile("PLGRSAVE.DAT", save);
-      TimeAllowed = 60;
+      DoorSettings.TimeAllowed = 60;
     }
     std::vector<std::string> keys = {"2", "\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
