@@ -18,9 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/callerinput.h"
-#include "doorkit/telnet.h"
-#include "doorkit/utf8.h"
 #include "platform/files.h"
 
 // Every record of the kit back to its start values (settings, run state, the
@@ -136,19 +133,11 @@ int DoorLineReceive();
 void DoorLineStart();
 // Bytes past the UTF-8 encoder (the probe's own UTF-8), still through telnet.
 void DoorLineSendPlain(const std::string& bytes);
-// The stages' state: the machines of both directions and the keys they have
-// ready for DoorLineReceive.
-struct DoorLineState {
-  size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
-  Utf8Encoder encoder;
-  TelnetState telnet;
-  Utf8Decoder decoder;
-  CallerInput input;
-  std::string keys;    // ready for DoorLineReceive, from keys_at on
-  size_t keys_at = 0;
-  double release_due = INFINITY;  // monotonic time to release held bytes
-};
-extern DoorLineState DoorLine;
+// Keys the door took from DoorLineReceive and gives back: they come out again
+// first, in their order, before anything the caller sends after them.
+void DoorLinePutBack(const std::string& keys);
+// The stages back to their start (DoorKitReset).
+void DoorLineReset();
 // Drops what the stages and the line hold of the caller's input.
 void DoorLinePurgeInput();
 // The probe asks for a cursor report: while `waiting`, a report is kept for
@@ -163,29 +152,15 @@ void DoorLineRelease();
 double DoorLineReleaseDue();
 
 // ---- Local ANSI renderer (renderer.cpp) -----------------------------------
-// A byte-in, cells-out machine over the console model: the sequence being
-// read, the attributes it builds on, the saved cursor and the music settings.
-struct Renderer {
-  bool InEscape = false, AfterEsc = false;
-  std::string Buffer;  // everything after the ESC, starting with "["
-  bool Bold = false, Blink = false;
-  int AnsiFg = 7;
-  bool ResetSeen = false, OtherSeen = false, FgGiven = false, BgGiven = false;
-  int SavedX = 0, SavedY = 0;
-  int Octave = 4;
-  double NoteLength = 0.25;  // fraction of a whole note
-  double Articulation = 7.0 / 8;
-  double QuarterMs = 500;
-};
-// The kit's one renderer, onto the SysOp's screen.
-extern Renderer LocalRenderer;
-// A run's start: no sequence in progress, plain text, the music defaults (the
-// last colour and the saved cursor stay).
-void RenderStart(Renderer& r);
-void RenderFeed(Renderer& r, uint8_t c);
-// RenderStart and RenderFeed on LocalRenderer.
+// The kit's one renderer draws what the kit sends onto the SysOp's screen
+// (the machine itself: renderer.h). InitRenderer starts a run: no sequence in
+// progress, plain text, the music defaults (the last colour and the saved
+// cursor stay).
 void InitRenderer();
 void RenderLocal(uint8_t c);
+// The renderer back to its start values, last colour and saved cursor too
+// (DoorKitReset).
+void RenderLocalReset();
 
 // ---- Input, time limit, inactivity and carrier (input.cpp) ---------------
 struct DoorInputState {

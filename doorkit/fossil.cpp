@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "doorkit/utf8.h"
 #include "platform/display.h"
 #include "platform/clock.h"
 #include "platform/line.h"
@@ -110,7 +111,7 @@ void DoorDetectUtf8() {
     DoorWait(WAIT_LINE, end, true);
   }
   DoorLineProbeWaiting(false);
-  DoorLine.keys.insert(DoorLine.keys_at, typed);
+  DoorLinePutBack(typed);
   DoorSettings.LineUtf8 = Utf8ProbeDecide(answered, col) == CallerCharset::Utf8;
 }
 

@@ -11,15 +11,31 @@
 // line. Without the options the bytes pass as they are, apart from that
 // ESC[H and the normalisation. The local screen never sees these bytes: it
 // is drawn from the door's own code page 437 text by the renderer.
+#include <cmath>
 #include <string_view>
 
+#include "doorkit/callerinput.h"
 #include "doorkit/doorkit.h"
+#include "doorkit/telnet.h"
+#include "doorkit/utf8.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 
-DoorLineState DoorLine;
-
 namespace {
+
+// The stages' state: the machines of both directions and the keys they have
+// ready for DoorLineReceive.
+struct DoorLineState {
+  size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
+  Utf8Encoder encoder;
+  TelnetState telnet;
+  Utf8Decoder decoder;
+  CallerInput input;
+  std::string keys;    // ready for DoorLineReceive, from keys_at on
+  size_t keys_at = 0;
+  double release_due = INFINITY;  // monotonic time to release held bytes
+};
+DoorLineState DoorLine;
 
 constexpr std::string_view kClear = "\x1b[2J";
 constexpr size_t kReadMax = 512;  // bytes taken from the line at a time
@@ -159,5 +175,9 @@ void DoorLineRelease() {
   CallerInputRelease(DoorLine.input, DoorLine.keys);
   DoorLine.release_due = INFINITY;
 }
+
+void DoorLinePutBack(const std::string& keys) { DoorLine.keys.insert(DoorLine.keys_at, keys); }
+
+void DoorLineReset() { DoorLine = {}; }
 
 double DoorLineReleaseDue() { return DoorIsLocal() ? INFINITY : DoorLine.release_due; }

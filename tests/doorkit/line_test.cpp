@@ -2,6 +2,8 @@
 // what terminals send, whole and split, as the keys the door reads; the
 // held bytes released when the line has been quiet; the ESC[H after a clear;
 // the UTF-8 mode and its probe; telnet on the line and its absence.
+#include "doorkit/callerinput.h"
+#include "doorkit/utf8.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "splits.h"

@@ -1,5 +1,6 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
+#include "doorkit/callerinput.h"
 #include "engine/play_fixture.h"
 #include "shell_fixture.h"
 #include "support/vt_screen.h"

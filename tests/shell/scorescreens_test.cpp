@@ -1,5 +1,6 @@
 // The high score screens: the menu's centring, the table screens' columns and
 // number formats, the monthly winners without gaps, and the keys that leave.
+#include "doorkit/callerinput.h"
 #include "shell_fixture.h"
 
 namespace {
