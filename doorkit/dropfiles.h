@@ -7,6 +7,7 @@
 // program, so it can be driven with any bytes at all.
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kDropHandleNone = -1;
@@ -56,10 +57,18 @@ struct DropRead {
 // reads as empty lines, and no field is ever read past its line.
 using DropReader = DropRead (*)(const std::vector<std::string>& lines);
 
+// The letters of start-up's own options, in upper case. Start-up takes these
+// as its own before it looks in the table below, so a format given one of
+// them could never be chosen.
+inline constexpr std::string_view kStartupOptionLetters = "LPN1@%S+HDRTUAV7C";
+constexpr bool IsStartupOption(char letter) {
+  return letter != 0 && kStartupOptionLetters.find(letter) != std::string_view::npos;
+}
+
 struct DropFormat {
   // The second character of the option that chooses this format, in upper
-  // case; 0 for the format read when no option chooses another. Start-up's
-  // own letters (L, P, N, 1, @, %, S, +, H, D, R) are not free for a format.
+  // case; 0 for the format read when no option chooses another. None of
+  // kStartupOptionLetters.
   char option;
   // The file's name; "%d" stands for the node number in decimal. The file is
   // looked for in the drop path whatever the letter case of its name.

@@ -159,8 +159,12 @@ void LocalModePrompts() {
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
-// What the command line chose that a drop file does not override.
+// What the command line chose beyond the settings it writes: how the drop
+// file is found, and what a drop file does not override.
 struct CommandLineChoices {
+  bool local = false;            // -L: no drop file, the names typed locally
+  bool force_dorinfo1 = false;   // -1: node 1's DORINFO name whatever the node
+  const DropFormat* drop_format = &DefaultDropFormat();
   bool node = false;       // -N
   bool line = false;       // -H or -D: the line, whatever the file names
   bool no_telnet = false;  // -R: the BBS keeps serving the socket it passes
@@ -200,39 +204,40 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   }
 }
 
-}  // namespace
+// A door started with nothing to go on explains itself: no option, and no
+// DORINFO1.DEF in the current directory to run from.
+void ExplainWhenNothingGiven(int argc) {
+  if (argc > 1 || !DoorHost.ParamsRequired ||
+      !file_find_nocase("", DropFileName(DefaultDropFormat(), 1)).empty())
+    return;
+  prog_remove_exit_proc(DoorExitProc);
+  // No line is chosen, so a terminal here is the SysOp's own: the usage
+  // text is shown on it in its colours, and stays there after the end.
+  display_start();
+  ShowUsage();
+  prog_halt(0);
+}
 
-DoorStartupSettings DoorSettings;
-
-// Every setting starts from its record's start value (a door calls this once,
-// in a fresh process); the steps below set only what they name.
-void InitDoorkite(int argc, char** argv) {
-  // 1. The kit's exit procedure first, so that every later failure is tidied.
-  prog_add_exit_proc(DoorExitProc);
-  bool local = false, force_dorinfo1 = false;
+// The options into the door settings and the choices: only the second
+// character counts, and unknown letters are ignored.
+CommandLineChoices ReadCommandLine(int argc, char** argv) {
   CommandLineChoices given;
-  const DropFormat* drop_format = &DefaultDropFormat();
   double slice_hundredths = 100;  // "-S": every second unless given
-
-  // 2. A door started with nothing to go on explains itself.
-  if (argc <= 1 && DoorHost.ParamsRequired && file_find_nocase("", "DORINFO1.DEF").empty()) {
-    prog_remove_exit_proc(DoorExitProc);
-    // No line is chosen, so a terminal here is the SysOp's own: the usage
-    // text is shown on it in its colours, and stays there after the end.
-    display_start();
-    ShowUsage();
-    prog_halt(0);
-  }
-
-  // 3. Options: only the second character counts; unknown letters are ignored.
   for (int i = 1; i < argc; ++i) {
     const std::string p = argv[i] ? argv[i] : "";
     if (p.size() < 2) continue;
     const std::string rest = p.substr(2);
     const std::string third = p.substr(2, 1);
-    switch (std::toupper(static_cast<unsigned char>(p[1]))) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])));
+    if (!IsStartupOption(letter)) {
+      // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
+      // the last one given counts.
+      if (const DropFormat* f = DropFormatFor(letter)) given.drop_format = f;
+      continue;
+    }
+    switch (letter) {
       case 'L':
-        local = true;
+        given.local = true;
         break;
       case 'P':
         // The directory separator of this system is '/'. The path is kept
@@ -246,11 +251,12 @@ void InitDoorkite(int argc, char** argv) {
         given.node = true;
         break;
       case '1':
-        force_dorinfo1 = true;
+        given.force_dorinfo1 = true;
         break;
       case '@':
-        DoorTasker.TaskerForce = third.empty() ? 0 : static_cast<char>(std::toupper(
-                                              static_cast<unsigned char>(third[0])));
+        DoorTasker.TaskerForce =
+            third.empty() ? 0
+                          : static_cast<char>(std::toupper(static_cast<unsigned char>(third[0])));
         break;
       case '%':
         DoorSettings.FlushAfterWrite = true;
@@ -286,98 +292,127 @@ void InitDoorkite(int argc, char** argv) {
       case 'A':
         DoorSettings.LineUtf8Detect = true;
         break;
-      default:
-        // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
-        // the last one given counts.
-        if (const DropFormat* f =
-                DropFormatFor(static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])))))
-          drop_format = f;
+      default:  // a kept letter without an option of its own yet: ignored too
         break;
     }
   }
   DoorTasker.SliceInterval = slice_hundredths / 100;
-  DetectTasker();
+  return given;
+}
 
-  // The SysOp's screen comes up as soon as it is known not to be the caller's
-  // line: at once in local mode and with -H or -D, so that the prompts and
-  // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || DoorSettings.LineHandle >= 0 || DoorSettings.LineHandle == LINE_OPTION_BAD ||
-      !DoorSettings.LineDevice.empty())
+// The SysOp's screen comes up as soon as it is known not to be the caller's
+// line: at once in local mode and with -H or -D, so that the prompts and
+// any refusal below are seen there. With the line on stdio it stays headless.
+void ShowSysopScreenWhenFree(const CommandLineChoices& given) {
+  if (given.local || DoorSettings.LineHandle >= 0 ||
+      DoorSettings.LineHandle == LINE_OPTION_BAD || !DoorSettings.LineDevice.empty())
     display_start();
+}
 
-  // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
-  const std::string drop_name =
-      DropFileName(*drop_format, force_dorinfo1 ? 1 : DoorSettings.NodeNumber);
-
-  // 5. The drop file must be there unless in local mode.
-  std::vector<std::string> drop_lines;
-  if (!local) {
-    std::string found = file_find_nocase(DoorSettings.DropPath, drop_name);
-    if (found.empty() || text_read_lines(found, drop_lines) != 0) {
-      prog_remove_exit_proc(DoorExitProc);
-      ShowDropFileMissing(drop_name);
-      prog_halt(0);
-    }
+// The drop file's lines; the program ends when the file is missing. None in
+// local mode.
+std::vector<std::string> ReadDropFileLines(const CommandLineChoices& given) {
+  std::vector<std::string> lines;
+  if (given.local) return lines;
+  // "-1" puts node 1 in the name whatever the node.
+  const std::string name = DropFileName(*given.drop_format,
+                                        given.force_dorinfo1 ? 1 : DoorSettings.NodeNumber);
+  std::string found = file_find_nocase(DoorSettings.DropPath, name);
+  if (found.empty() || text_read_lines(found, lines) != 0) {
+    prog_remove_exit_proc(DoorExitProc);
+    ShowDropFileMissing(name);
+    prog_halt(0);
   }
+  return lines;
+}
 
-  // 6. The run's start on the clock: the time allowed, the periodic check and
-  // the time slices count from here.
+// The run's start on the clock: the time allowed, the periodic check and the
+// time slices count from here.
+void StartRunClock() {
   DoorSettings.StartTime = DoorClock();
   DoorSettings.DoorInitialized = true;
   DoorWatch.LastCheck = DoorTasker.LastSlice = DoorSettings.StartTime;
+}
 
-  // 7. The caller's data. A drop file that the door cannot take ends the
-  // program here with the run-time error its reader names.
-  bool whole_names = false;
-  if (!local) {
-    const DropRead read = drop_format->read(drop_lines);
-    if (read.run_error != 0) prog_run_error(read.run_error);
-    ApplyDropInfo(read.info, given);
-    whole_names = read.info.whole_names;
-  } else {
+// The caller's data from the drop file, or typed in local mode. A drop file
+// that the door cannot take ends the program here with the run-time error
+// its reader names. Returns true when the file gave the full names whole.
+bool TakeCallerData(const CommandLineChoices& given, const std::vector<std::string>& lines) {
+  if (given.local) {
     LocalModePrompts();
+    return false;
   }
+  const DropRead read = given.drop_format->read(lines);
+  if (read.run_error != 0) prog_run_error(read.run_error);
+  ApplyDropInfo(read.info, given);
+  return read.info.whole_names;
+}
 
-  // 8. Names in proper case. The full names are built from their halves
-  // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
-  // and DOOR32.SYS give the caller's full name only.
-  DoorSettings.SysopFirstName = dk::Proper_Name(DoorSettings.SysopFirstName);
-  DoorSettings.SysopLastName = dk::Proper_Name(DoorSettings.SysopLastName);
-  DoorSettings.UserFirstName = dk::Proper_Name(DoorSettings.UserFirstName);
-  DoorSettings.UserLastName = dk::Proper_Name(DoorSettings.UserLastName);
+// Names in proper case. The full names are built from their halves whenever
+// the halves were filled (DORINFO or the local prompts); DOOR.SYS and
+// DOOR32.SYS give the caller's full name only.
+void ProperCaseNames(bool whole_names) {
+  DoorStartupSettings& s = DoorSettings;
+  s.SysopFirstName = dk::Proper_Name(s.SysopFirstName);
+  s.SysopLastName = dk::Proper_Name(s.SysopLastName);
+  s.UserFirstName = dk::Proper_Name(s.UserFirstName);
+  s.UserLastName = dk::Proper_Name(s.UserLastName);
   if (!whole_names) {
-    DoorSettings.SysopName = Cut50(DoorSettings.SysopFirstName + " " + DoorSettings.SysopLastName);
-    DoorSettings.UserName = Cut50(DoorSettings.UserFirstName + " " + DoorSettings.UserLastName);
+    s.SysopName = Cut50(s.SysopFirstName + " " + s.SysopLastName);
+    s.UserName = Cut50(s.UserFirstName + " " + s.UserLastName);
   } else {
-    DoorSettings.SysopName = dk::Proper_Name(DoorSettings.SysopName);
-    DoorSettings.UserName = dk::Proper_Name(DoorSettings.UserName);
+    s.SysopName = dk::Proper_Name(s.SysopName);
+    s.UserName = dk::Proper_Name(s.UserName);
   }
-  DoorSettings.BbsName = dk::Proper_Name(DoorSettings.BbsName);
-  DoorSettings.UserLocation = dk::Proper_Name(DoorSettings.UserLocation);
+  s.BbsName = dk::Proper_Name(s.BbsName);
+  s.UserLocation = dk::Proper_Name(s.UserLocation);
+}
 
-  // 9. Music defaults and the renderer's state.
-  InitRenderer();
-
-  // 10. The caller's line.
-  if (DoorSettings.ComPort != 0) {
-    DoorSettings.FossilPort = DoorSettings.ComPort - 1;
-    if (!DoorLineInit()) {
-      ShowLineFailure();
-      prog_halt(0);
-    }
-    // Telnet's offers first, so that a client is in character mode before
-    // it is asked anything; then the UTF-8 probe.
-    DoorLineStart();
-    DoorDetectUtf8();
-  } else {
+// The caller's line, when the caller is not local; the program ends when it
+// cannot be used.
+void OpenCallerLine() {
+  if (DoorSettings.ComPort == 0) {
     // A drop file naming COM0 runs locally: the SysOp's screen is free.
     display_start();
+    return;
   }
+  DoorSettings.FossilPort = DoorSettings.ComPort - 1;
+  if (!DoorLineInit()) {
+    ShowLineFailure();
+    prog_halt(0);
+  }
+  // Telnet's offers first, so that a client is in character mode before it
+  // is asked anything; then the UTF-8 probe.
+  DoorLineStart();
+  DoorDetectUtf8();
+}
 
-  // 11. A first line to both sides, in plain grey.
+// A first line to both sides, in plain grey.
+void SendFirstLine() {
   DoorSendLn(" ");
   DoorCheckIfDue();
   con_set_attr(7);
   DoorSetFg(7);
   DoorSetBg(0);
+}
+
+}  // namespace
+
+DoorStartupSettings DoorSettings;
+
+// Every setting starts from its record's start value (a door calls this once,
+// in a fresh process); each routine below sets only what it names.
+void InitDoorkite(int argc, char** argv) {
+  // The kit's exit procedure first, so that every later failure is tidied.
+  prog_add_exit_proc(DoorExitProc);
+  ExplainWhenNothingGiven(argc);
+  const CommandLineChoices given = ReadCommandLine(argc, argv);
+  DetectTasker();
+  ShowSysopScreenWhenFree(given);
+  const std::vector<std::string> drop_lines = ReadDropFileLines(given);
+  StartRunClock();
+  ProperCaseNames(TakeCallerData(given, drop_lines));
+  InitRenderer();  // the music defaults and the renderer's state
+  OpenCallerLine();
+  SendFirstLine();
 }

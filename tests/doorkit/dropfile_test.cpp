@@ -252,7 +252,7 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
       EXPECT_EQ(f.option, 0);
       continue;
     }
-    EXPECT_EQ(std::string("LPN1@%S+HDR").find(f.option), std::string::npos);
+    EXPECT_FALSE(IsStartupOption(f.option));
     EXPECT_TRUE(letters.insert(f.option).second);
     EXPECT_EQ(DropFormatFor(f.option), &f);
   }
