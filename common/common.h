@@ -82,8 +82,6 @@ void Restore_Screen(int slot);
 // The eleventh slot: the save needs it empty, the restore full.
 void Save_Screen_11();
 void Restore_Screen_11();
-// True when the slot (1..11) holds a saved screen.
-bool Screen_Slot_Full(int slot);
 // Empties every slot without restoring anything: a fresh start for a test
 // whose previous run ended between a save and its restore.
 void Screen_Slots_Clear();

@@ -121,14 +121,6 @@ void con_clrscr() {
 
 void con_clreol() { blank_rows(cur_y, cur_y, cur_x, win_x2); }
 
-void con_insline() {
-  for (int y = win_y2; y > cur_y; --y)
-    for (int x = win_x1; x <= win_x2; ++x) cells[y - 1][x - 1] = cells[y - 2][x - 1];
-  blank_rows(cur_y, cur_y, win_x1, win_x2);
-}
-
-void con_delline() { scroll_up_from(cur_y); }
-
 void con_get_image(uint8_t out[CON_IMAGE_BYTES]) {
   for (int y = 0; y < CON_ROWS; ++y)
     for (int x = 0; x < CON_COLS; ++x) {
@@ -151,8 +143,6 @@ uint8_t con_cell_attr(int x, int y) { return on_screen(x, y) ? cells[y - 1][x - 
 void con_put_cell(int x, int y, uint8_t ch, uint8_t attr) {
   if (on_screen(x, y)) cells[y - 1][x - 1] = {ch, attr};
 }
-
-int con_video_mode() { return 3; }
 
 void con_set_cursor_shape(int start, int end) { cursor_start = start, cursor_end = end; }
 bool con_cursor_visible() { return cursor_start <= cursor_end && !(cursor_start & 0x20); }

@@ -46,9 +46,6 @@ void con_write(std::string_view bytes);
 void con_clrscr();
 // Clear from the cursor to the window's right edge in the current attribute.
 void con_clreol();
-// Scroll the window's rows [y..bottom] down (insert) or up (delete) one line.
-void con_insline();
-void con_delline();
 
 // The 4000-byte screen image: row by row from the top-left, char then attribute.
 void con_get_image(uint8_t out[CON_IMAGE_BYTES]);
@@ -57,9 +54,6 @@ uint8_t con_cell_char(int x, int y);  // absolute, 1-based
 uint8_t con_cell_attr(int x, int y);
 // Writes one cell directly (absolute position), cursor and window untouched.
 void con_put_cell(int x, int y, uint8_t ch, uint8_t attr);
-
-// The video mode byte of the adapter in use: always 3 (80 x 25 colour).
-int con_video_mode();
 
 // Cursor shape as BIOS scan lines. Start 14 / end 0 (start above end) hides it.
 void con_set_cursor_shape(int start, int end);

@@ -161,7 +161,6 @@ void line_close() {
 LineStats line_stats() { return stats; }
 
 // ---- For the backends' waits ----------------------------------------------
-bool line_has_pending_input() { return !rx.empty(); }
 int line_fd_for_wait() {
   if (kind == NONE || !carrier) return -1;
   return backend().line_poll_fd ? backend().line_poll_fd() : line_fd;

@@ -37,11 +37,7 @@ class EditorTest : public ::testing::Test {
   }
   // A run left waiting inside a dialog or the help keeps its screen slot full;
   // the next run needs them empty, as at program start.
-  static void Empty_Screen_Slots() {
-    for (int slot = 1; slot <= 10; ++slot)
-      if (Screen_Slot_Full(slot)) Restore_Screen(slot);
-    if (Screen_Slot_Full(11)) Restore_Screen_11();
-  }
+  static void Empty_Screen_Slots() { Screen_Slots_Clear(); }
   // A fresh start inside one test (for tables of cases).
   void Restart() {
     tb_reset();
