@@ -27,14 +27,14 @@ constexpr double kIdleGrace = 20;  // seconds from the warning to the disconnect
 // The ANSI final letter of a local cursor key, 0 for other scan codes.
 char CursorLetter(uint8_t scan) {
   switch (scan) {
-    case KEY_UP: return 'A';
-    case KEY_DOWN: return 'B';
-    case KEY_RIGHT: return 'C';
-    case KEY_LEFT: return 'D';
-    case KEY_HOME: return 'H';
-    case KEY_END: return 'K';
-    case KEY_PGUP: return 'r';
-    case KEY_PGDN: return 'q';
+    case KBD_UP: return 'A';
+    case KBD_DOWN: return 'B';
+    case KBD_RIGHT: return 'C';
+    case KBD_LEFT: return 'D';
+    case KBD_HOME: return 'H';
+    case KBD_END: return 'K';
+    case KBD_PGUP: return 'r';
+    case KBD_PGDN: return 'q';
     default: return 0;
   }
 }
@@ -112,7 +112,7 @@ uint8_t DoorReadKey() {
         kbd_stuff('[');
         kbd_stuff(static_cast<uint8_t>(letter));
       }
-    } else if (scan >= KEY_F1 && scan <= KEY_F10) {
+    } else if (scan >= KBD_F1 && scan <= KBD_F10) {
       DoorSysopKey(scan);
     }
     // After any extended key the wait starts afresh, idle time included.

@@ -87,7 +87,7 @@ TEST(Input, IdleCheckOffNeverWarns) {
 
 TEST(Input, SysopKeyRestartsTheIdleTime) {
   Door();
-  tb_ext_key_at(100, KEY_F1);
+  tb_ext_key_at(100, KBD_F1);
   tb_caller_at(215, "q");
   EXPECT_EQ(ReadOne(), 'q');
   EXPECT_FALSE(Has(Sent(), kWarning));
@@ -99,8 +99,8 @@ TEST(Input, LocalCursorKeysBecomeAnsi) {
     uint8_t scan;
     char letter;
   };
-  const Case cases[] = {{KEY_UP, 'A'},   {KEY_DOWN, 'B'}, {KEY_RIGHT, 'C'}, {KEY_LEFT, 'D'},
-                        {KEY_HOME, 'H'}, {KEY_END, 'K'},  {KEY_PGUP, 'r'},  {KEY_PGDN, 'q'}};
+  const Case cases[] = {{KBD_UP, 'A'},   {KBD_DOWN, 'B'}, {KBD_RIGHT, 'C'}, {KBD_LEFT, 'D'},
+                        {KBD_HOME, 'H'}, {KBD_END, 'K'},  {KBD_PGUP, 'r'},  {KBD_PGDN, 'q'}};
   for (Case c : cases) {
     SCOPED_TRACE(c.letter);
     Door();
@@ -117,8 +117,8 @@ TEST(Input, LocalCursorKeysBecomeAnsi) {
 
 TEST(Input, CursorKeysIgnoredUnlessTranslated) {
   Door();
-  tb_ext_key_at(1, KEY_UP);
-  tb_ext_key_at(1, KEY_INS);  // no meaning at all
+  tb_ext_key_at(1, KBD_UP);
+  tb_ext_key_at(1, KBD_INS);  // no meaning at all
   tb_keys_at(2, "x");
   EXPECT_EQ(ReadOne(), 'x');
   EXPECT_NEAR(tb_now(), 2, 1e-9);

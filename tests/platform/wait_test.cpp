@@ -15,11 +15,11 @@ namespace {
 TEST(Keyboard, ExtendedKeysAreZeroThenScanCode) {
   tb_reset();
   tb_keys_at(0, "a");
-  tb_ext_key_at(0, KEY_UP);
+  tb_ext_key_at(0, KBD_UP);
   tb_key_at(0, 13);
   EXPECT_EQ(kbd_read(), 'a');
   EXPECT_EQ(kbd_read(), 0);
-  EXPECT_EQ(kbd_read(), KEY_UP);
+  EXPECT_EQ(kbd_read(), KBD_UP);
   EXPECT_EQ(kbd_read(), 13);
   EXPECT_FALSE(kbd_pressed());
 }
