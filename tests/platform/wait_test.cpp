@@ -102,6 +102,31 @@ TEST(Wait, ACallerWhoStopsReadingCostsOneBoundedWaitPerFourKiB) {
   EXPECT_EQ(tb_line_output().size(), 3u * 4096);  // an empty buffer drains at 4 KiB again
 }
 
+// Bytes that a caller takes a few at a time, left over from a wait for a
+// stalled caller and followed by more: each arrives once, in order, and is
+// written once.
+TEST(Wait, ACallerWhoTakesAFewBytesAtATimeGetsEveryByteOnceInOrder) {
+  std::string first, second;
+  for (int i = 0; i < 10000; ++i) first += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 5000; ++i) second += static_cast<char>('0' + i % 10);
+  for (size_t takes : {size_t{1}, size_t{7}, size_t{3000}, size_t{4500}, size_t{20000}}) {
+    SCOPED_TRACE(takes);
+    tb_reset();
+    ASSERT_TRUE(line_open_fd(5));
+    tb_caller_stalls(true);
+    line_send(first);
+    tb_caller_stalls(false);
+    tb_caller_takes(takes);
+    line_drain();
+    line_drain();
+    line_send(second);
+    line_drain();
+    line_flush();
+    EXPECT_TRUE(tb_line_output() == first + second);
+    EXPECT_EQ(line_stats().bytes_written, first.size() + second.size());
+  }
+}
+
 TEST(Wait, AWaitWithNothingToEndItIsReported) {
   tb_reset();
   EXPECT_EQ(tb_run([] { kbd_read(); }), TB_STUCK);
