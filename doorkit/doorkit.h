@@ -223,8 +223,8 @@ void DoorHangUp();
 void DoorFossilControl(int what);
 bool DoorDetectAnsi();
 // With LineUtf8Detect: asks the terminal whether it draws UTF-8 and sets
-// LineUtf8 by its answer; no answer within kUtf8ProbeTime is code page 437.
-inline constexpr double kUtf8ProbeTime = 2.0;  // seconds
+// LineUtf8 by its answer; no answer within UTF8_PROBE_TIME is code page 437.
+inline constexpr double UTF8_PROBE_TIME = 2.0;  // seconds
 void DoorDetectUtf8();
 // Start-up of the line for ComPort >= 1; false when it cannot be used.
 bool DoorLineInit();

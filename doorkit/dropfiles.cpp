@@ -182,7 +182,7 @@ DropRead ReadDoor32Sys(const std::vector<std::string>& lines) {
     const bool known = *type == 1 || *type == 2;
     d.comm_handle = known && handle && *handle >= 0 && !NumberToken(Line(lines, 2)).empty()
                         ? static_cast<int>(*handle)
-                        : kDropHandleBad;
+                        : DROP_HANDLE_BAD;
   }
   d.baud_rate = Low16(*baud);
   // The BBS software (line 4) is not the BBS's name, which the door's own

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kDropHandleNone = -1;
-inline constexpr int kDropHandleBad = -2;
+inline constexpr int DROP_HANDLE_NONE = -1;
+inline constexpr int DROP_HANDLE_BAD = -2;
 
 // The caller's data as a drop file gives it, before start-up puts the names in
 // proper case. Fields a format does not carry keep these start values, which
@@ -37,9 +37,9 @@ struct DropInfo {
   // local, 1 serial, 2 telnet; -1 the format does not say.
   int comm_type = -1;
   // The line's descriptor: 0 the door's own standard input and output,
-  // kDropHandleNone when the file names none, kDropHandleBad when the file
+  // DROP_HANDLE_NONE when the file names none, DROP_HANDLE_BAD when the file
   // names one the door cannot use (not a number, negative, an unknown type).
-  int comm_handle = kDropHandleNone;
+  int comm_handle = DROP_HANDLE_NONE;
   int node = 0;                  // 0: not given
 };
 
@@ -60,15 +60,15 @@ using DropReader = DropRead (*)(const std::vector<std::string>& lines);
 // The letters of start-up's own options, in upper case. Start-up takes these
 // as its own before it looks in the table below, so a format given one of
 // them could never be chosen.
-inline constexpr std::string_view kStartupOptionLetters = "LPN1@%S+HDRTUAV7C";
+inline constexpr std::string_view STARTUP_OPTION_LETTERS = "LPN1@%S+HDRTUAV7C";
 constexpr bool IsStartupOption(char letter) {
-  return letter != 0 && kStartupOptionLetters.find(letter) != std::string_view::npos;
+  return letter != 0 && STARTUP_OPTION_LETTERS.find(letter) != std::string_view::npos;
 }
 
 struct DropFormat {
   // The second character of the option that chooses this format, in upper
   // case; 0 for the format read when no option chooses another. None of
-  // kStartupOptionLetters.
+  // STARTUP_OPTION_LETTERS.
   char option;
   // The file's name; "%d" stands for the node number in decimal. The file is
   // looked for in the drop path whatever the letter case of its name.

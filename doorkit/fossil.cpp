@@ -93,14 +93,14 @@ bool DoorDetectAnsi() {
 }
 
 // The UTF-8 probe (utf8.h): its bytes go out past the encoder, the answer is
-// waited for until kUtf8ProbeTime has passed. Keys typed meanwhile are set
+// waited for until UTF8_PROBE_TIME has passed. Keys typed meanwhile are set
 // aside, so that the wait blocks, and are ready for the game afterwards.
 void DoorDetectUtf8() {
   if (DoorIsLocal() || !DoorSettings.LineUtf8Detect || DoorSettings.LineUtf8) return;
   DoorLineProbeWaiting(true);
   DoorLineSendPlain(Utf8ProbeBytes());
   line_flush();
-  const double end = clock_mono() + kUtf8ProbeTime;
+  const double end = clock_mono() + UTF8_PROBE_TIME;
   std::string typed;
   int row = 0, col = 0;
   bool answered = false;

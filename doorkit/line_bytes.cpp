@@ -89,7 +89,7 @@ bool KeysReady() {
 }
 
 // Takes what the line has into the stages; releases held bytes once the
-// line has been quiet for kCallerInputQuiet since the last byte came.
+// line has been quiet for CALLER_INPUT_QUIET since the last byte came.
 void Pump() {
   std::string bytes;
   int c;
@@ -97,7 +97,7 @@ void Pump() {
   double now = clock_mono();
   if (!bytes.empty()) {
     Take(bytes);
-    DoorLine.release_due = now + kCallerInputQuiet;
+    DoorLine.release_due = now + CALLER_INPUT_QUIET;
   } else if (now >= DoorLine.release_due) {
     CallerInputRelease(DoorLine.input, DoorLine.keys);
   }

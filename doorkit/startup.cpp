@@ -189,8 +189,8 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   if (d.node != 0 && !given.node) DoorSettings.NodeNumber = d.node;
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
-  if (d.comm_handle != kDropHandleNone && !given.line) {
-    if (d.comm_handle == kDropHandleBad ||
+  if (d.comm_handle != DROP_HANDLE_NONE && !given.line) {
+    if (d.comm_handle == DROP_HANDLE_BAD ||
         (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
       DoorSettings.LineHandle = LINE_OPTION_BAD;
     else if (d.comm_handle > 0)

@@ -60,23 +60,23 @@ TEST(Door32ReaderTest, CommTypeAndHandle) {
     int run_error, com_port, comm_handle;
   };
   const Row rows[] = {
-      {"0", "0", 0, 0, kDropHandleNone},
-      {"0", "junk", 0, 0, kDropHandleNone},
+      {"0", "0", 0, 0, DROP_HANDLE_NONE},
+      {"0", "junk", 0, 0, DROP_HANDLE_NONE},
       {"1", "5", 0, 1, 5},
       {"2", "7", 0, 1, 7},
       {"1", "0", 0, 1, 0},
       {"2", "0", 0, 1, 0},
       {"2", " 12 extra", 0, 1, 12},
       {"2", "2147483647", 0, 1, 2147483647},
-      {"2", "-1", 0, 1, kDropHandleBad},
-      {"2", "abc", 0, 1, kDropHandleBad},
-      {"2", "", 0, 1, kDropHandleBad},       // blank is not "0"
-      {"1", "   ", 0, 1, kDropHandleBad},
-      {"2", "99999999999999999999", 0, 1, kDropHandleBad},
-      {"2", std::string("5\0", 2), 0, 1, kDropHandleBad},
-      {"3", "5", 0, 1, kDropHandleBad},      // a type the door does not know
-      {"-1", "5", 0, 1, kDropHandleBad},
-      {"", "5", 0, 0, kDropHandleNone},      // a blank line reads as 0, as in DOOR.SYS
+      {"2", "-1", 0, 1, DROP_HANDLE_BAD},
+      {"2", "abc", 0, 1, DROP_HANDLE_BAD},
+      {"2", "", 0, 1, DROP_HANDLE_BAD},       // blank is not "0"
+      {"1", "   ", 0, 1, DROP_HANDLE_BAD},
+      {"2", "99999999999999999999", 0, 1, DROP_HANDLE_BAD},
+      {"2", std::string("5\0", 2), 0, 1, DROP_HANDLE_BAD},
+      {"3", "5", 0, 1, DROP_HANDLE_BAD},      // a type the door does not know
+      {"-1", "5", 0, 1, DROP_HANDLE_BAD},
+      {"", "5", 0, 0, DROP_HANDLE_NONE},      // a blank line reads as 0, as in DOOR.SYS
       {"telnet", "5", 106, 0, 0},
       {"99999999999", "5", 106, 0, 0},
   };
@@ -146,11 +146,11 @@ TEST(Door32ReaderTest, ShortAndHostileFiles) {
   };
   const std::vector<std::string> full = Door32Lines();
   const Row rows[] = {
-      {"empty file", {}, 0, 0, kDropHandleNone, 0},
-      {"type alone", {"2"}, 0, 1, kDropHandleBad, 0},
+      {"empty file", {}, 0, 0, DROP_HANDLE_NONE, 0},
+      {"type alone", {"2"}, 0, 1, DROP_HANDLE_BAD, 0},
       {"two lines", {"2", "9"}, 0, 1, 9, 0},
       {"up to the time", std::vector<std::string>(full.begin(), full.begin() + 9), 0, 1, 9, 2700},
-      {"blank lines", std::vector<std::string>(11, ""), 0, 0, kDropHandleNone, 0},
+      {"blank lines", std::vector<std::string>(11, ""), 0, 0, DROP_HANDLE_NONE, 0},
       {"every line 10 000 characters", std::vector<std::string>(11, std::string(10000, 'A')), 106,
        0, 0, 0},
       {"every line NUL bytes", std::vector<std::string>(11, std::string(20, '\0')), 106, 0, 0, 0},

@@ -81,7 +81,7 @@ TEST_F(LineBytesTest, TerminalsKeysWholeAndSplit) {
 }
 
 // The wait wakes when the held bytes are due: a lone Esc reaches the door
-// kCallerInputQuiet after it came, with no busy loop (the virtual clock only
+// CALLER_INPUT_QUIET after it came, with no busy loop (the virtual clock only
 // moves to deadlines).
 TEST_F(LineBytesTest, HeldBytesAreReleasedWhenTheLineIsQuiet) {
   StartRemote();
@@ -97,7 +97,7 @@ TEST_F(LineBytesTest, HeldBytesAreReleasedWhenTheLineIsQuiet) {
       << tb_stuck_reason();
   EXPECT_EQ(first, 27);
   EXPECT_EQ(second, 'O');
-  EXPECT_NEAR(at, 1 + kCallerInputQuiet, 1e-6);
+  EXPECT_NEAR(at, 1 + CALLER_INPUT_QUIET, 1e-6);
 }
 
 TEST_F(LineBytesTest, EachClearIsFollowedByHome) {
@@ -169,7 +169,7 @@ TEST_F(LineBytesTest, Utf8Probe) {
       {"UTF-8", "\x1b[5;3R", true, 0.2},
       {"UTF-8, drawn wide", "\x1b[5;5R", true, 0.2},
       {"code page 437", "\x1b[5;7R", false, 0.2},
-      {"silent", nullptr, false, kUtf8ProbeTime},
+      {"silent", nullptr, false, UTF8_PROBE_TIME},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -198,9 +198,9 @@ TEST_F(MenuTest, QuitWays) {
   const std::string esc_colour = Fg(15) + "\x1b[40m";
   const Row rows[] = {
       // An Esc reaches the menu once the line has been quiet for
-      // kCallerInputQuiet (it may start ESC O A); the second of Esc Esc so
+      // CALLER_INPUT_QUIET (it may start ESC O A); the second of Esc Esc so
       // too, after the menu's own 125 ms wait for the rest of a sequence.
-      {"lone Esc", "\x1b", kCallerInputQuiet + 0.125 + 1.5, esc_colour},
+      {"lone Esc", "\x1b", CALLER_INPUT_QUIET + 0.125 + 1.5, esc_colour},
       {"Esc Esc", "\x1b\x1b", 0.125 + 1.5, esc_colour},
       {"lone NUL", std::string("\0", 1), 0.125 + 1.5, esc_colour},
       {"Enter on Quit Game", "8\r", 1.5,

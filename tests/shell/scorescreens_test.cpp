@@ -82,8 +82,8 @@ TEST_F(ScoreScreenTest, OtherKeysLeave) {
     RemoteCaller();
     tb_caller_at(1, key);
     ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
-    // A lone Esc arrives once the line has been quiet (kCallerInputQuiet).
-    EXPECT_NEAR(tb_now(), key[0] == 27 ? 1 + kCallerInputQuiet : 1, 0.01);
+    // A lone Esc arrives once the line has been quiet (CALLER_INPUT_QUIET).
+    EXPECT_NEAR(tb_now(), key[0] == 27 ? 1 + CALLER_INPUT_QUIET : 1, 0.01);
     EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE));  // no table was opened
   }
 }
