@@ -9,22 +9,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/engine/maze.h"
 #include "game/engine/tiles.h"
 #include "records/config_record.h"
+#include "tests/support/command_line.h"
+#include "tests/support/dorinfo.h"
+#include "tests/support/files.h"
 
 inline double BenchMono() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-inline void BenchWriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 // A new temporary directory, made the current one, with the default
@@ -36,10 +34,8 @@ inline std::filesystem::path BenchGameDir() {
   const std::filesystem::path dir = tmpl;
   std::filesystem::current_path(dir);
   const ConfigBytes cfg = EncodeConfigRecord(DefaultConfigRecord());
-  BenchWriteFile(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
-  BenchWriteFile("DORINFO1.DEF",
-                 "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-                 "Springfield\r\n1\r\n10\r\n60\r\n");
+  WriteFile(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
+  WriteFile("DORINFO1.DEF", DorinfoText({.bbs = "The Bench BBS", .minutes = "60"}));
   return dir;
 }
 
@@ -65,6 +61,8 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
   caller = -1;
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+  options.insert(options.begin(), "-H5");
+  CommandLine line(program, options);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(sv[1], 5);
@@ -73,11 +71,7 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
     dup2(null, 1);
     dup2(null, 2);
     close(sv[0]);
-    std::string path = program, line = "-H5";
-    std::vector<char*> args{path.data(), line.data()};
-    for (std::string& o : options) args.push_back(o.data());
-    args.push_back(nullptr);
-    execv(path.c_str(), args.data());
+    execv(program.c_str(), line.argv());
     _exit(127);
   }
   close(sv[1]);

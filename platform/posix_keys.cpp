@@ -114,7 +114,8 @@ bool advance(KeyDecoder& d) {
     return false;
   }
   if (d.pending[1] == 'O') {
-    if (c >= 'P' && c <= 'S') return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'P')), true;
+    if (c >= 'P' && c <= 'S')
+      return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'P')), true;
     if (c == 'M') {  // keypad Enter
       d.pending_len = 0;
       emit(d, 13);
@@ -129,7 +130,8 @@ bool advance(KeyDecoder& d) {
   // CSI. The Linux console's F1-F5 are ESC [ [ A..E.
   if (n == 3 && c == '[') return true;
   if (n == 4 && d.pending[2] == '[') {
-    if (c >= 'A' && c <= 'E') return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'A')), true;
+    if (c >= 'A' && c <= 'E')
+      return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'A')), true;
     return finish_sequence(d, 0), true;
   }
   if (c >= 0x20 && c <= 0x3F) return true;  // parameter and intermediate bytes

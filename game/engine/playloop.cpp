@@ -176,9 +176,9 @@ bool StartLevel() {
     return false;
   }
   CloseLevelFile();
-  LevelGridOf(LevelBuffer, PlayGrid);
+  LevelGridOf(LevelBuffer, GameState.PlayGrid);
   int pellets = 0;
-  bool valid = ValidateGrid(PlayGrid, pellets);
+  bool valid = ValidateGrid(GameState.PlayGrid, pellets);
   GameState.PelletsLeft = static_cast<int16_t>(pellets);
   if (!valid) {
     DoorClrScr();
@@ -338,7 +338,7 @@ bool LoseLife() {
 
   s.Lives--;
   DoorGotoXY(53, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(s.Lives) + (s.Lives < 10 ? " " : ""));
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(s.Lives) + (s.Lives < 10 ? " " : ""));
 
   s.PlayerPos = s.PlayerStart;
   for (const GamePos& g : s.GhostPos) DrawCell(g.col, g.row);
@@ -376,7 +376,7 @@ void TimeWarnings() {
   // Padded over the whole field (columns 75..77) so that a shorter number
   // leaves no stale digit behind (10 -> 9 minutes).
   DoorGotoXY(75, 23);
-  DoorSend(Fg(PromptColor) + Pad_Right(Long_To_Str(Real_To_Long(s.ShownMinutes)), 3));
+  DoorSend(Fg(GameColors.PromptColor) + Pad_Right(Long_To_Str(Real_To_Long(s.ShownMinutes)), 3));
 
   const char* message = nullptr;
   bool* flag = nullptr;
@@ -431,9 +431,10 @@ uint8_t EscapeHandling() {
     return 0;
   }
   DoorGotoXY(21, 22);
-  DoorSend(Fg(HighliteColor) + "Do you wish to abort this game " + Fg(BarColor) + "(" +
-           Fg(PromptColor) + "Y" + Fg(BarColor) + "/" + Fg(PromptColor) + "N" + Fg(BarColor) +
-           ")" + Fg(HighliteColor) + "?");
+  DoorSend(Fg(GameColors.HighliteColor) + "Do you wish to abort this game " +
+           Fg(GameColors.BarColor) + "(" + Fg(GameColors.PromptColor) + "Y" +
+           Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor) + "N" +
+           Fg(GameColors.BarColor) + ")" + Fg(GameColors.HighliteColor) + "?");
   for (;;) {
     uint8_t a = UpperKey(DoorReadKey());
     if (a == 'Y') {

@@ -23,10 +23,10 @@ int PelgrimMain(int argc, char** argv) {
   CheckNodeInUse();
   ReadConfig();
   const DosDate date = clock_date();
-  Today.Year = static_cast<uint16_t>(date.year);
-  Today.Month = static_cast<uint16_t>(date.month);
-  Today.Day = static_cast<uint16_t>(date.day);
-  Today.DayOfWeek = static_cast<uint16_t>(date.dow);
+  ShellState.Today.Year = static_cast<uint16_t>(date.year);
+  ShellState.Today.Month = static_cast<uint16_t>(date.month);
+  ShellState.Today.Day = static_cast<uint16_t>(date.day);
+  ShellState.Today.DayOfWeek = static_cast<uint16_t>(date.dow);
   if (!DoorSettings.AnsiEnabled) {
     DoorSettings.AnsiEnabled = DoorDetectAnsi();
     if (!DoorSettings.AnsiEnabled) AskForceAnsi();
@@ -34,11 +34,10 @@ int PelgrimMain(int argc, char** argv) {
   if (DoorSettings.BaudRate != 0 && DoorSettings.BaudRate < 9600)
     CheckBaudRate(DoorSettings.BbsName);
   GameStateStart();
-  DifficultyName = "Normal";
-  MenuSelection = 1;
-  QuitRequested = false;
+  ShellState.MenuSelection = 1;
+  ShellState.QuitRequested = false;
   ShowTitleScreen();
-  DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+  DrawMainMenu(Long_To_Str(GameState.Difficulty), GameState.DifficultyName);
   MenuLoop();
   // The kit's exit procedure releases the line and removes the node file.
   prog_halt(0);

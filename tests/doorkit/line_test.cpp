@@ -19,7 +19,7 @@ class LineBytesTest : public KitTest {
  protected:
   // The kit started for a caller on COM1 over the scripted line.
   void StartRemote(const std::vector<std::string>& options = {}) {
-    Write("DORINFO1.DEF", Lines(DorinfoLines("COM1"), "\r\n"));
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM1"), "\r\n"));
     std::vector<std::string> args = {"-H5"};
     args.insert(args.end(), options.begin(), options.end());
     ASSERT_EQ(Init(args), TB_RETURNED) << tb_local_notes();
@@ -37,10 +37,7 @@ class LineBytesTest : public KitTest {
         << tb_stuck_reason();
     return keys;
   }
-  static std::string Sent() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Sent() { return CallerTake(); }
 };
 
 struct Case {
@@ -68,7 +65,7 @@ TEST_F(LineBytesTest, TerminalsKeysWholeAndSplit) {
   for (const Case& c : kTerminalTable) {
     for (const auto& pieces : EverySplit(c.in)) {
       SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(pieces.size()) + " pieces");
-      Reset(startup_test::TodayOptions());
+      Reset(TodayOptions());
       StartRemote();
       double t = 1;
       for (const std::string& p : pieces) {
@@ -173,7 +170,7 @@ TEST_F(LineBytesTest, Utf8Probe) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     if (row.answer) tb_caller_at(0.2, row.answer);
     tb_caller_at(0.1, "k");  // typed during the probe: kept
     StartRemote({"-A"});

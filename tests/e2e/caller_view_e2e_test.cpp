@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -158,16 +159,8 @@ class CallerView : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(fs::exists(pg_build_path("PLGR.LVL"))) << "the shipped level file is not built";
-    // The game through a link in its own directory (its node flag lives
-    // beside the program), the shipped levels, the default configuration.
-    fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
-    fs::create_symlink(pg_build_path("PLGR.LVL"), "PLGR.LVL");
-    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(file_replace("DORINFO1.DEF",
-                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
-                           "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-              0);
+    // The shipped levels, the default configuration.
+    PrepareDoorDirShipped();
   }
 
   // The caller's terminal waits on the line's socket; the door connects.

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/command_line.h"
 #include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
@@ -136,6 +137,7 @@ class TelnetClients : public ::testing::TestWithParam<Route> {
       if (route.on_h5) argv.push_back("-H5");
       argv.insert(argv.end(), route.args.begin(), route.args.end());
     }
+    CommandLine line(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
     server = fork();
     ASSERT_GE(server, 0);
     if (server == 0) {
@@ -153,10 +155,7 @@ class TelnetClients : public ::testing::TestWithParam<Route> {
         dup2(conn, 1);
       }
       dup2(err, 2);
-      std::vector<char*> v;
-      for (auto& a : argv) v.push_back(a.data());
-      v.push_back(nullptr);
-      execv(v[0], v.data());
+      execv(line.argv()[0], line.argv());
       _exit(127);
     }
     close(conn);

@@ -1,7 +1,8 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
 #include "doorkit/callerinput.h"
-#include "engine/play_fixture.h"
+#include "support/maze_text.h"
+#include "support/saved_game_bytes.h"
 #include "shell_fixture.h"
 #include "support/vt_screen.h"
 
@@ -90,10 +91,10 @@ TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
 }
 
 TEST_F(MenuTest, ScreenBytes) {
-  HighliteColor = 14;
-  TextColor = 3;
-  PromptColor = 10;
-  BarColor = 4;
+  GameColors.HighliteColor = 14;
+  GameColors.TextColor = 3;
+  GameColors.PromptColor = 10;
+  GameColors.BarColor = 4;
   ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
   const std::string sent = Output();
   const std::string B = Fg(4), P = Fg(10), H = Fg(14), nl = "\r\n";
@@ -128,7 +129,7 @@ TEST_F(MenuTest, ScreenBytes) {
 TEST_F(MenuTest, SelectionBar) {
   ASSERT_EQ(tb_run([] {
               DrawMainMenu("2", "Normal");
-              MenuSelection = 3;
+              ShellState.MenuSelection = 3;
               DrawMenuBar(true);
             }),
             TB_RETURNED);
@@ -172,8 +173,8 @@ TEST_F(MenuTest, KeyTable) {
     RemoteCaller();
     if (std::string(row.what).rfind("Esc, then", 0) == 0) tb_caller_at(1.1, "[B");
     EXPECT_EQ(RunMenu(row.keys), TB_RETURNED) << tb_stuck_reason();
-    EXPECT_EQ(MenuSelection, row.selection);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(ShellState.MenuSelection, row.selection);
+    EXPECT_TRUE(ShellState.QuitRequested);
   }
 }
 
@@ -183,7 +184,7 @@ TEST_F(MenuTest, LocalCursorKeysMoveTheBar) {
   tb_ext_key_at(3, 72);  // Up
   tb_caller_at(10, "\x1b");
   ASSERT_EQ(tb_run([] { MenuLoop(); }), TB_RETURNED);
-  EXPECT_EQ(MenuSelection, 2);
+  EXPECT_EQ(ShellState.MenuSelection, 2);
 }
 
 // The ways to quit: each shows the quit screen and ends the loop. An Esc
@@ -222,7 +223,7 @@ TEST_F(MenuTest, QuitWays) {
                 MenuLoop();
               }),
               TB_RETURNED);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(ShellState.QuitRequested);
     EXPECT_NEAR(tb_now(), 1 + row.waited, 0.01);
     const std::string sent = Output();
     const std::string tail = row.before + quit_screen;
@@ -257,14 +258,14 @@ TEST_F(MenuTest, ChangeDifficultyCycles) {
         << sent;
     EXPECT_EQ(con_cell_char(65, 12), s.digit);
     EXPECT_TRUE(RowHasAt(12, 45, std::string("Difficulty level : [") + s.digit + "] [" + s.name + "]"));
-    EXPECT_EQ(DifficultyName, s.name);
+    EXPECT_EQ(GameState.DifficultyName, s.name);
     EXPECT_DOUBLE_EQ(GameState.GhostStepTenths, s.ghost_tenths);
     EXPECT_DOUBLE_EQ(GameState.PowerPelletSeconds, s.power_seconds);
   }
   GameState.Difficulty = 7;  // not a difficulty: nothing changes
   ASSERT_EQ(tb_run([] { ChangeDifficulty(); }), TB_RETURNED);
   EXPECT_EQ(GameState.Difficulty, 7);
-  EXPECT_EQ(DifficultyName, "Normal");
+  EXPECT_EQ(GameState.DifficultyName, "Normal");
 }
 
 // Through the loop: the first item's Enter leaves the menu standing.
@@ -273,7 +274,7 @@ TEST_F(MenuTest, DifficultyItemDoesNotRedraw) {
   const std::string sent = Output();
   EXPECT_EQ(sent.find("\x1b[2J", 1), std::string::npos);
   EXPECT_EQ(GameState.Difficulty, 1);
-  EXPECT_EQ(MenuSelection, 1);
+  EXPECT_EQ(ShellState.MenuSelection, 1);
 }
 
 // A game the play routine refuses (no level file): the bar goes back to the
@@ -285,7 +286,7 @@ TEST_F(MenuTest, RefusedGameEntersAZeroResult) {
   EXPECT_NE(sent.find("Level file missing!!"), std::string::npos);
   const size_t refused = sent.find("Level file missing!!");
   EXPECT_EQ(sent.find("\x1b[2J", refused), std::string::npos);
-  EXPECT_EQ(MenuSelection, 1);
+  EXPECT_EQ(ShellState.MenuSelection, 1);
   EXPECT_FALSE(GameState.GameRefused);
   EXPECT_FALSE(GameState.WarnedFive);
   // Rows 1..10 already hold scores of 0: the new 0 stays in the work row.
@@ -324,15 +325,9 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     SCOPED_TRACE(c.what);
     Reset(TodayOptions());
     RemoteCaller();
-    WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(c.level)));
+    WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(c.level)));
     if (c.saved_game) {
-      std::string save(104, '\0');
-      save[0] = 10;
-      save.replace(1, 10, "JOHN SMITH");
-      save[101] = 1;  // level
-      save[102] = 4;  // lives
-      save[103] = 3;  // Expert
-      WriteFile("PLGRSAVE.DAT", save);
+      WriteFile("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 4, 3));  // level 1, 4 lives, Expert
       DoorSettings.TimeAllowed = 60;
     }
     std::vector<std::string> keys = {"2", "\r"};
@@ -341,14 +336,14 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     const std::string sent = Take();
     const size_t refused = sent.find(c.last_text);
     ASSERT_NE(refused, std::string::npos);
-    EXPECT_EQ(MenuSelection, 1);
+    EXPECT_EQ(ShellState.MenuSelection, 1);
     EXPECT_FALSE(GameState.MenuCovered);
     const std::string after = sent.substr(refused + std::string(c.last_text).size());
 
     const std::string number = c.number, name = c.name;
     ASSERT_EQ(tb_run([&] {
                 DrawMainMenu(number, name);
-                MenuSelection = 1;
+                ShellState.MenuSelection = 1;
                 DrawMenuBar(true);
               }),
               TB_RETURNED);
@@ -361,7 +356,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
 // difficulty, and the menu comes back.
 TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   const std::vector<std::string> level = {"#####", "#S.!#", "#####", "##G##", "#####"};
-  WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(level)));
+  WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(level)));
   // Down to "Play Game", Enter, no codeword, start, two moves, past the level
   // box, past the completion screen.
   ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
@@ -369,13 +364,13 @@ TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   const size_t done = sent.find("Congratulations!!");
   ASSERT_NE(done, std::string::npos);
   EXPECT_NE(sent.find("Play Game", done), std::string::npos);  // the menu again
-  EXPECT_EQ(MenuSelection, 2);
+  EXPECT_EQ(ShellState.MenuSelection, 2);
   EXPECT_EQ(GameState.Score, 0);
   EXPECT_EQ(Record(55).name, "John Smith");
   EXPECT_EQ(Record(55).score, 10);
   EXPECT_EQ(Record(55).difficulty, "Normal");
-  EXPECT_EQ(Record(55).month, Today.Month);
-  EXPECT_EQ(Record(55).year, Today.Year);
+  EXPECT_EQ(Record(55).month, ShellState.Today.Month);
+  EXPECT_EQ(Record(55).year, ShellState.Today.Year);
   EXPECT_EQ(Record(11).score, 10);
   EXPECT_EQ(Record(33).score, 10);
   EXPECT_EQ(Record(0).name, "");
@@ -393,7 +388,7 @@ TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
   const size_t scores = sent.find(" High Scores Menu ", menu_again);
   ASSERT_NE(scores, std::string::npos);
   EXPECT_NE(sent.find("Change Difficulty", scores), std::string::npos);
-  EXPECT_EQ(MenuSelection, 4);
+  EXPECT_EQ(ShellState.MenuSelection, 4);
 }
 
 }  // namespace
