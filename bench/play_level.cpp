@@ -119,11 +119,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   DoorSettings.ComPort = 1;
-  DoorSettings.DoorInitialized = true;
   DoorSettings.AnsiEnabled = true;
   DoorSettings.StatusBarOff = true;
   DoorSettings.TimeAllowed = seconds + 3600;
-  DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
+  DoorStartRun();
   InitRenderer();
   GameStateStart();
   SetDifficulty(difficulty);

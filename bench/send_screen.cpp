@@ -81,10 +81,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   DoorSettings.ComPort = 1;
-  DoorSettings.DoorInitialized = true;
   DoorSettings.AnsiEnabled = true;
   DoorSettings.StatusBarOff = true;
-  DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
+  DoorStartRun();
   InitRenderer();
 
   SendScreen();  // warm-up

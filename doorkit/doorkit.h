@@ -271,6 +271,11 @@ void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
 // program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
+// The run's start on the clock: the kit counts as started, and the time
+// allowed, the periodic check and the time slices count from now.
+// InitDoorkite does it once the drop file is found; a host that fills the
+// settings itself calls it when they are set.
+void DoorStartRun();
 // The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------

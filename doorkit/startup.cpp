@@ -326,14 +326,6 @@ std::vector<std::string> ReadDropFileLines(const CommandLineChoices& given) {
   return lines;
 }
 
-// The run's start on the clock: the time allowed, the periodic check and the
-// time slices count from here.
-void StartRunClock() {
-  DoorSettings.StartTime = DoorClock();
-  DoorSettings.DoorInitialized = true;
-  DoorWatch.LastCheck = DoorTasker.LastSlice = DoorSettings.StartTime;
-}
-
 // The caller's data from the drop file, or typed in local mode. A drop file
 // that the door cannot take ends the program here with the run-time error
 // its reader names. Returns true when the file gave the full names whole.
@@ -400,6 +392,12 @@ void SendFirstLine() {
 
 DoorStartupSettings DoorSettings;
 
+void DoorStartRun() {
+  DoorSettings.StartTime = DoorClock();
+  DoorSettings.DoorInitialized = true;
+  DoorWatch.LastCheck = DoorTasker.LastSlice = DoorSettings.StartTime;
+}
+
 // Every setting starts from its record's start value (a door calls this once,
 // in a fresh process); each routine below sets only what it names.
 void InitDoorkite(int argc, char** argv) {
@@ -410,7 +408,7 @@ void InitDoorkite(int argc, char** argv) {
   DetectTasker();
   ShowSysopScreenWhenFree(given);
   const std::vector<std::string> drop_lines = ReadDropFileLines(given);
-  StartRunClock();
+  DoorStartRun();
   ProperCaseNames(TakeCallerData(given, drop_lines));
   InitRenderer();  // the music defaults and the renderer's state
   OpenCallerLine();

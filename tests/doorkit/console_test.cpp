@@ -20,14 +20,13 @@ class Console : public ::testing::Test {
     FreshDoorKit();
     ASSERT_TRUE(line_open_fd(5));
     DoorSettings.ComPort = 2;
-    DoorSettings.DoorInitialized = true;
-    DoorSettings.IdleCheck = false;
+      DoorSettings.IdleCheck = false;
     DoorSettings.UserName = "John Smith";
     DoorSettings.UserLocation = "Springfield";
     DoorSettings.ProgramName = "Pelgrim v1.20b";
     DoorSettings.BaudRate = 38400;
     DoorSettings.SecurityLevel = 30;
-    DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
+    DoorStartRun();
     con_window(1, 1, 80, 23);
   }
   static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
@@ -374,9 +373,8 @@ TEST_F(Console, ShellSavesAndRestoresTheScreen) {
   TbOptions o;
   o.local_terminal = false;
   FreshDoorKit(o);
-  DoorSettings.DoorInitialized = true;
   DoorSettings.StatusBarOff = true;
-  DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
+  DoorStartRun();
   tb_ext_key_at(0, 66);
   tb_keys_at(1, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);

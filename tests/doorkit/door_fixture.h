@@ -17,9 +17,8 @@ inline void Door(bool remote = true, const TbOptions& o = TbOptions()) {
     ASSERT_TRUE(line_open_stdio());
   }
   DoorSettings.ComPort = remote ? 1 : 0;
-  DoorSettings.DoorInitialized = true;
   DoorSettings.StatusBarOff = true;
-  DoorSettings.StartTime = DoorWatch.LastCheck = DoorTasker.LastSlice = DoorClock();
+  DoorStartRun();
 }
 
 // What the caller has received once the transmit buffer is written out.
