@@ -292,6 +292,12 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
       case 'A':
         DoorSettings.LineUtf8Detect = true;
         break;
+      case 'V':
+        DoorSettings.LineVt437 = true;
+        break;
+      case '7':
+        DoorSettings.LineAscii = true;
+        break;
       default:  // a kept letter without an option of its own yet: ignored too
         break;
     }

@@ -12,8 +12,9 @@
 //   - a character in column 80 wraps at once: the main menu's 80-character
 //     rule followed by a cursor move, the instruction rules and the maze's
 //     full rows are drawn for that.
-// On a plain VT-style terminal the screens after a clear would start wherever
-// the cursor stood and every row after an 80-character line would move up one.
+// (The door sends the home after each clear and puts the cursor on the next
+// row after column 80 itself, for VT-style terminals; on this terminal both
+// change nothing.)
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

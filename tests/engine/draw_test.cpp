@@ -1,6 +1,10 @@
 // The game screen: the full redraw's colour runs and row ends, the frame and
 // status line as they land on the screen, single cells, the rule, the dialog
 // row repair and the difficulty line.
+#include <set>
+
+#include "common/cp437.h"
+#include "doorkit/encoder.h"
 #include "platform/console.h"
 #include "play_fixture.h"
 
@@ -140,6 +144,24 @@ TEST_F(DrawTest, LongRowsGoOutInChunks) {
   EXPECT_EQ(Count(row1, "\x1b[1;30m"), 38u);
   EXPECT_EQ(Count(row1, "\xF9"), 38u);
   EXPECT_EQ(row1.back(), '\xDB');
+}
+
+// A terminal that cannot show every glyph (-V, -7) still tells every tile of
+// the maze from every other, and from the figures on it: the player, the
+// ghosts (0xEA) and an arrow in flight.
+TEST(MazeGlyphs, StayApartInEveryCharacterSet) {
+  std::vector<uint8_t> glyphs(TileGlyphs, TileGlyphs + TILE_COUNT);
+  for (const char* figure : {CP_SMILEY, "\xEA", CP_VLINE_S, "-", "\\", "/"})
+    glyphs.push_back(static_cast<uint8_t>(figure[0]));
+  const std::set<uint8_t> pc(glyphs.begin(), glyphs.end());
+  ASSERT_EQ(pc.size(), glyphs.size()) << "apart on the PC to begin with";
+  std::set<uint8_t> vt, ascii;
+  for (uint8_t g : glyphs) {
+    vt.insert(CallerVt437Glyph(g));
+    ascii.insert(static_cast<uint8_t>(CallerAsciiGlyph(g)));
+  }
+  EXPECT_EQ(vt.size(), glyphs.size());
+  EXPECT_EQ(ascii.size(), glyphs.size());
 }
 
 }  // namespace

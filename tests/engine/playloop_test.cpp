@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "play_fixture.h"
+#include "platform/console.h"
+#include "support/caller_modes.h"
 #include "support/saved_game_bytes.h"
 #include "support/vt_screen.h"
 
@@ -47,9 +49,10 @@ TEST_F(PlayLoopTest, LevelFileMissingOrInvalid) {
   GameState.Level = 2;
   ASSERT_EQ(Run(), TB_RETURNED);
   out = Take();
-  EXPECT_EQ(out.find(Warning(" Level file invalid!! Please inform SysOp")), 0u);
-  EXPECT_NE(out.find(At(45, 12) + ANSI_WHITE + "Difficulty Level : "), std::string::npos);
-  EXPECT_TRUE(EndsWith(out, At(1, 20) + "\x1b[K"));
+  // Level 2 starts on the screen of level 1: the warning alone, and the menu
+  // loop draws the whole menu.
+  EXPECT_EQ(out, Warning(" Level file invalid!! Please inform SysOp"));
+  EXPECT_TRUE(GameState.MenuCovered);
   EXPECT_TRUE(GameState.GameRefused);
 }
 
@@ -172,8 +175,8 @@ TEST_F(PlayLoopTest, ExactlySixtySecondsLeftIsRefused) {
   TimeLeft(60);
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Take();
-  EXPECT_EQ(out.find(Warning(" You need a minimum of 1 minute left to start a new game")), 0u);
-  EXPECT_NE(out.find(At(45, 12)), std::string::npos) << "the menu's difficulty line";
+  EXPECT_EQ(out, Warning(" You need a minimum of 1 minute left to start a new game"));
+  EXPECT_TRUE(GameState.MenuCovered) << "level 1's screen: the menu is drawn whole";
   EXPECT_TRUE(GameState.GameRefused);
   EXPECT_TRUE(GameState.WarnedOut) << "the band is preset even when refused";
 }
@@ -574,21 +577,33 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-// The full byte stream of a level start, the first loop turn and an abort.
-// In UTF-8 mode a VT-style terminal shows the level as the PC terminal
-// shows the default stream (the console model, drawn from the same screens):
-// the player and the other glyphs below 32, the rows reaching column 80.
-TEST_F(PlayLoopTest, LevelInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  LevelTwo();
-  DoorSettings.LineUtf8 = true;
-  tb_caller_at(0.1, " ");
-  AbortAt(1.0);
-  ASSERT_EQ(Run(), TB_RETURNED);
-  const std::string out = Output();
-  VtScreen vt;
-  VtFeed(vt, out);
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
-  EXPECT_NE(out.find("\xe2\x98\xba"), std::string::npos);  // the player, U+263A
+// The full byte stream of a level start, the first loop turn and an abort,
+// in every character set: a VT-style terminal shows the level as the PC
+// terminal shows the default stream (the console model, drawn from the same
+// screens), the rows reaching column 80 in their places, and the player at
+// his cell in -V, -7 and UTF-8. (A terminal set to code page 437 and given
+// the default stream draws nothing for the glyphs below 32, the player among
+// them: his cell still shows the start tile. That is what -V is for.)
+TEST_F(PlayLoopTest, LevelDrawsOnEveryTerminal) {
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
+    Reset();
+    LevelTwo();
+    SetCallerMode(mode);
+    tb_caller_at(0.1, " ");
+    AbortAt(1.0);
+    ASSERT_EQ(Run(), TB_RETURNED);
+    const std::string out = Output();
+    VtScreen vt = VtFor(mode);
+    VtFeed(vt, out);
+    EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "");
+    const GamePos at = GameState.PlayerPos;
+    ASSERT_EQ(con_cell_char(at.col, at.row), 0x01) << "the player on the PC screen";
+    const char32_t player = mode.charset == CallerCharset::Cp437  ? U'\u2229'  // the start tile
+                            : mode.charset == CallerCharset::Utf8 ? U'\u263A'
+                                                                  : U'@';
+    EXPECT_EQ(VtAt(vt, at.col, at.row).glyph, player);
+  }
 }
 
 // PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.

@@ -4,7 +4,13 @@
 #include "support/maze_text.h"
 #include "support/saved_game_bytes.h"
 #include "shell_fixture.h"
+#include "support/caller_modes.h"
 #include "support/vt_screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -78,16 +84,43 @@ TEST_F(MenuTest, ScreenLayout) {
 
 // The bytes of every row but the banner's letters, in the order they go out,
 // with colours that tell the four settings apart.
-// In UTF-8 mode a VT-style terminal shows the title and the main menu as
-// the PC terminal shows the default stream: the divider row that relies on
-// the wrap in column 80 and every row after it in their places.
-TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  RemoteCaller();
-  DoorSettings.LineUtf8 = true;
-  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
-  VtScreen vt;
-  VtFeed(vt, Output());
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+// The title and the main menu in every character set: a VT-style terminal
+// shows them as the PC terminal shows the default stream (in -V and -7 with
+// their substitutes, in code page 437 without the glyphs below 32 it cannot
+// draw): the divider row that relies on the wrap in column 80 and every row
+// after it in their places. A PC terminal fed the default stream shows what
+// was drawn locally.
+TEST_F(MenuTest, TitleAndMenuDrawOnEveryTerminal) {
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
+    for (const bool title : {true, false}) {
+      Reset(TodayOptions());
+      RemoteCaller();
+      SetCallerMode(mode);
+      ASSERT_EQ(tb_run([&] {
+                  if (title) ShowTitleScreen();
+                  else DrawMainMenu("2", "Normal");
+                }),
+                TB_RETURNED);
+      const std::string out = Output();
+      VtScreen vt = VtFor(mode);
+      VtFeed(vt, out);
+      EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "") << (title ? "title" : "menu");
+      if (title) continue;
+      EXPECT_EQ(VtAt(vt, 38, 11).glyph, mode.charset == CallerCharset::Ascii ? U'|' : U'\u2502')
+          << "the divider";
+      if (mode.charset != CallerCharset::Cp437) continue;
+      std::vector<uint16_t> drawn;
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) drawn.push_back(static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r)));
+      tb_reset();
+      InitRenderer();
+      for (char c : out) RenderLocal(static_cast<uint8_t>(c));
+      for (int r = 1, i = 0; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c, ++i)
+          ASSERT_EQ(drawn[i], static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r))) << c << "," << r;
+    }
+  }
 }
 
 TEST_F(MenuTest, ScreenBytes) {
@@ -107,14 +140,14 @@ TEST_F(MenuTest, ScreenBytes) {
       nl + " " + P + "\xC4" + B + L(76) + P + "\xC4" + nl + " \xC4",
       P + "\xC4" + nl + " \xC4" + B + L(65) + "[" + P + "v1.20b" + B + "]" + L(3) + P + "\xC4" + nl,
       nl + " " + B + "\xC0" + L(76) + "\xD9" + nl,
-      nl + rule + C(37) + B + "\xB3" + nl,
+      nl + rule + "\x1b[11;1H" + C(37) + B + "\xB3" + nl,
       nl + C(10) + H + "Change Difficulty" + C(10) + B + "\xB3" + C(6) + H +
           "Difficulty level : " + B + "[" + P + "2" + B + "] [" + P + "Normal" + B + "]" + nl,
       nl + C(14) + H + "Play Game" + C(14) + B + "\xB3" + nl,
       nl + C(13) + H + "Instructions" + C(12) + B + "\xB3" + panel + nl,
       nl + C(13) + H + "High Scores" + C(13) + B + "\xB3" + C(10) + H,
       nl + C(14) + "Quit Game" + C(14) + B + "\xB3" + C(8) + H,
-      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[0m" + nl,
+      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[19;1H\x1b[0m" + nl,
   };
   size_t at = 0;
   for (const std::string& row : rows) {
@@ -209,8 +242,9 @@ TEST_F(MenuTest, QuitWays) {
   };
   std::string quit_screen;
   for (int y = 11; y <= 17; y++) quit_screen += "\x1b[" + std::to_string(y) + ";1H\x1b[K";
-  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4\r\n";
-  quit_screen += "\x1b[12;1H" + rule + "\x1b[16;1H" + rule + "\x1b[11;28H" + Fg(1) + "\xAE" +
+  // Each rule fills its row: the cursor is placed where a PC terminal wraps.
+  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4";
+  quit_screen += "\x1b[12;1H" + rule + "\x1b[13;1H\r\n\x1b[16;1H" + rule + "\x1b[17;1H\r\n\x1b[11;28H" + Fg(1) + "\xAE" +
                  Fg(9) + "\xAE" + Fg(11) + "\xAE" + Fg(15) + " Returning to BBS " + Fg(11) + "\xAF" +
                  Fg(9) + "\xAF" + Fg(1) + "\xAF\r\n\x1b[20;1H";
   for (const Row& row : rows) {
@@ -389,6 +423,82 @@ TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
   ASSERT_NE(scores, std::string::npos);
   EXPECT_NE(sent.find("Change Difficulty", scores), std::string::npos);
   EXPECT_EQ(ShellState.MenuSelection, 4);
+}
+
+// A refused start of the second level: level 1 played to its end, the
+// caller's screen holding its maze and the level's box, then each kind of
+// refusal. After the warning the whole menu is drawn, then the bar on the
+// first item, byte for byte the golden stream (default colours, difficulty
+// 2). PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
+TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
+  const std::vector<std::string> one = {"#####", "#S.!#", "#####", "##G##", "#####"};
+  const std::vector<std::string> two_starts = {"#####", "#SS!#", "#####", "##G##", "#####"};
+  const std::string first = LevelRecordBytes(MakeGrid(one));
+  std::string bad_check = LevelRecordBytes(MakeGrid(one));
+  bad_check[100] = static_cast<char>(bad_check[100] ^ 0x5A);
+  enum class Kind { CheckValue, Time, MissingFile, InvalidGrid };
+  const struct {
+    const char* what;
+    Kind kind;
+    const char* last_text;  // what goes out just before the menu
+  } cases[] = {
+      {"check value wrong", Kind::CheckValue, " Level file invalid!! Please inform SysOp"},
+      {"too little time left", Kind::Time, " You need a minimum of 1 minute left to start a new game"},
+      {"level file removed during level 1", Kind::MissingFile, " Level file missing!! Please inform SysOp"},
+      {"invalid grid", Kind::InvalidGrid, "System error, aborting game\r\n"},
+  };
+  const std::string path = std::string(PG_SOURCE_DIR) + "/tests/shell/golden/menu_after_refusal.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    std::string second = LevelRecordBytes(MakeGrid(one));
+    if (c.kind == Kind::CheckValue) second = bad_check;
+    if (c.kind == Kind::InvalidGrid) second = LevelRecordBytes(MakeGrid(two_starts));
+    WriteFile("PLGR.LVL", first + second);
+    // The level box stands a minute: level 2 starts with less than one left.
+    double box = 1;
+    if (c.kind == Kind::Time) {
+      DoorSettings.TimeAllowed = 120;
+      box = 65;
+    }
+    if (c.kind == Kind::MissingFile)
+      tb_before_wait([](unsigned) {
+        if (tb_screen_contains("Level Completed")) std::remove("PLGR.LVL");
+      });
+    // Down to "Play Game", Enter, no codeword, start, two moves, past the
+    // level box; a lone Esc on the menu quits.
+    double t = 1;
+    for (const char* k : {"2", "\r", "\r", " ", "6", "6"}) tb_caller_at(t++, k);
+    tb_caller_at(t + box, " ");
+    tb_caller_at(t + box + 10, "\x1b");
+    ASSERT_EQ(tb_run([] {
+                DrawMainMenu("2", "Normal");
+                MenuLoop();
+              }),
+              TB_RETURNED)
+        << tb_stuck_reason();
+    tb_before_wait(nullptr);
+    const std::string sent = Output();
+    const size_t done = sent.find("Level Completed");
+    ASSERT_NE(done, std::string::npos);
+    const size_t refused = sent.find(c.last_text, done);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_EQ(ShellState.MenuSelection, 1);
+    const std::string after = sent.substr(refused + std::string(c.last_text).size());
+    // The menu ends with the bar; the quit screen's colour comes next.
+    const size_t quit = after.find(Fg(15) + "\x1b[40m\x1b[11;1H");
+    ASSERT_NE(quit, std::string::npos);
+    const std::string got = testing::PrintToString(after.substr(0, quit));
+    if (std::getenv("PG_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary) << got;
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace
