@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
 #include "records/config_record.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 #include "tests/support/command_line.h"
 #include "tests/support/dorinfo.h"
 #include "tests/support/files.h"

@@ -34,9 +34,9 @@
 #include "bench/game_dir.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "records/config_record.h"
+#include "records/tiles.h"
 
 namespace {
 
@@ -52,10 +52,8 @@ MazeGrid BenchGrid() {
 }
 
 bool WriteLevel(const std::string& name) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, BenchGrid());
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(BenchGrid(), "", "", rec);
   RecFile f;
   if (rec_create(f, name) != 0) return false;
   bool ok = rec_write(f, rec.bytes, LEVEL_RECORD_BYTES) == 0;

@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
 
 namespace {
 constexpr uint8_t kBackspace = 8, kEnter = 13, kCtrlY = 25, kEsc = 27;

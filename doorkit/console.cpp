@@ -7,7 +7,6 @@
 
 #include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -57,19 +56,19 @@ void framed(Write write) {
 
 // Two characters: a leading zero for one digit, longer values cut.
 std::string two(long n) {
-  std::string s = dk::Long_To_Str(static_cast<int32_t>(n));
+  std::string s = Long_To_Str(static_cast<int32_t>(n));
   if (s.size() == 1) s = "0" + s;
   return s.substr(0, 2);
 }
 
-std::string port_text() { return dk::Long_To_Str(DoorSettings.ComPort); }
-std::string node_text() { return dk::Long_To_Str(DoorSettings.NodeNumber); }
+std::string port_text() { return Long_To_Str(DoorSettings.ComPort); }
+std::string node_text() { return Long_To_Str(DoorSettings.NodeNumber); }
 
 // Waits up to ten seconds for the SysOp to confirm with Y; `suffix` ends the
 // one-line bar's count. Returns true when confirmed.
 bool confirm(const std::string& question, const std::string& one_line_suffix) {
   auto count_text = [&](int left) {
-    std::string s = "Please press Y to confirm [" + dk::Long_To_Str(left);
+    std::string s = "Please press Y to confirm [" + Long_To_Str(left);
     return DoorHost.OneLineStatusBar ? s + one_line_suffix : s + "]";
   };
   if (DoorHost.OneLineStatusBar) {
@@ -118,7 +117,7 @@ void disconnect() {
   prog_halt(0);
 }
 
-void beep() {
+void beep_key() {
   DoorStatusLine(1, "Beep!");
   if (!DoorHost.OneLineStatusBar) DoorStatusLine(2, "");
   for (int hz : {500, 1000, 500}) {
@@ -148,6 +147,12 @@ const char* const SELECTOR[6] = {
     "Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] ",
 };
 
+// The SysOp's next key, waited for in the kit's wait (the caller is on hold).
+uint8_t sysop_key() {
+  while (!kbd_pressed()) DoorWait(WAIT_KEY, WAIT_FOREVER, false);
+  return kbd_read();
+}
+
 // Returns the scan code of the extended key that ended the setup, or 0.
 uint8_t tasker_setup() {
   for (;;) {
@@ -155,10 +160,10 @@ uint8_t tasker_setup() {
         DoorTasker.TaskerType < 0 ? 0 : (DoorTasker.TaskerType > 5 ? 5 : DoorTasker.TaskerType);
     DoorStatusLine(1, std::string(SELECTOR[type]) + "\xB3 Z/X to change ");
     int hundredths = static_cast<int>(DoorTasker.SliceInterval * 100.0);
-    DoorStatusLine(2, "Slices: Released every " + dk::Zero_Pad(hundredths, 3) +
+    DoorStatusLine(2, "Slices: Released every " + Zero_Pad(hundredths, 3) +
                           "/100 seconds       [USER ON HOLD] \xB3 +/- to change");
     DoorLocalAt(47, 25, 154, "USER ON HOLD");
-    uint8_t k = kbd_read();
+    uint8_t k = sysop_key();
     if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
     if (k == 13 || k == 27) break;
     if (k == 0) {
@@ -235,8 +240,8 @@ void DrawStatusBar() {
     std::string row;
     switch (DoorConsole.StatusPage) {
       case 2:
-        row = "Location: " + dk::Pad_Right(DoorSettings.UserLocation, 49) + "Sec: " +
-              dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 5) +
+        row = "Location: " + Pad_Right(DoorSettings.UserLocation, 49) + "Sec: " +
+              Pad_Right(Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 5) +
               "  Port: " + port_text();
         break;
       case 3:
@@ -245,8 +250,7 @@ void DrawStatusBar() {
       default: {
         std::string who = " " + DoorSettings.ProgramName + ": " + DoorSettings.UserName +
                           " (Node " + node_text() + ")";
-        row = DoorHost.ShowSeconds ? dk::Pad_Right(who, 71) + t
-                                   : dk::Pad_Right(who, 74) + t.substr(0, 5);
+        row = DoorHost.ShowSeconds ? Pad_Right(who, 71) + t : Pad_Right(who, 74) + t.substr(0, 5);
       }
     }
     DoorStatusLine(1, row);
@@ -255,11 +259,11 @@ void DrawStatusBar() {
   std::string l1, l2;
   switch (DoorConsole.StatusPage) {
     case 2:
-      l1 = "Location: " + dk::Pad_Right(DoorSettings.UserLocation, 54) + "ANSI: " +
-           dk::Pad_Left(DoorSettings.AnsiEnabled ? "On" : "Off", 8);
+      l1 = "Location: " + Pad_Right(DoorSettings.UserLocation, 54) + "ANSI: " +
+           Pad_Left(DoorSettings.AnsiEnabled ? "On" : "Off", 8);
       l2 = "Security: " +
-           dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 54) +
-           "Port: " + dk::Pad_Left(port_text(), 8);
+           Pad_Right(Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 54) +
+           "Port: " + Pad_Left(port_text(), 8);
       break;
     case 3:
       l1 = " F1 Info Bar    F2 Info Bar 2  F3 Hotkeys     F4 Forced Exit   F5 Beep User";
@@ -267,14 +271,14 @@ void DrawStatusBar() {
       break;
     default: {
       l1 = DoorHost.ShowSeconds
-               ? dk::Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time: " + t
-               : dk::Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
+               ? Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time: " + t
+               : Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
       std::string n = DoorSettings.ProgramName.empty()
                           ? "Node: " + node_text()
                           : DoorSettings.ProgramName + " (Node " + node_text() + ")";
       int width = 61 - static_cast<int>(DoorTasker.TaskerName.size());
-      l2 = dk::Pad_Right(n, width) + "[" + DoorTasker.TaskerName + "] BPS : " +
-           dk::Pad_Left(dk::Long_To_Str(static_cast<int32_t>(DoorSettings.BaudRate & 0xFFFF)), 8);
+      l2 = Pad_Right(n, width) + "[" + DoorTasker.TaskerName + "] BPS : " +
+           Pad_Left(Long_To_Str(static_cast<int32_t>(DoorSettings.BaudRate & 0xFFFF)), 8);
     }
   }
   DoorStatusLine(1, l1);
@@ -293,7 +297,7 @@ void DoorSysopKey(uint8_t scan) {
       forced_exit();
       break;
     case 63:
-      beep();
+      beep_key();
       break;
     case 64:
       disconnect();
@@ -328,7 +332,7 @@ void DoorShell() {
   Save_Screen(SHELL_SLOT);
   int error = prog_run_shell();
   Restore_Screen(SHELL_SLOT);
-  if (error != 0) con_write("DOS Error: " + dk::Long_To_Str(error));
+  if (error != 0) con_write("DOS Error: " + Long_To_Str(error));
   DoorSendLn((DoorSettings.AnsiEnabled ? "\x1b[1;37m" : "") + DoorHost.MsgShellBack);
 }
 

@@ -10,7 +10,6 @@
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
 #include "doorkit/dropfiles.h"
-#include "doorkit/text.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -114,7 +113,7 @@ std::string NameField(int x, int y, const std::string& initial) {
   Line_Input(typed, kWidth, initial.substr(0, kWidth));
   con_gotoxy(x, y);
   con_set_attr(15);
-  con_write(dk::Pad_Right(typed, kWidth));
+  con_write(Pad_Right(typed, kWidth));
   return typed;
 }
 
@@ -247,7 +246,7 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
           DoorSettings.DropPath += '/';
         break;
       case 'N':
-        DoorSettings.NodeNumber = dk::Str_To_Int(third);
+        DoorSettings.NodeNumber = Str_To_Int_Low16(third);
         given.node = true;
         break;
       case '1':
@@ -262,15 +261,15 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
         DoorSettings.FlushAfterWrite = true;
         break;
       case 'S':
-        slice_hundredths = dk::Str_To_Long(rest);
+        slice_hundredths = Str_To_Long(rest);
         break;
       case '+':
-        DoorTasker.OS2SleepValue = dk::Str_To_Int(third);
+        DoorTasker.OS2SleepValue = Str_To_Int_Low16(third);
         break;
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
-        int32_t fd = dk::Str_To_Long(rest);
+        int32_t fd = Str_To_Long(rest);
         DoorSettings.LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
         given.line = true;
         break;
@@ -351,19 +350,19 @@ bool TakeCallerData(const CommandLineChoices& given, const std::vector<std::stri
 // DOOR32.SYS give the caller's full name only.
 void ProperCaseNames(bool whole_names) {
   DoorStartupSettings& s = DoorSettings;
-  s.SysopFirstName = dk::Proper_Name(s.SysopFirstName);
-  s.SysopLastName = dk::Proper_Name(s.SysopLastName);
-  s.UserFirstName = dk::Proper_Name(s.UserFirstName);
-  s.UserLastName = dk::Proper_Name(s.UserLastName);
+  s.SysopFirstName = Proper_Name(s.SysopFirstName);
+  s.SysopLastName = Proper_Name(s.SysopLastName);
+  s.UserFirstName = Proper_Name(s.UserFirstName);
+  s.UserLastName = Proper_Name(s.UserLastName);
   if (!whole_names) {
     s.SysopName = Cut50(s.SysopFirstName + " " + s.SysopLastName);
     s.UserName = Cut50(s.UserFirstName + " " + s.UserLastName);
   } else {
-    s.SysopName = dk::Proper_Name(s.SysopName);
-    s.UserName = dk::Proper_Name(s.UserName);
+    s.SysopName = Proper_Name(s.SysopName);
+    s.UserName = Proper_Name(s.UserName);
   }
-  s.BbsName = dk::Proper_Name(s.BbsName);
-  s.UserLocation = dk::Proper_Name(s.UserLocation);
+  s.BbsName = Proper_Name(s.BbsName);
+  s.UserLocation = Proper_Name(s.UserLocation);
 }
 
 // The caller's line, when the caller is not local; the program ends when it

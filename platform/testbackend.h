@@ -53,6 +53,10 @@ void tb_caller_stalls(bool stalled);
 // after one that took some, as a socket whose buffer is nearly full (0: every
 // write is taken whole, as after tb_reset).
 void tb_caller_takes(size_t bytes);
+// The system's clock set forward (or back) by `seconds` at once, as a time
+// server or the SysOp may set it: the time of day and the date jump, the
+// monotonic clock and the time of day it carries (clock.h) do not.
+void tb_step_wall_clock(double seconds);
 // Result of the SysOp shell (prog_run_shell); counts calls. The hook, when
 // set, runs inside each call, while the shell would be running (to read what
 // the caller has received by then).

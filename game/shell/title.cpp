@@ -30,5 +30,5 @@ void ShowTitleScreen() {
   DoorSendLn(NameLine("SysOp Name    : ", DoorSettings.SysopName));
   DoorSendLn(NameLine("BBS Name      : ", DoorSettings.BbsName));
   DoorSendLn(Fg(GameColors.BarColor) + rule);
-  Wait_Ms(900);
+  DoorDelay(900);
 }
