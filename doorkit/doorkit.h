@@ -53,6 +53,10 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
+  // Why the line given cannot be the caller's (a descriptor not open, or
+  // neither a socket nor a terminal), for the SysOp's note beside the line
+  // failure text; empty when nothing more is known.
+  std::string LineRefusal;
   // The caller's terminal and protocol: "-T" telnet on the line (also a
   // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
   // terminal, "-A" find out at the start whether it is one (the probe then

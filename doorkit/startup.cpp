@@ -18,6 +18,9 @@
 namespace {
 
 const std::string kRule(79, '\xC4');
+// A drop file is a few dozen short lines; a reader takes no more than this of
+// one (a file of gigabytes is neither read whole nor held in memory).
+constexpr size_t kDropFileMaxBytes = 64 * 1024;
 const std::string kMarker = " " CP_SMALL_SQUARE " ";
 
 // One full line on the local screen only, in attribute `attr`.
@@ -78,7 +81,25 @@ void ShowDropFileMissing(const std::string& name) {
   }
 }
 
+// The descriptor `fd` handed over as the caller's line (by -H or DOOR32.SYS):
+// itself, or LINE_OPTION_BAD when it was not open at the start or is neither
+// a socket nor a terminal (a pipe, a file, /dev/null would take the door's
+// screens without a caller behind them).
+int HandedLine(int32_t fd, const std::string& given_as) {
+  if (fd < 0 || !prog_fd_open_at_start(fd)) {
+    DoorSettings.LineRefusal = given_as + ": descriptor " + Long_To_Str(fd) + " is not open";
+    return LINE_OPTION_BAD;
+  }
+  const std::string why = fd == 0 ? "" : prog_fd_not_a_line(fd);
+  if (why.empty()) return fd;
+  DoorSettings.LineRefusal =
+      given_as + ": descriptor " + Long_To_Str(fd) + " is " + why + ", not a socket or terminal";
+  return LINE_OPTION_BAD;
+}
+
 void ShowLineFailure() {
+  if (!DoorSettings.LineRefusal.empty())
+    con_sysop_note("The caller's line: " + DoorSettings.LineRefusal);
   if (DoorHost.ParamsRequired) {
     LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
     LocalLine(1, kRule);
@@ -189,11 +210,10 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
   if (d.comm_handle != DROP_HANDLE_NONE && !given.line) {
-    if (d.comm_handle == DROP_HANDLE_BAD ||
-        (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
+    if (d.comm_handle == DROP_HANDLE_BAD)
       DoorSettings.LineHandle = LINE_OPTION_BAD;
     else if (d.comm_handle > 0)
-      DoorSettings.LineHandle = d.comm_handle;
+      DoorSettings.LineHandle = HandedLine(d.comm_handle, "DOOR32.SYS");
     // Handle 0 is standard input and output, byte-transparent: a BBS that
     // writes it speaks telnet itself.
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) DoorSettings.LineTelnet = true;
@@ -269,8 +289,7 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
-        int32_t fd = Str_To_Long(rest);
-        DoorSettings.LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
+        DoorSettings.LineHandle = HandedLine(Str_To_Long(rest), "-H" + rest);
         given.line = true;
         break;
       }
@@ -323,7 +342,8 @@ std::vector<std::string> ReadDropFileLines(const CommandLineChoices& given) {
   const std::string name = DropFileName(*given.drop_format,
                                         given.force_dorinfo1 ? 1 : DoorSettings.NodeNumber);
   std::string found = file_find_nocase(DoorSettings.DropPath, name);
-  if (found.empty() || text_read_lines(found, lines) != 0) {
+  if (found.empty() || text_read_lines(found, lines, kDropFileMaxBytes) != 0) {
+    file_note_failure();
     prog_remove_exit_proc(DoorExitProc);
     ShowDropFileMissing(name);
     prog_halt(0);

@@ -31,8 +31,14 @@ void posix_line_hooks(PlatformBackend& b);
 // error, or, when standard error is the caller's connection or terminal (an
 // inetd-style start), to the log NOTES_LOG_NAME in the current directory, so
 // that the caller never reads it.
+// The log is appended by the rules of every written file (files.h: trusted
+// links only, a regular file only, never blocking); when neither it nor
+// standard error can take the line, it goes to the system log.
 inline constexpr const char* NOTES_LOG_NAME = "PELGRIM.LOG";
 void posix_note_out(const std::string& line);
+// The same line to the log (or the system log), wherever standard error is:
+// for notes while the SysOp's display holds the terminal.
+void posix_note_log(const std::string& line);
 
 // ---- The display (posix_display.cpp) -------------------------------------
 // The real machine's side of display.h, as the backend table holds it.

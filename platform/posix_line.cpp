@@ -18,9 +18,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/posix.h"
 
 namespace {
@@ -130,7 +132,10 @@ bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   if (kind == STDIO) return take(STDIO, STDIN_FILENO, STDOUT_FILENO, 0);
   if (kind != DEVICE) return false;
   int dfd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (dfd < 0) return false;
+  if (dfd < 0) {
+    con_sysop_note("The caller's line: " + path + ": " + std::strerror(errno));
+    return false;
+  }
   // Our own descriptor: its mode to restore is that of a plain open.
   fcntl(dfd, F_SETFL, fcntl(dfd, F_GETFL) & ~O_NONBLOCK);
   if (!take(DEVICE, dfd, dfd, baud)) {

@@ -58,6 +58,18 @@ bool prog_fd_open_at_start(int fd) {
   return open_at_start[fd];
 }
 
+std::string prog_fd_not_a_line(int fd) {
+  if (backend().finish != posix_backend().finish) return "";
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return "not open";
+  if (S_ISSOCK(st.st_mode) || isatty(fd)) return "";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISREG(st.st_mode)) return "a regular file";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a socket or terminal";
+}
+
 std::string posix_program_dir(const std::string& argv0, const std::string& path) {
   if (argv0.empty()) return "./";
   size_t slash = argv0.rfind('/');

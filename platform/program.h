@@ -25,6 +25,11 @@ void prog_note_started_as(const std::string& argv0);
 // is open now. Under the test backend, whose line is the scripted caller
 // whatever is opened, every descriptor counts as handed.
 bool prog_fd_open_at_start(int fd);
+// What keeps the handed descriptor `fd` from being a caller's line: "" for a
+// socket or a terminal, else what it is ("a pipe", "a regular file", "a
+// directory", "a device", "not open"), for the SysOp's note. Under the test
+// backend every descriptor is a line.
+std::string prog_fd_not_a_line(int fd);
 
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();

@@ -1,5 +1,7 @@
 // InitDoorkite: the command line, the usage text, the refusals and the local
 // test mode's prompts.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -18,6 +20,31 @@ using startup_test::RowStarts;
 const std::string kRule(79, '\xC4');
 
 using StartupTest = KitTest;
+
+// The SysOp's note names the drop file, its path and why it cannot be used:
+// missing, or something that is not a file (a FIFO is never opened).
+TEST_F(StartupTest, AnUnusableDropFileIsNamedWithItsReason) {
+  const std::string here = fs::current_path().string();
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"missing", [] {}, "No such file or directory"},
+      {"a directory", [] { ASSERT_EQ(mkdir("DORINFO3.DEF", 0755), 0); }, "a directory, not a file"},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("DORINFO3.DEF", 0644), 0); }, "a FIFO, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    fs::remove("DORINFO3.DEF");
+    c.make();
+    EXPECT_EQ(Init({"-N3", "-P" + here}), 0);
+    EXPECT_NE(tb_local_notes().find("DORINFO3.DEF: " + here + "/DORINFO3.DEF: " + c.reason), std::string::npos)
+        << tb_local_notes();
+  }
+  fs::remove("DORINFO3.DEF");
+}
 
 // With no drop file anywhere, the refusal names the file the options chose.
 TEST_F(StartupTest, OptionsChooseTheDropFile) {

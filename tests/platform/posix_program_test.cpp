@@ -99,7 +99,10 @@ struct EndCase {
   std::function<void()> body;
   std::function<void(pid_t)> from_parent;
   int code;
-  const char* message;  // expected on stderr, "" for none
+  const char* message;  // expected on stderr's last line, "" for none
+  // Expected on stderr before that line: a failed file's note names the file
+  // and the reason.
+  const char* note = "";
 };
 
 // Each case ends with its exit code and message, the exit procedure run once
@@ -115,9 +118,17 @@ void ExpectEndings(const std::vector<EndCase>& cases) {
     ASSERT_TRUE(WIFEXITED(r.status)) << c.name << ": ended by signal " << WTERMSIG(r.status);
     EXPECT_EQ(WEXITSTATUS(r.status), c.code) << c.name;
     EXPECT_EQ(r.report, "RE") << c.name << ": the exit procedure ran once";
-    if (*c.message)
-      EXPECT_EQ(r.stderr_text.rfind(c.message, 0), 0u) << c.name << ": " << r.stderr_text;
-    else
+    if (*c.message) {
+      const size_t last = r.stderr_text.rfind('\n', r.stderr_text.size() < 2 ? 0 : r.stderr_text.size() - 2);
+      const size_t last_start = last == std::string::npos ? 0 : last + 1;
+      EXPECT_EQ(r.stderr_text.find(c.message, last_start), last_start) << c.name << ": " << r.stderr_text;
+      const std::string before = r.stderr_text.substr(0, last_start);
+      if (*c.note)
+        EXPECT_TRUE(before.rfind(c.note, 0) == 0 && before.find(dir.path) != std::string::npos)
+            << c.name << ": " << r.stderr_text;
+      else
+        EXPECT_EQ(before, "") << c.name;
+    } else
       EXPECT_EQ(r.stderr_text, "") << c.name;
     termios after;
     tcgetattr(slave, &after);
@@ -138,7 +149,7 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
       {"SIGBUS", [] { raise(SIGBUS); }, nullptr, 216, "Runtime error 216 at "},
       {"SIGFPE", [] { raise(SIGFPE); }, nullptr, 200, "Runtime error 200 at "},
       {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
-       "Runtime error 2 at "},
+       "Runtime error 2 at ", "NO-SUCH.DAT: "},
       {"record file read past its end",
        [] {
          RecFile f;
@@ -148,7 +159,7 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
          char buf[10];
          rec_check(rec_read(f, buf, sizeof buf));
        },
-       nullptr, 100, "Runtime error 100 at "},
+       nullptr, 100, "Runtime error 100 at ", "SHORT.DAT: "},
   });
 }
 

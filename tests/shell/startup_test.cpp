@@ -198,6 +198,10 @@ TEST_F(StartupTest, ConfigurationErrorBlockColours) {
   EXPECT_EQ(con_cell_attr(1, row + 3), 4);
   EXPECT_NE(tb_local_notes().find(" No config file found!  Please run PGSETUP.EXE"),
             std::string::npos);
+  // And for the SysOp only, which file, where, and why.
+  EXPECT_NE(tb_local_notes().find("PLGR.CFG: " + fs::current_path().string() + "/PLGR.CFG: No such file or directory"),
+            std::string::npos)
+      << tb_local_notes();
 }
 
 // A configuration cut short is a run-time read error: the error report logs
