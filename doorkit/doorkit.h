@@ -38,7 +38,7 @@ struct DoorStartupSettings {
   std::string UserFirstName, UserLastName, UserName, UserLocation;
   int ComPort = 0;        // 0 = local mode
   int FossilPort = -1;    // ComPort - 1
-  unsigned BaudRate = 0;  // 16-bit unsigned
+  uint32_t BaudRate = 0;  // the whole rate from the drop file
   int SecurityLevel = 0;
   double TimeAllowed = 3600;  // seconds
   bool AnsiEnabled = true;
@@ -53,6 +53,7 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
+  int LineConnectPort = 0;       // "-C<port>": connect to 127.0.0.1:<port>; 0 none
   // Why the line given cannot be the caller's (a descriptor not open, or
   // neither a socket nor a terminal), for the SysOp's note beside the line
   // failure text; empty when nothing more is known.
@@ -310,6 +311,10 @@ void InitDoorkite(int argc, char** argv);
 // InitDoorkite does it once the drop file is found; a host that fills the
 // settings itself calls it when they are set.
 void DoorStartRun();
+// The usage text's option lines: the kit's basic ones, then this system's
+// options for the caller's line and terminal. Shown by a start with no
+// parameters and by "--help".
+std::vector<std::string> DoorUsageLines();
 // The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------

@@ -56,16 +56,22 @@ const char* const kUsage[] = {
     "             100/100ths, or every 1 second.  If this door is running slow,",
     "             play around with this (should speed it up).  Or use the F9 key.",
 };
-// The options that choose the caller's line ("-H<n>", "-D<dev>") are not
-// among the basic ones above: the text sends the SysOp to the documentation,
-// and the README describes them.
+// This system's options for the caller's line and terminal, after the basic
+// ones, two to a row so that the whole text stays on one 25-row screen.
+const char* const kLinuxUsage[] = {
+    "  -H<n>     Caller on descriptor <n>    -D<dev>   Caller on serial device",
+    "  -3        Force DOOR32.SYS usage      -R        No telnet on its socket",
+    "  -T        Speak telnet to the caller  -U        UTF-8 terminal",
+    "  -A        Detect a UTF-8 terminal     -V        VT terminal, code page 437",
+    "  -7        Plain ASCII terminal        -C<port>  Connect to 127.0.0.1:<port>",
+};
 
 void ShowUsage() {
   LocalLine(9, " Doorkite Error: No parameters specified!");
   LocalLine(1, kRule);
   LocalLine(15, " Basic Doorkite parameters (refer to doc file for more):");
   LocalLine(15, "");
-  for (const char* line : kUsage) LocalLine(15, line);
+  for (const std::string& line : DoorUsageLines()) LocalLine(15, line);
   LocalLine(1, kRule);
 }
 
@@ -176,6 +182,14 @@ void LocalModePrompts() {
   con_set_attr(1);
 }
 
+// The SysOp's screen and keyboard, unless the caller's line is the door's own
+// terminal (a BBS that runs doors on a pseudo-terminal and passes -H0 or its
+// descriptor): then not one byte of the screen's set-up may reach the caller.
+void StartSysopScreen() {
+  if (DoorSettings.LineHandle >= 0 && prog_fd_is_own_terminal(DoorSettings.LineHandle)) return;
+  display_start();
+}
+
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
@@ -219,7 +233,7 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) DoorSettings.LineTelnet = true;
     // A line that is not stdio leaves the terminal to the SysOp, as -H does;
     // a refusal is then shown there.
-    if (DoorSettings.LineHandle != -1) display_start();
+    if (DoorSettings.LineHandle != -1) StartSysopScreen();
   }
 }
 
@@ -298,6 +312,18 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
         if (rest.empty()) DoorSettings.LineHandle = LINE_OPTION_BAD;
         given.line = true;
         break;
+      case 'C': {
+        // A BBS that waits for its door to connect back names its port.
+        const int32_t port = Str_To_Long(rest);
+        if (port >= 1 && port <= 65535) {
+          DoorSettings.LineConnectPort = port;
+        } else {
+          DoorSettings.LineHandle = LINE_OPTION_BAD;
+          DoorSettings.LineRefusal = "-C" + rest + ": not a port number (1 to 65535)";
+        }
+        given.line = true;
+        break;
+      }
       case 'R':
         given.no_telnet = true;
         break;
@@ -325,12 +351,13 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
 }
 
 // The SysOp's screen comes up as soon as it is known not to be the caller's
-// line: at once in local mode and with -H or -D, so that the prompts and
+// line: at once in local mode and with -H, -D or -C, so that the prompts and
 // any refusal below are seen there. With the line on stdio it stays headless.
 void ShowSysopScreenWhenFree(const CommandLineChoices& given) {
   if (given.local || DoorSettings.LineHandle >= 0 ||
-      DoorSettings.LineHandle == LINE_OPTION_BAD || !DoorSettings.LineDevice.empty())
-    display_start();
+      DoorSettings.LineHandle == LINE_OPTION_BAD || !DoorSettings.LineDevice.empty() ||
+      DoorSettings.LineConnectPort > 0)
+    StartSysopScreen();
 }
 
 // The drop file's lines; the program ends when the file is missing. None in
@@ -416,6 +443,12 @@ void SendFirstLine() {
 }  // namespace
 
 DoorStartupSettings DoorSettings;
+
+std::vector<std::string> DoorUsageLines() {
+  std::vector<std::string> lines(std::begin(kUsage), std::end(kUsage));
+  lines.insert(lines.end(), std::begin(kLinuxUsage), std::end(kLinuxUsage));
+  return lines;
+}
 
 void DoorStartRun() {
   DoorSettings.StartTime = DoorClock();

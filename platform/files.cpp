@@ -19,6 +19,11 @@
 
 namespace {
 
+// A repair after a failure already being reported (cutting a torn write off,
+// keeping a replaced file's owner): its own failure changes nothing for the
+// caller. Fortified builds insist that such results are looked at.
+void best_effort(int result) { static_cast<void>(result); }
+
 std::string dir_of(const std::string& name) {
   auto slash = name.rfind('/');
   return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
@@ -253,7 +258,8 @@ int rec_write(RecFile& f, const void* buf, size_t n) {
   // A record written only in part (the disk filled up) is cut off again, so
   // that a later run never reads a torn record at the end of the file, and
   // the record it was written over gets its old bytes back.
-  if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(f.fd, old_size);
+  if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size)
+    best_effort(::ftruncate(f.fd, old_size));
   for (size_t done = 0; done < covered.size();) {
     const ssize_t w = ::pwrite(f.fd, covered.data() + done, covered.size() - done, start + static_cast<off_t>(done));
     if (w < 0 && errno == EINTR) continue;
@@ -427,7 +433,8 @@ int file_append(const std::string& name, const std::string& bytes) {
   if (!ok) fail_errno(name, errno, 101);
   // An entry written only in part (the disk filled up) is cut off again, so
   // that the file never ends in a torn entry.
-  if (!ok && old_size >= 0 && ::fstat(fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(fd, old_size);
+  if (!ok && old_size >= 0 && ::fstat(fd, &st) == 0 && st.st_size > old_size) 
+    best_effort(::ftruncate(fd, old_size));
   if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
   return ok ? 0 : 101;
 }
@@ -484,7 +491,7 @@ int file_replace(const std::string& name, const std::string& bytes, const std::s
   // gets them; the old file is looked at, never followed.
   struct stat old;
   if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    (void)::fchown(fd, old.st_uid, old.st_gid);
+    best_effort(::fchown(fd, old.st_uid, old.st_gid));
     (void)::fchmod(fd, old.st_mode & 07777);
   }
   bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;

@@ -84,7 +84,8 @@ std::string terminfo_normal_screen_copy(const char* term);
 void terminfo_remove_copy(const std::string& dir);
 
 // ---- The program's directory (posix_program.cpp) -------------------------
-// The directory of a program started as `argv0` with `path` as $PATH, with a
-// trailing '/': the part before the last '/', else the first PATH entry that
-// holds an executable `argv0`, else "./". Symbolic links are not followed.
-std::string posix_program_dir(const std::string& argv0, const std::string& path);
+// The directory of a program started as `argv0`, with a trailing '/': the
+// part before the last '/' ("./pelgrim", a full path, a link's own
+// directory), else "./": a bare name found on PATH. Symbolic links are not
+// followed.
+std::string posix_program_dir(const std::string& argv0);

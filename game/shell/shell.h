@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "platform/files.h"
 #include "records/score_row.h"
 
@@ -32,7 +33,6 @@ extern ShellStateRecord ShellState;
 // them.
 void GameReset();
 
-inline constexpr const char* PELGRIM_VERSION = "1.20b";
 inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
 
 // ---- Start-up checks (checks.cpp, config.cpp) ------------------------------

@@ -183,9 +183,10 @@ TEST_F(HostileDirE2e, TheNodeFileRaceNeverReachesTheVictim) {
   std::thread planter([&] {
     for (long i = 0; !stop; ++i) {
       const std::string fresh = "PLGRUSE.FLG." + std::to_string(i % 2);
-      (void)symlink(to.c_str(), fresh.c_str());
+      // Each step may lose the race with the door; the next round tries again.
+      (void)!symlink(to.c_str(), fresh.c_str());
       (void)rename(fresh.c_str(), "PLGRUSE.FLG");
-      (void)symlink(to.c_str(), "PLGRUSE.FLG");
+      (void)!symlink(to.c_str(), "PLGRUSE.FLG");
     }
   });
   for (int round = 0; round < 8; ++round) {

@@ -255,28 +255,22 @@ TEST(PosixProgramEnd, LoweringDtrOnStandardInputAndOutputClosesTheLine) {
 
 // ---- The program's directory ---------------------------------------------------
 
-TEST(PosixProgramDir, FromArgv0AndPath) {
-  TempDir dir;
-  mkdir("bin", 0755);
-  mkdir("plain", 0755);
-  ASSERT_EQ(file_replace("bin/door", "#!/bin/sh\n"), 0);
-  chmod("bin/door", 0755);
-  ASSERT_EQ(file_replace("plain/door", "not executable"), 0);
-  ASSERT_EQ(symlink("bin", "linked"), 0);
-  std::string here = dir.path + "/";
+// The directory the program was started from: as written before its name,
+// and the current directory for a bare name that PATH found (in /usr/bin,
+// not a game directory).
+TEST(PosixProgramDir, FromArgv0) {
   struct {
-    std::string argv0, path, want;
+    std::string argv0, want;
   } cases[] = {
-      {"./pelgrim", "/usr/bin", "./"},
-      {"/opt/bbs/doors/pelgrim", "", "/opt/bbs/doors/"},
-      {"../build/pelgrim", "", "../build/"},
-      {"linked/door", "", "linked/"},  // a symbolic link is not followed
-      {"door", "/nonexistent:" + dir.path + "/plain:" + dir.path + "/bin", dir.path + "/bin/"},
-      {"door", "/nonexistent", "./"},
-      {"door", "", "./"},
-      {"", "/usr/bin", "./"},
+      {"./pelgrim", "./"},
+      {"/opt/bbs/doors/pelgrim", "/opt/bbs/doors/"},
+      {"/usr/bin/pelgrim", "/usr/bin/"},
+      {"../build/pelgrim", "../build/"},
+      {"linked/door", "linked/"},  // a symbolic link is not followed
+      {"pelgrim", "./"},
+      {"", "./"},
   };
-  for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0, c.path), c.want) << c.argv0 << " on " << c.path;
+  for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0), c.want) << c.argv0;
 }
 
 TEST(PosixProgramDir, TheProgramsOwnArgv0DecidesAndAnUnwritableOneGivesWayToHere) {

@@ -234,6 +234,9 @@ TEST_F(StartupTest, StartsThatGoOn) {
   const Row rows[] = {
       {"9600 baud", [] { WriteDorinfo("9600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
        false, "Admin ", "The Door BBS"},
+      // The floor compares the whole rate: 65600's low 16 bits would be 64.
+      {"65600 baud", [] { WriteDorinfo("65600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
+       false, "Admin ", "The Door BBS"},
       {"no ANSI in the drop file, but the probe answers",
        [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {},
        "\x1b[12;40R", "", false, "Admin ", "The Door BBS"},
