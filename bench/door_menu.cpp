@@ -69,15 +69,6 @@ double process_cpu(pid_t pid) {
   return static_cast<double>(v[10] + v[11]) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// A field of /proc/<pid>/status in kB (VmHWM: the peak resident set).
-long status_kb(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +115,7 @@ int main(int argc, char** argv) {
   read_until(caller, seen, "\x01never\x01", sit);
   const double sat = now() - sit_start;
   const double cpu_sat = process_cpu(pid) - cpu_start;
-  const long peak_kb = status_kb(pid, "VmHWM");
+  const long peak_kb = BenchStatusField(pid, "VmHWM");
 
   // The caller's Esc quits.
   const ssize_t esc = write(caller, "\x1b", 1);

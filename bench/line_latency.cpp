@@ -33,35 +33,11 @@
 
 #include "bench/game_dir.h"
 #include "game/engine/engine.h"
-#include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
-#include "platform/files.h"
 #include "records/config_record.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The ghosts' hall and the player's corridor on row 10, columns 66..74,
-// walled off from it.
-MazeGrid BenchGrid() {
-  MazeGrid g = BenchHallGrid();
-  for (int c = 66; c <= 74; c++) MazeSet(g, c, 10, TILE_FLOOR);
-  MazeSet(g, 70, 10, TILE_PLAYER_START);
-  return g;
-}
-
-bool WriteLevel(const std::string& name) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, BenchGrid());
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
-  RecFile f;
-  if (rec_create(f, name) != 0) return false;
-  bool ok = rec_write(f, rec.bytes, LEVEL_RECORD_BYTES) == 0;
-  rec_close(f);
-  return ok;
-}
 
 // utime + stime of a process in seconds, from /proc.
 double ProcessCpu(pid_t pid) {
@@ -214,7 +190,7 @@ int main(int argc, char** argv) {
 
   const fs::path dir = BenchGameDir();
   if (dir.empty()) return 1;
-  if (!WriteLevel(LEVEL_FILE_NAME)) {
+  if (!BenchWriteLevel(LEVEL_FILE_NAME, BenchCorridorGrid())) {
     std::fprintf(stderr, "bench_line_latency: cannot write the level file\n");
     return 1;
   }
