@@ -7,9 +7,17 @@
 // ---- Signals (posix_signals.cpp) -----------------------------------------
 // The read end of the self-pipe the handlers write to; -1 before installation.
 int posix_signal_fd();
-// Empties the self-pipe after the wait woke; returns true when a SIGWINCH
-// (terminal resize) arrived since the last call.
-bool posix_signal_drain();
+// Empties the self-pipe after the wait woke; returns what arrived since the
+// last call that the display acts on (posix_display_take_signals).
+enum PosixSeen : unsigned { POSIX_SEEN_RESIZE = 1, POSIX_SEEN_STOP = 2 };
+unsigned posix_signal_drain();
+// Job control's stop (SIGTSTP) becomes a flag like the others, unless it is
+// ignored: once, before curses takes the terminal, which then leaves the
+// signal alone instead of setting and restoring it around every refresh.
+void posix_take_stop_signal();
+// Stops the program as SIGTSTP's default action does; returns once it is
+// continued (SIGCONT).
+void posix_stop_now();
 // The terminal state at start-up, put back by a crash inside the crash path
 // (async-signal-safe; nothing else is restored there).
 void posix_emergency_restore();
@@ -53,6 +61,9 @@ int posix_display_key_pop();  // next PC key byte or -1
 void posix_display_key_flush();
 // The terminal changed size: take the new size and redraw everything.
 void posix_display_note_resize();
+// After the signal pipe woke a wait: empties it, follows a resize, and for a
+// stop hands the terminal back, stops, and takes it again when continued.
+void posix_display_take_signals();
 // The terminal went away (hang-up on its input): stop using it.
 void posix_display_lost();
 // The end of the program: last screen brought up to date and left readable.

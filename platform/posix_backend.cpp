@@ -135,7 +135,7 @@ unsigned posix_wait(unsigned events, double deadline) {
   struct timespec left;
   const bool timed = posix_timeout_left(until, posix_mono(), left);
   int r = ppoll(fds, static_cast<nfds_t>(n), timed ? &left : nullptr, nullptr);
-  if (posix_signal_drain()) posix_display_note_resize();
+  posix_display_take_signals();
   if (r <= 0) {
     if (key_i >= 0) posix_display_expire_keys();
     return 0;
@@ -240,7 +240,7 @@ void wait_for_shell(pid_t pid) {
     struct timespec left;
     const bool timed = posix_timeout_left(kill_at, posix_mono(), left);
     ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timed ? &left : nullptr, nullptr);
-    if (posix_signal_drain()) posix_display_note_resize();
+    posix_display_take_signals();
   }
   close(child_fd);
 }

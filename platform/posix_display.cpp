@@ -176,6 +176,7 @@ bool posix_display_start() {
   std::string old_terminfo = prog_getenv("TERMINFO");
   bool had_terminfo = std::getenv("TERMINFO") != nullptr;
   if (!copy.empty()) setenv("TERMINFO", copy.c_str(), 1);
+  posix_take_stop_signal();
   term_screen = newterm(nullptr, stdout, stdin);
   if (!copy.empty()) {
     if (had_terminfo)
@@ -200,6 +201,9 @@ bool posix_display_start() {
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
+  // A refresh runs to its end: the keys are read by the wait, not looked for
+  // between the rows of an update.
+  typeahead(-1);
   set_escdelay(static_cast<int>(KEYDEC_ESC_DELAY * 1000));
   setup_colours();
   keydec_reset(keys);
@@ -207,6 +211,10 @@ bool posix_display_start() {
   suspended = false;
   shown_valid = false;
   shown_cursor = -1;
+  // Until curses has once come back from endwin it sends every cursor
+  // movement of an update on its own; taken back before the first drawing,
+  // it collects each refresh into one write to the terminal.
+  endwin();
   clearok(curscr, TRUE);
   posix_display_refresh();
   return true;
@@ -308,6 +316,21 @@ void posix_display_note_resize() {
     resize_term(ws.ws_row, ws.ws_col);
   shown_valid = false;
   if (!suspended) clearok(curscr, TRUE);
+}
+
+void posix_display_take_signals() {
+  const unsigned seen = posix_signal_drain();
+  if (seen & POSIX_SEEN_RESIZE) posix_display_note_resize();
+  if (!(seen & POSIX_SEEN_STOP)) return;
+  // As after the SysOp's shell: the terminal as it was before the program,
+  // and once continued the screen drawn anew and the keys typed meanwhile
+  // dropped. A terminal already handed over (the shell runs) stays so.
+  const bool shown = active && !suspended;
+  if (shown) posix_display_suspend();
+  posix_stop_now();
+  if (!shown) return;
+  posix_display_resume();
+  posix_display_key_flush();
 }
 
 void posix_display_lost() {

@@ -182,7 +182,7 @@ bool posix_line_writable(double deadline) {
     int r = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
     if (r > 0 && p[0].revents) return true;  // writable, or broken: the next write tells
     if (r > 0) {
-      if (posix_signal_drain()) posix_display_note_resize();
+      posix_display_take_signals();
       continue;
     }
     if (r < 0 && errno != EINTR) return false;
