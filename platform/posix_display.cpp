@@ -225,18 +225,27 @@ bool posix_display_terminal_lost() { return gone; }
 
 void posix_display_refresh() {
   if (!active || suspended) return;
-  uint8_t img[CON_IMAGE_BYTES];
-  con_get_image(img);
+  // Only the rows the program has written since the last refresh can differ
+  // from what the terminal shows; with none, and the cursor where it was,
+  // there is nothing to do.
+  const uint32_t written = con_take_changed_rows();
+  const uint32_t look = shown_valid ? written : ~0u;
   int rows = std::min(getmaxy(stdscr), CON_ROWS), cols = std::min(getmaxx(stdscr), CON_COLS);
   bool changed = !shown_valid;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x) {
-      int i = (y * CON_COLS + x) * 2;
-      if (shown_valid && img[i] == shown[i] && img[i + 1] == shown[i + 1]) continue;
-      draw_cell(x, y, img[i], img[i + 1]);
+  for (int y = 0; y < CON_ROWS; ++y) {
+    if (!(look & (1u << y))) continue;
+    uint8_t row[CON_COLS * 2];
+    con_get_row(y + 1, row);
+    uint8_t* was = shown + y * CON_COLS * 2;
+    if (shown_valid && std::memcmp(row, was, sizeof row) == 0) continue;
+    for (int x = 0; x < cols && y < rows; ++x) {
+      const uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
+      if (shown_valid && ch == was[x * 2] && attr == was[x * 2 + 1]) continue;
+      draw_cell(x, y, ch, attr);
       changed = true;
     }
-  std::memcpy(shown, img, sizeof shown);
+    std::memcpy(was, row, sizeof row);
+  }
   shown_valid = true;
 
   int cx, cy;
