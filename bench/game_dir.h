@@ -20,15 +20,14 @@
 #include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "records/config_record.h"
+#include "tests/support/command_line.h"
+#include "tests/support/dorinfo.h"
+#include "tests/support/files.h"
 
 inline double BenchMono() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-inline void BenchWriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 // A new temporary directory, made the current one, with the default
@@ -40,10 +39,8 @@ inline std::filesystem::path BenchGameDir() {
   const std::filesystem::path dir = tmpl;
   std::filesystem::current_path(dir);
   const ConfigBytes cfg = EncodeConfigRecord(DefaultConfigRecord());
-  BenchWriteFile(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
-  BenchWriteFile("DORINFO1.DEF",
-                 "The Bench BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-                 "Springfield\r\n1\r\n10\r\n60\r\n");
+  WriteFile(CONFIG_FILE_NAME, std::string(cfg.begin(), cfg.end()));
+  WriteFile("DORINFO1.DEF", DorinfoText({.bbs = "The Bench BBS", .minutes = "60"}));
   return dir;
 }
 
@@ -117,6 +114,8 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
   // Close-on-exec: a benchmark that runs many doors keeps every other door's
   // line out of each.
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
+  options.insert(options.begin(), "-H5");
+  CommandLine line(program, options);
   const pid_t pid = fork();
   if (pid == 0) {
     close(sv[0]);  // first: it may be descriptor 5
@@ -136,11 +135,7 @@ inline pid_t BenchStartDoor(const std::string& program, std::vector<std::string>
       dup2(tty, 1);
       setenv("TERM", "xterm", 1);
     }
-    std::string path = program, line = "-H5";
-    std::vector<char*> args{path.data(), line.data()};
-    for (std::string& o : options) args.push_back(o.data());
-    args.push_back(nullptr);
-    execv(path.c_str(), args.data());
+    execv(program.c_str(), line.argv());
     _exit(127);
   }
   close(sv[1]);

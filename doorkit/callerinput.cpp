@@ -1,12 +1,14 @@
 // The caller's input normalised (see callerinput.h for the table). The held
-// bytes are always a prefix of one of ESC O x or ESC [ digits ; digits R, so
-// deciding is a look at the held text and the next byte.
+// bytes are always a prefix of one of ESC O x, ESC [ digits ; digits R or a
+// device attributes reply, so deciding is a look at the held text and the
+// next byte.
 #include "doorkit/callerinput.h"
 
 namespace {
 
 constexpr char ESC = 27;
 constexpr size_t kDigitsMax = 4;  // per number of a cursor report; longer is not one
+constexpr size_t kAttributesMax = 48;  // held bytes of a device attributes reply
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,6 +45,18 @@ void ReportArrived(CallerInput& m) {
   m.probe_waiting = false;
 }
 
+// ESC [ ? or ESC [ =: the rest can only be a device attributes reply.
+bool AttributesLead(const std::string& held) {
+  return held.size() > 2 && (held[2] == '?' || held[2] == '=');
+}
+
+void AttributesArrived(CallerInput& m) {
+  if (!m.attributes_waiting) return;  // late or unasked: dropped
+  m.has_attributes = true;
+  m.attributes_vt = m.held[2] == '?';
+  m.attributes_waiting = false;
+}
+
 // The byte after a held "ESC O": true when it completes a key.
 bool ApplicationKey(char c, std::string& keys) {
   char final = 0;
@@ -70,7 +84,26 @@ bool Continue(CallerInput& m, char c, std::string& keys) {
     m.held.clear();
     return true;
   }
+  if (m.held.size() == 2 && (c == '?' || c == '=')) {
+    m.held += c;
+    return true;
+  }
+  if (AttributesLead(m.held)) {
+    if (c == 'c') {
+      AttributesArrived(m);
+      m.held.clear();
+      return true;
+    }
+    if (!(IsDigit(c) || c == ';') || m.held.size() >= kAttributesMax) return false;
+    m.held += c;
+    return true;
+  }
   ReportShape s = ShapeOf(m.held);
+  if (c == 'c' && s.row_digits > 0 && (!s.semicolon || s.col_digits > 0)) {
+    AttributesArrived(m);
+    m.held.clear();
+    return true;
+  }
   if (IsDigit(c)) {
     size_t& digits = s.semicolon ? s.col_digits : s.row_digits;
     if (digits >= kDigitsMax) return false;
@@ -126,6 +159,26 @@ void CallerInputRelease(CallerInput& m, std::string& keys) {
   keys += m.held;
   m.held.clear();
   m.after_cr = false;
+}
+
+void CallerInputAwait(CallerInput& m, bool report, bool attributes) {
+  m.probe_waiting = report;
+  m.attributes_waiting = attributes;
+  if (report) m.has_report = false;
+  if (attributes) m.has_attributes = false;
+}
+
+bool CallerInputTakeAttributes(CallerInput& m, bool& vt) {
+  if (!m.has_attributes) return false;
+  vt = m.attributes_vt;
+  m.has_attributes = false;
+  return true;
+}
+
+void CallerInputPurge(CallerInput& m) {
+  m.held.clear();
+  m.after_cr = false;
+  m.has_report = m.has_attributes = false;
 }
 
 bool CallerInputTakeReport(CallerInput& m, int& row, int& col) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "doorkit/callerinput.h"
+#include "doorkit/encoder.h"
 #include "doorkit/telnet.h"
 #include "doorkit/utf8.h"
 #include "platform/files.h"
@@ -59,8 +60,11 @@ struct DoorStartupSettings {
   // The caller's terminal and protocol: "-T" telnet on the line (also a
   // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
   // terminal, "-A" find out at the start whether it is one (the probe then
-  // sets LineUtf8).
+  // sets LineUtf8, or LineAscii for a VT-style terminal without UTF-8),
+  // "-V" a VT-style terminal set to code page 437, "-7" plain ASCII. A
+  // character set chosen by hand (-U, -V, -7) leaves the probe out.
   bool LineTelnet = false, LineUtf8 = false, LineUtf8Detect = false;
+  bool LineVt437 = false, LineAscii = false;
 };
 extern DoorStartupSettings DoorSettings;
 
@@ -168,8 +172,10 @@ extern DoorOutputState DoorOutput;
 // mode (DoorLineReceive gives -1, DoorLineWaiting false).
 //
 // Out: each ESC[2J is followed by ESC[H (a VT-style terminal does not home on
-// the clear), then code page 437 becomes UTF-8 while LineUtf8 is set, then
-// telnet's escaping while LineTelnet is set. In: telnet's commands are taken
+// the clear), then the encoder (encoder.h) keeps the PC terminal's rows and
+// writes the glyphs in the caller's character set (UTF-8 with LineUtf8, plain
+// ASCII with LineAscii, code page 437 without the control range with
+// LineVt437, else as they are), then telnet's escaping while LineTelnet is set. In: telnet's commands are taken
 // out (answers go back to the client at once), UTF-8 becomes code page 437
 // keys, and what terminals send is normalised (callerinput.h).
 void DoorLineSend(const uint8_t* bytes, size_t n);
@@ -182,27 +188,35 @@ bool DoorLineWaiting();
 int DoorLineReceive();
 // The opening of the line's protocol: telnet's offers, with LineTelnet.
 void DoorLineStart();
-// Bytes past the UTF-8 encoder (the probe's own UTF-8), still through telnet.
+// Bytes past the encoder (the probe's own UTF-8), still through telnet.
 void DoorLineSendPlain(const std::string& bytes);
 // The stages' state: the machines of both directions and the keys they have
 // ready for DoorLineReceive.
 struct DoorLineState {
   size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
-  Utf8Encoder encoder;
+  CallerEncoder encoder;
   TelnetState telnet;
   Utf8Decoder decoder;
   CallerInput input;
   std::string keys;    // ready for DoorLineReceive, from keys_at on
   size_t keys_at = 0;
+  bool setting_aside = false;  // a probe waits: new keys go to `aside`
+  std::string aside;
   double release_due = INFINITY;  // monotonic time to release held bytes
 };
 extern DoorLineState DoorLine;
 // Drops what the stages and the line hold of the caller's input.
 void DoorLinePurgeInput();
-// The probe asks for a cursor report: while `waiting`, a report is kept for
-// DoorLineTakeReport instead of being dropped.
-void DoorLineProbeWaiting(bool waiting);
+// A probe asks for a cursor report, the device attributes, both or neither:
+// while asked, that reply is kept for DoorLineTakeReport or
+// DoorLineTakeAttributes instead of being dropped.
+void DoorLineAwait(bool report, bool attributes);
 bool DoorLineTakeReport(int& row, int& col);
+bool DoorLineTakeAttributes(bool& vt);
+// While a probe waits for its replies, the keys the caller types are set
+// aside (so that a wait for the line blocks until a reply or a key comes),
+// and put back, ready in the order typed, when it stops.
+void DoorLineSetAside(bool on);
 // Bytes held for an undecided sequence go on as keys now (a probe whose wait
 // has ended counts the line as quiet).
 void DoorLineRelease();
@@ -297,9 +311,14 @@ bool DoorIsLocal();
 bool DoorCarrier();
 void DoorHangUp();
 void DoorFossilControl(int what);
+
+// ---- The terminal probes (probes.cpp) --------------------------------------
+// True when the caller's terminal answers a cursor-position request.
 bool DoorDetectAnsi();
-// With LineUtf8Detect: asks the terminal whether it draws UTF-8 and sets
-// LineUtf8 by its answer; no answer within kUtf8ProbeTime is code page 437.
+// With LineUtf8Detect and no character set chosen by hand: asks the terminal
+// whether it draws UTF-8 and what it is, and sets LineUtf8 or LineAscii by
+// its answers (CallerFamilyDecide); no answer within kUtf8ProbeTime leaves
+// code page 437.
 inline constexpr double kUtf8ProbeTime = 2.0;  // seconds
 void DoorDetectUtf8();
 // Start-up of the line for ComPort >= 1; false when it cannot be used.

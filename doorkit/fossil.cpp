@@ -1,13 +1,11 @@
 // The caller's line, where a DOS door had its FOSSIL driver: local-mode test,
-// carrier, hang-up, buffer control and the ANSI probe, over platform/line.h.
+// carrier, hang-up and buffer control, over platform/line.h.
 // Everything here does nothing, or answers true, in local mode.
 #include <string>
 
 #include "doorkit/doorkit.h"
 #include "platform/display.h"
-#include "platform/clock.h"
 #include "platform/line.h"
-#include "platform/waiting.h"
 
 namespace {
 
@@ -53,65 +51,6 @@ void DoorFossilControl(int what) {
     default:
       break;
   }
-}
-
-// Asks the terminal for its cursor position (ESC "[6n", the device status
-// report of ECMA-48 8.3.35); an ANSI terminal answers ESC "[" row ";" col "R".
-// Two attempts a second apart; what arrives is collected across both, and
-// whatever the caller typed meanwhile is purged with it. The report itself
-// comes through the caller's input stage, which keeps it for the probe while
-// the probe waits and drops a late one; a reply broken up (ESC "[" in one
-// attempt, the rest in the next) is found in the collected bytes.
-bool DoorDetectAnsi() {
-  if (DoorIsLocal()) return true;
-  std::string reply;
-  bool detected = false;
-  DoorLineProbeWaiting(true);
-  for (int attempt = 1; attempt <= 2 && !detected; ++attempt) {
-    DoorLinePurgeInput();
-    DoorSendRemote("\x1b[6n");
-    line_flush();
-    DoorDelay(1000);
-    // The probe's wait is over: whatever is held for a sequence counts now.
-    DoorLineRelease();
-    while (DoorCharWaiting()) {
-      int c = DoorLineReceive();
-      if (c < 0) break;
-      if (reply.size() < 255) reply += static_cast<char>(c);
-    }
-    int row = 0, col = 0;
-    detected = DoorLineTakeReport(row, col) || (reply.find('\x1b') != std::string::npos &&
-                                                reply.find('[') != std::string::npos &&
-                                                reply.find('R') != std::string::npos);
-    DoorLinePurgeInput();
-    line_flush();
-    if (!detected && attempt == 1) DoorDelay(1000);
-  }
-  DoorLineProbeWaiting(false);
-  return detected;
-}
-
-// The UTF-8 probe (utf8.h): its bytes go out past the encoder, the answer is
-// waited for until kUtf8ProbeTime has passed. Keys typed meanwhile are set
-// aside, so that the wait blocks, and are ready for the game afterwards.
-void DoorDetectUtf8() {
-  if (DoorIsLocal() || !LineUtf8Detect || LineUtf8) return;
-  DoorLineProbeWaiting(true);
-  DoorLineSendPlain(Utf8ProbeBytes());
-  line_flush();
-  const double end = clock_mono() + kUtf8ProbeTime;
-  std::string typed;
-  int row = 0, col = 0;
-  bool answered = false;
-  for (;;) {
-    for (int c; (c = DoorLineReceive()) >= 0;) typed += static_cast<char>(c);
-    answered = DoorLineTakeReport(row, col);
-    if (answered || clock_mono() >= end) break;
-    DoorWait(WAIT_LINE, end, true);
-  }
-  DoorLineProbeWaiting(false);
-  DoorLine.keys.insert(DoorLine.keys_at, typed);
-  LineUtf8 = Utf8ProbeDecide(answered, col) == CallerCharset::Utf8;
 }
 
 // Opens the caller's line: the descriptor of "-H", else the device of "-D",

@@ -4,13 +4,17 @@
 //
 // Out, in this order: ESC[H after each ESC[2J (on every line: a PC-style
 // terminal homes on the clear already and takes it without change); the
-// UTF-8 encoder with LineUtf8; telnet's escaping with LineTelnet.
+// encoder, on every line, in the character set the settings choose;
+// telnet's escaping with LineTelnet.
 // In, in this order: telnet's receiver with LineTelnet, whose answers go back
 // to the client as they are (past the encoder and the escaping); the UTF-8
 // decoder with LineUtf8; the normalisation of what terminals send, on every
 // line. Without the options the bytes pass as they are, apart from that
-// ESC[H and the normalisation. The local screen never sees these bytes: it
-// is drawn from the door's own code page 437 text by the renderer.
+// ESC[H, the encoder's cursor placements after column 80 (nothing a PC
+// terminal sees) and the normalisation. A probe's replies are taken out by
+// the normalisation, and keys typed while it waits are set aside. The local
+// screen never sees these bytes: it is drawn from the door's own code page
+// 437 text by the renderer.
 #include <string_view>
 
 #include "doorkit/doorkit.h"
@@ -48,6 +52,18 @@ bool ClearEnds(uint8_t c) {
   return false;
 }
 
+// Where the input stages put keys: the ready keys, or aside while a probe waits.
+std::string& KeysOut() { return DoorLine.setting_aside ? DoorLine.aside : DoorLine.keys; }
+
+// The character set the settings choose; a choice by hand wins over the
+// probe's, and UTF-8 over the rest.
+CallerCharset LineCharset() {
+  if (DoorSettings.LineUtf8) return CallerCharset::Utf8;
+  if (DoorSettings.LineAscii) return CallerCharset::Ascii;
+  if (DoorSettings.LineVt437) return CallerCharset::Vt437;
+  return CallerCharset::Cp437;
+}
+
 // The keys of `bytes` from the line, through the input stages.
 void Take(std::string_view bytes) {
   std::string data, reply;
@@ -61,7 +77,7 @@ void Take(std::string_view bytes) {
     Utf8Decode(DoorLine.decoder, bytes, decoded);
     bytes = decoded;
   }
-  CallerInputFeed(DoorLine.input, bytes, DoorLine.keys);
+  CallerInputFeed(DoorLine.input, bytes, KeysOut());
 }
 
 // Ready keys are kept from keys_at on; the used part goes once all is used.
@@ -83,7 +99,7 @@ void Pump() {
     Take(bytes);
     DoorLine.release_due = now + kCallerInputQuiet;
   } else if (now >= DoorLine.release_due) {
-    CallerInputRelease(DoorLine.input, DoorLine.keys);
+    CallerInputRelease(DoorLine.input, KeysOut());
   }
   if (!CallerInputHolding(DoorLine.input)) DoorLine.release_due = INFINITY;
 }
@@ -98,13 +114,11 @@ void DoorLineSend(const uint8_t* bytes, size_t n) {
     door += static_cast<char>(bytes[i]);
     if (ClearEnds(bytes[i])) door += "\x1b[H";
   }
-  if (LineUtf8) {
-    std::string utf8;
-    Utf8Encode(DoorLine.encoder, door, utf8);
-    ToLine(utf8);
-  } else {
-    ToLine(door);
-  }
+  DoorLine.encoder.charset = LineCharset();
+  std::string out;
+  out.reserve(door.size() + 8);
+  CallerEncode(DoorLine.encoder, door, out);
+  ToLine(out);
 }
 
 void DoorLineSend(const std::string& bytes) {
@@ -138,25 +152,40 @@ void DoorLinePurgeInput() {
   line_purge_input();
   DoorLine.keys.clear();
   DoorLine.keys_at = 0;
-  DoorLine.input.held.clear();
-  DoorLine.input.after_cr = false;
-  DoorLine.input.has_report = false;
+  DoorLine.aside.clear();
+  CallerInputPurge(DoorLine.input);
   DoorLine.release_due = INFINITY;
 }
 
-void DoorLineProbeWaiting(bool waiting) {
-  DoorLine.input.probe_waiting = waiting;
-  if (waiting) DoorLine.input.has_report = false;
+void DoorLineAwait(bool report, bool attributes) {
+  CallerInputAwait(DoorLine.input, report, attributes);
 }
 
 bool DoorLineTakeReport(int& row, int& col) {
   return CallerInputTakeReport(DoorLine.input, row, col);
 }
 
+bool DoorLineTakeAttributes(bool& vt) { return CallerInputTakeAttributes(DoorLine.input, vt); }
+
+void DoorLineSetAside(bool on) {
+  if (on == DoorLine.setting_aside) return;
+  DoorLine.setting_aside = on;
+  if (on) {
+    // Keys ready already are the oldest: they go aside first.
+    DoorLine.aside.assign(DoorLine.keys, DoorLine.keys_at);
+    DoorLine.keys.clear();
+  } else {
+    DoorLine.keys.erase(0, DoorLine.keys_at);
+    DoorLine.keys.insert(0, DoorLine.aside);
+    DoorLine.aside.clear();
+  }
+  DoorLine.keys_at = 0;
+}
+
 void DoorLineRelease() {
   if (DoorIsLocal()) return;
   Pump();
-  CallerInputRelease(DoorLine.input, DoorLine.keys);
+  CallerInputRelease(DoorLine.input, KeysOut());
   DoorLine.release_due = INFINITY;
 }
 

@@ -285,6 +285,12 @@ void InitDoorkite(int argc, char** argv) {
       case 'A':
         LineUtf8Detect = true;
         break;
+      case 'V':
+        DoorSettings.LineVt437 = true;
+        break;
+      case '7':
+        DoorSettings.LineAscii = true;
+        break;
       default:
         // A drop-file format's own letter ("-!" DOOR.SYS, "-3" DOOR32.SYS);
         // the last one given counts.

@@ -56,7 +56,7 @@ std::string TelnetStart(TelnetState& t);
 // the client as they are (past the encoder and past TelnetSend).
 void TelnetReceive(TelnetState& t, std::string_view bytes, std::string& data, std::string& reply);
 
-// The door's bytes (after the UTF-8 encoder, if any) as they go on the line.
+// The door's bytes (after the encoder) as they go on the line.
 void TelnetSend(const TelnetState& t, std::string_view bytes, std::string& out);
 
 // The client has agreed to our binary transmission / sends binary itself.

@@ -47,13 +47,13 @@ void Edit_Field(int x, std::string& value, size_t max) {
 void Edit_Level_Name() {
   Save_Screen(1);
   Draw_Field_Box(13, 54, "Level Name", "Enter the name of this level:");
-  Edit_Field(15, Work_Level.name, LEVEL_NAME_MAX);
+  Edit_Field(15, Editor_State.Work_Level.name, LEVEL_NAME_MAX);
   Restore_Screen(1);
 }
 
 void Edit_Level_Author() {
   Save_Screen(1);
   Draw_Field_Box(18, 44, "Level Author", "Enter your name:");
-  Edit_Field(20, Work_Level.author, LEVEL_AUTHOR_MAX);
+  Edit_Field(20, Editor_State.Work_Level.author, LEVEL_AUTHOR_MAX);
   Restore_Screen(1);
 }

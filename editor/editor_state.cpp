@@ -2,30 +2,20 @@
 
 #include <cstring>
 
-UserLevel Work_Level;
-int Cursor_X = 1;
-int Cursor_Y = 1;
-bool Draw_Mode = false;
-uint8_t Pen_Tile = 0;
-uint8_t Last_Tile = 0;
+#include "common/common.h"
 
-namespace {
-UserLevel kept_level;  // see Keep_Working_Level
-}  // namespace
+Editor_State_Record Editor_State;
 
 void Reset_Editor_State() {
-  Work_Level = UserLevel();
-  Cursor_X = 1;
-  Cursor_Y = 1;
-  Draw_Mode = false;
-  Pen_Tile = 0;
-  Last_Tile = 0;
-  kept_level = UserLevel();
+  Editor_State = {};
+  Screen_Slots_Clear();
 }
 
-void Keep_Working_Level() { kept_level = Work_Level; }
+void Keep_Working_Level() { Editor_State.Kept_Level = Editor_State.Work_Level; }
 
 bool Working_Level_Changed() {
-  return Work_Level.name != kept_level.name || Work_Level.author != kept_level.author ||
-         std::memcmp(Work_Level.grid, kept_level.grid, sizeof Work_Level.grid) != 0;
+  const UserLevel& work = Editor_State.Work_Level;
+  const UserLevel& kept = Editor_State.Kept_Level;
+  return work.name != kept.name || work.author != kept.author ||
+         std::memcmp(work.grid, kept.grid, sizeof work.grid) != 0;
 }

@@ -19,7 +19,7 @@ constexpr uint8_t KEY_ESC = 27;
 void Show_Draw_Mode() {
   con_set_attr(0x1F);
   con_gotoxy(30, 25);
-  con_write(Draw_Mode ? " Draw " : "      ");
+  con_write(Editor_State.Draw_Mode ? " Draw " : "      ");
   con_set_attr(7);
 }
 
@@ -31,22 +31,23 @@ void Extended_Key(uint8_t scan) {
     case KEY_F1 + 3: Erase_Level(); break;
     case KEY_F1 + 4: Edit_Level_Name(); break;
     case KEY_F1 + 5: Edit_Level_Author(); break;
-    case KEY_HOME: Cursor_X = 1; break;
-    case KEY_END: Cursor_X = EDIT_COLS; break;
-    case KEY_PGUP: Cursor_Y = 1; break;
-    case KEY_PGDN: Cursor_Y = EDIT_ROWS; break;
-    case KEY_RIGHT: ++Cursor_X; break;
-    case KEY_LEFT: --Cursor_X; break;
-    case KEY_DOWN: ++Cursor_Y; break;
-    case KEY_UP: --Cursor_Y; break;
+    case KEY_HOME: Editor_State.Cursor_X = 1; break;
+    case KEY_END: Editor_State.Cursor_X = EDIT_COLS; break;
+    case KEY_PGUP: Editor_State.Cursor_Y = 1; break;
+    case KEY_PGDN: Editor_State.Cursor_Y = EDIT_ROWS; break;
+    case KEY_RIGHT: ++Editor_State.Cursor_X; break;
+    case KEY_LEFT: --Editor_State.Cursor_X; break;
+    case KEY_DOWN: ++Editor_State.Cursor_Y; break;
+    case KEY_UP: --Editor_State.Cursor_Y; break;
     default: break;
   }
-  if (Cursor_X < 1) Cursor_X = 1;
-  if (Cursor_Y < 1) Cursor_Y = 1;
-  if (Cursor_X > EDIT_COLS) Cursor_X = EDIT_COLS;
-  if (Cursor_Y > EDIT_ROWS) Cursor_Y = EDIT_ROWS;
+  if (Editor_State.Cursor_X < 1) Editor_State.Cursor_X = 1;
+  if (Editor_State.Cursor_Y < 1) Editor_State.Cursor_Y = 1;
+  if (Editor_State.Cursor_X > EDIT_COLS) Editor_State.Cursor_X = EDIT_COLS;
+  if (Editor_State.Cursor_Y > EDIT_ROWS) Editor_State.Cursor_Y = EDIT_ROWS;
   // Painting follows every extended key, function keys included.
-  if (Draw_Mode) Level_Cell(Cursor_X, Cursor_Y) = Pen_Tile;
+  if (Editor_State.Draw_Mode)
+    Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y) = Editor_State.Pen_Tile;
 }
 
 // Esc with unsaved changes asks in the status area: Y quits; N, Esc and
@@ -65,9 +66,9 @@ bool Quit_Confirmed() {
 void Editor_Start() {
   con_set_attr(7);
   con_clrscr();
-  Draw_Mode = false;
-  Last_Tile = TILE_FLOOR;
-  Pen_Tile = TILE_FLOOR;
+  Editor_State.Draw_Mode = false;
+  Editor_State.Last_Tile = TILE_FLOOR;
+  Editor_State.Pen_Tile = TILE_FLOOR;
   Clear_Level();
   Keep_Working_Level();
   Draw_Status_Line();
@@ -77,10 +78,10 @@ void Editor_Start() {
 bool Editor_Step() {
   con_set_attr(0x1B);
   con_gotoxy(21, 25);
-  con_write(Two_Digits(static_cast<uint16_t>(Cursor_X)));
+  con_write(Two_Digits(static_cast<uint16_t>(Editor_State.Cursor_X)));
   con_gotoxy(26, 25);
-  con_write(Two_Digits(static_cast<uint16_t>(Cursor_Y)));
-  Draw_Level_Cell(Cursor_X, Cursor_Y);
+  con_write(Two_Digits(static_cast<uint16_t>(Editor_State.Cursor_Y)));
+  Draw_Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y);
 
   uint8_t key = kbd_read();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
@@ -89,16 +90,16 @@ bool Editor_Step() {
 
   int tile = key == 0 ? -1 : TileFromKey(key);
   if (tile >= 0) {
-    Level_Cell(Cursor_X, Cursor_Y) = static_cast<uint8_t>(tile);
-    if (Draw_Mode) Pen_Tile = static_cast<uint8_t>(tile);
-    Last_Tile = Level_Cell(Cursor_X, Cursor_Y);
+    Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y) = static_cast<uint8_t>(tile);
+    if (Editor_State.Draw_Mode) Editor_State.Pen_Tile = static_cast<uint8_t>(tile);
+    Editor_State.Last_Tile = Level_Cell(Editor_State.Cursor_X, Editor_State.Cursor_Y);
   } else if (key == '*') {
     Init_Frame();
   } else if (key == 'C') {
     Clear_Level();
   } else if (key == 'D') {
-    Draw_Mode = !Draw_Mode;
-    Pen_Tile = Draw_Mode ? Last_Tile : TILE_FLOOR;
+    Editor_State.Draw_Mode = !Editor_State.Draw_Mode;
+    Editor_State.Pen_Tile = Editor_State.Draw_Mode ? Editor_State.Last_Tile : TILE_FLOOR;
     Show_Draw_Mode();
   } else if (key == 0) {
     Extended_Key(kbd_read());

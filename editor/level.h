@@ -15,15 +15,21 @@ inline constexpr int EDIT_COLS = 77;
 
 // The editor's state (owned by editor_state.cpp, written by the key loop and
 // the commands it calls).
-extern UserLevel Work_Level;
-extern int Cursor_X;       // 1..77
-extern int Cursor_Y;       // 1..21
-extern bool Draw_Mode;     // pen on: moving the cursor paints cells
-extern uint8_t Pen_Tile;   // the tile draw mode paints
-extern uint8_t Last_Tile;  // the tile most recently placed with a tile key
+struct Editor_State_Record {
+  UserLevel Work_Level;    // the empty level at start
+  int Cursor_X = 1;        // 1..77
+  int Cursor_Y = 1;        // 1..21
+  bool Draw_Mode = false;  // pen on: moving the cursor paints cells
+  uint8_t Pen_Tile = 0;    // the tile draw mode paints (Floor)
+  uint8_t Last_Tile = 0;   // the tile most recently placed with a tile key
+  UserLevel Kept_Level;    // see Keep_Working_Level
+};
 
-// Back to the start values: empty level, cursor at 1,1, draw mode off, pen and
-// last tile Floor.
+extern Editor_State_Record Editor_State;
+
+// The editor back to its start values, as a fresh process has it: its state
+// record and the screen slots its dialogs and help save into. For the start of
+// each test and fuzz run; the program calls it never.
 void Reset_Editor_State();
 
 // The working level as it was last loaded or saved (at start, the level the
@@ -34,4 +40,4 @@ void Keep_Working_Level();    // the working level is now the kept one
 bool Working_Level_Changed();
 
 // The cell (x, y) of the working level, 1-based.
-inline uint8_t& Level_Cell(int x, int y) { return Work_Level.grid[y - 1][x - 1]; }
+inline uint8_t& Level_Cell(int x, int y) { return Editor_State.Work_Level.grid[y - 1][x - 1]; }

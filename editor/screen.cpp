@@ -78,15 +78,15 @@ void Redraw_Grid() {
     }
   }
   con_set_attr(attr);
-  Cursor_X = 1;
-  Cursor_Y = 1;
+  Editor_State.Cursor_X = 1;
+  Editor_State.Cursor_Y = 1;
   con_gotoxy(1, 1);
 }
 
 void Clear_Level() {
-  std::memset(Work_Level.grid, 0, sizeof Work_Level.grid);
-  Cursor_X = 1;
-  Cursor_Y = 1;
+  std::memset(Editor_State.Work_Level.grid, 0, sizeof Editor_State.Work_Level.grid);
+  Editor_State.Cursor_X = 1;
+  Editor_State.Cursor_Y = 1;
   // The cleared area shows what an all-Floor grid shows: spaces in colour 7.
   for (int y = 1; y <= EDIT_ROWS; ++y)
     for (int x = 1; x <= EDIT_COLS; ++x) con_put_cell(x, y, ' ', TileColour(TILE_FLOOR));
@@ -94,7 +94,7 @@ void Clear_Level() {
 }
 
 void Init_Frame() {
-  std::memset(Work_Level.grid, 0, sizeof Work_Level.grid);
+  std::memset(Editor_State.Work_Level.grid, 0, sizeof Editor_State.Work_Level.grid);
   for (int x = 1; x <= EDIT_COLS; ++x) {
     Level_Cell(x, 1) = TILE_WALL;
     Level_Cell(x, EDIT_ROWS) = TILE_WALL;

@@ -46,7 +46,7 @@ void Home_Grid_Cursor() {
 
 // 0 or the file error that stopped the write (a failed write changes nothing).
 int Write_Working_Level(RecFile& f, long record) {
-  const UserLevelBytes buf = EncodeUserLevel(Work_Level);
+  const UserLevelBytes buf = EncodeUserLevel(Editor_State.Work_Level);
   if (int code = rec_seek(f, record * RECORD)) return code;
   return rec_write(f, buf.data(), buf.size());
 }
@@ -158,7 +158,7 @@ void Load_Level() {
     Show_File_Error(LOAD_FAILED);  // the working level stays as it was
     return;
   }
-  Work_Level = *DecodeUserLevel(buf);
+  Editor_State.Work_Level = *DecodeUserLevel(buf);
   Redraw_Grid();
   Keep_Working_Level();
 }

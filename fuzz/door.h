@@ -1,25 +1,18 @@
 #pragma once
 // The start of every target that drives the door's screens: the test backend
-// and every record of the door kit as a fresh process has them (FreshDoorKit),
-// the kit as start-up leaves it for a remote ANSI caller, and the game state
-// and colours at their start values.
+// and every record of the door kit and the game as a fresh process has them
+// (FreshDoorKit, GameReset), and the kit as start-up leaves it for a remote
+// ANSI caller.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "game/engine/engine.h"
 #include "platform/testbackend.h"
-#include "tests/support/remote_caller.h"
+#include "tests/support/fresh_game.h"
 
 inline void FuzzDoorStart(const TbOptions& o = TbOptions()) {
-  FreshDoorKit(o);
-  DoorKitForRemoteCaller("Fuzz Caller");
-  GameStateStart();
-  HighliteColor = 15;
-  TextColor = 11;
-  PromptColor = 9;
-  BarColor = 1;
-  DifficultyName = "Normal";
+  FreshGameForRemoteCaller("Fuzz Caller", o);
 }
 
 inline std::string FuzzBytes(const uint8_t* data, size_t size) {

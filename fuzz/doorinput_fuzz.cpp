@@ -45,7 +45,7 @@ std::string Field;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   FuzzEnterDir();
-  static const bool written = (FuzzWriteFile(LEVEL_FILE_NAME, SmallLevelFile()), true);
+  static const bool written = (WriteFile(LEVEL_FILE_NAME, SmallLevelFile()), true);
   (void)written;
   FuzzDoorStart();
   const bool game = data[0] & 1;

@@ -3,13 +3,15 @@
 // score tables, the saved-game menu, the level file of a game): the fuzz
 // bytes are written to that file in a directory of this process's own (in
 // /dev/shm when there is one, so no input touches a disk), and the screens
-// run there. Every other target decodes the bytes in memory.
+// run there (written with the tests' WriteFile). Every other target decodes
+// the bytes in memory.
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "tests/support/files.h"
 
 // Makes the directory and enters it, once per process.
 inline void FuzzEnterDir() {
@@ -19,10 +21,6 @@ inline void FuzzEnterDir() {
   std::string dir = base + "/pelgrim-fuzz-XXXXXX";
   if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
   entered = true;
-}
-
-inline void FuzzWriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The number of open descriptors; a target compares it at the start and the

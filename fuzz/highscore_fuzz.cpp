@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckRows(std::span(data, size));
   FuzzEnterDir();
   const int descriptors = FuzzOpenDescriptors();
-  FuzzWriteFile(HIGH_SCORE_FILE, FuzzBytes(data, size));
+  WriteFile(HIGH_SCORE_FILE, FuzzBytes(data, size));
   const bool whole = size >= static_cast<size_t>(SCORE_RECORDS) * SCORE_RECORD_BYTES;
   const std::function<void()> steps[] = {
       [] { ShowMonthScores(); },     [] { ShowBestScores(1); }, [] { ShowBestScores(2); },
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }};
   for (const auto& step : steps) {
     FuzzDoorStart();
-    Today = {2025, 1, 15, 3};
-    MonthName = "January";
+    ShellState.Today = {2025, 1, 15, 3};
+    ShellState.MonthName = "January";
     tb_caller_at(1, " ");
     const int code = tb_run(step);
     if (whole ? code != TB_RETURNED : code == TB_RETURNED) std::abort();

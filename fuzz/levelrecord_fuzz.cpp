@@ -19,13 +19,13 @@
 namespace {
 
 void ValidateAndDraw(const LevelRecord& plain) {
-  LevelGridOf(plain, PlayGrid);
+  LevelGridOf(plain, GameState.PlayGrid);
   int pellets = -1;
-  const bool valid = ValidateGrid(PlayGrid, pellets);
+  const bool valid = ValidateGrid(GameState.PlayGrid, pellets);
   if (pellets < 0 || pellets > MAZE_CELLS) std::abort();
   if (!valid) return;
   FuzzDoorStart();
-  LevelGridOf(plain, PlayGrid);
+  LevelGridOf(plain, GameState.PlayGrid);
   GameState.PelletsLeft = static_cast<int16_t>(pellets);
   const int code = tb_run([] {
     DrawFrame();

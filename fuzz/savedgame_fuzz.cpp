@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzEnterDir();
   const int descriptors = FuzzOpenDescriptors();
   const long before = static_cast<long>(size - 1);
-  FuzzWriteFile(SAVED_GAME_FILE, FuzzBytes(data + 1, size - 1));
+  WriteFile(SAVED_GAME_FILE, FuzzBytes(data + 1, size - 1));
   FuzzDoorStart();
   const char answer = static_cast<char>(data[0]);
   tb_caller_at(1, std::string(1, answer));

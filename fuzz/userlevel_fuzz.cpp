@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   tb_reset();
-  Work_Level = *level;
+  Reset_Editor_State();
+  Editor_State.Work_Level = *level;
   if (tb_run([] { Redraw_Grid(); }) != TB_RETURNED) std::abort();
   return 0;
 }

@@ -69,7 +69,7 @@ void CheckDecoder(std::string_view bytes, uint8_t pattern) {
   }
 }
 
-bool InScreen(const Utf8Encoder& e) {
+bool InScreen(const CallerEncoder& e) {
   return e.row >= 1 && e.row <= 25 && e.col >= 1 && e.col <= 80 && e.saved_row >= 1 &&
          e.saved_row <= 25 && e.saved_col >= 1 && e.saved_col <= 80;
 }
@@ -89,13 +89,15 @@ std::string WithoutMoves(std::string_view keys) {
 }
 
 void CheckEncoder(std::string_view cp437, uint8_t pattern) {
-  Utf8Encoder e;
+  CallerEncoder e;
+  e.charset = CallerCharset::Utf8;
   std::string whole, split;
-  Utf8Encode(e, cp437, whole);
+  CallerEncode(e, cp437, whole);
   if (!InScreen(e)) std::abort();
-  Utf8EncoderReset(e);
+  CallerEncoderReset(e);
+  e.charset = CallerCharset::Utf8;
   for (std::string_view piece : FuzzPieces(cp437, pattern)) {
-    Utf8Encode(e, piece, split);
+    CallerEncode(e, piece, split);
     if (!InScreen(e)) std::abort();
   }
   if (whole != split || !ValidUtf8(whole)) std::abort();
@@ -109,8 +111,9 @@ void CheckEncoder(std::string_view cp437, uint8_t pattern) {
       glyphs += c;
   }
   std::string out, keys;
-  Utf8EncoderReset(e);
-  Utf8Encode(e, glyphs, out);
+  CallerEncoderReset(e);
+  e.charset = CallerCharset::Utf8;
+  CallerEncode(e, glyphs, out);
   Utf8Decoder d;
   Utf8Decode(d, out, keys);
   if (WithoutMoves(keys) != glyphs) std::abort();

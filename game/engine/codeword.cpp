@@ -27,12 +27,12 @@ std::string MakeCodeword(int level, int difficulty) {
 // eight characters or matches nothing leaves level and difficulty as they were.
 void EnterCodeword() {
   DoorGotoXY(45, 12);
-  DoorSend(Fg(HighliteColor) + "     CodeWord : " + std::string(16, ' ') + "\x1b[16D");
-  InputFg = HighliteColor;
+  DoorSend(Fg(GameColors.HighliteColor) + "     CodeWord : " + std::string(16, ' ') + "\x1b[16D");
+  InputFg = GameColors.HighliteColor;
   // A bright bar colour gives its dark counterpart. Dark grey (8) is passed on
   // as it is; the door kit sends no background for it, so the field keeps
   // the background in force.
-  InputBg = BarColor > 8 ? BarColor - 8 : BarColor;
+  InputBg = GameColors.BarColor > 8 ? GameColors.BarColor - 8 : GameColors.BarColor;
   std::string input;
   DoorInput(input, 8, "");
   input = Upper_Str(input);

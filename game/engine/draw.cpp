@@ -23,8 +23,8 @@ constexpr size_t kChunk = 225;
 std::string Ch(uint8_t c) { return std::string(1, static_cast<char>(c)); }
 
 std::string Rule() {
-  return Fg(PromptColor) + CP_BL_S + Fg(BarColor) + CP_TL_S + std::string(75, '\xC4') + CP_TR_S +
-         Fg(PromptColor) + CP_BR_S;
+  return Fg(GameColors.PromptColor) + CP_BL_S + Fg(GameColors.BarColor) + CP_TL_S +
+         std::string(75, '\xC4') + CP_TR_S + Fg(GameColors.PromptColor) + CP_BR_S;
 }
 
 // Columns first..last of maze row r, colour sequences only on a change of
@@ -33,7 +33,7 @@ std::string Rule() {
 std::string MazeRow(int r, int last_col, int& last_colour, bool find_starts) {
   std::string buf = kRight;
   for (int c = 2; c <= last_col; c++) {
-    uint8_t t = MazeAt(PlayGrid, c, r);
+    uint8_t t = MazeAt(GameState.PlayGrid, c, r);
     if (find_starts) {
       if (t == TILE_PLAYER_START)
         GameState.PlayerStart = {c, r};
@@ -61,7 +61,7 @@ std::string Bg(int c) { return ColorSeq[40 + (c & 7)]; }
 
 void DrawCell(int col, int row) {
   DoorGotoXY(col, row);
-  uint8_t t = MazeAt(PlayGrid, col, row);
+  uint8_t t = MazeAt(GameState.PlayGrid, col, row);
   if (t == TILE_FLOOR || TileGlyph(t) == ' ')
     DoorSend(" ");
   else
@@ -75,20 +75,23 @@ void DrawPlayer() {
 
 void DrawFrame() {
   DoorClrScr();
-  DoorSendLn(Fg(PromptColor) + CP_TL_S + kSkipMaze + CP_TR_S);
-  DoorSendLn(Fg(TextColor) + CP_BL_S + kSkipMaze + CP_BR_S);
-  DoorSendLn(Fg(PromptColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
-  DoorSendLn(Fg(BarColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
+  DoorSendLn(Fg(GameColors.PromptColor) + CP_TL_S + kSkipMaze + CP_TR_S);
+  DoorSendLn(Fg(GameColors.TextColor) + CP_BL_S + kSkipMaze + CP_BR_S);
+  DoorSendLn(Fg(GameColors.PromptColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
+  DoorSendLn(Fg(GameColors.BarColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
   for (int r = 5; r <= 19; r++) DoorSendLn(CP_VLINE_S + kSkipMaze + CP_VLINE_S);
-  DoorSendLn(Fg(PromptColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
-  DoorSendLn(Fg(TextColor) + CP_TL_S + kSkipMaze + CP_TR_S);
+  DoorSendLn(Fg(GameColors.PromptColor) + CP_VLINE_S + kSkipMaze + CP_VLINE_S);
+  DoorSendLn(Fg(GameColors.TextColor) + CP_TL_S + kSkipMaze + CP_TR_S);
   DoorSendLn(Rule());
-  const std::string sep = Fg(BarColor) + " " + CP_HLINE_S + " ";
-  DoorSend(Fg(BarColor) + " " + CP_BL_S + Fg(HighliteColor) + "Pellets:     " + sep +
-           Fg(HighliteColor) + "Score: " + Fg(BarColor) + "       " + CP_HLINE_S + " " +
-           Fg(HighliteColor) + "Lvl:    " + sep + Fg(HighliteColor) + "Lives:   " + sep +
-           Fg(HighliteColor) + "Keys:" + Fg(8) + " " + "\xF4" "\xF5" + sep + Fg(HighliteColor) +
-           "Time:    " + Fg(BarColor) + CP_BR_S);
+  const std::string sep = Fg(GameColors.BarColor) + " " + CP_HLINE_S + " ";
+  DoorSend(Fg(GameColors.BarColor) + " " + CP_BL_S + Fg(GameColors.HighliteColor) +
+           "Pellets:     " + sep + Fg(GameColors.HighliteColor) +
+           "Score: " + Fg(GameColors.BarColor) + "       " + CP_HLINE_S + " " +
+           Fg(GameColors.HighliteColor) + "Lvl:    " + sep + Fg(GameColors.HighliteColor) +
+           "Lives:   " + sep + Fg(GameColors.HighliteColor) + "Keys:" + Fg(8) + " " +
+           "\xF4"
+           "\xF5" +
+           sep + Fg(GameColors.HighliteColor) + "Time:    " + Fg(GameColors.BarColor) + CP_BR_S);
   DoorGotoXY(1, 1);
 }
 
@@ -103,7 +106,7 @@ void DrawMazeAndValues() {
   GameState.PlayerPos = GameState.PlayerStart;
   GameState.LastGhostStep = GameClock();
   DoorGotoXY(12, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(GameState.PelletsLeft) + " ");
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.PelletsLeft) + " ");
   DoorGotoXY(26, 23);
   DoorSend(Long_To_Str(GameState.Score));
   DoorGotoXY(40, 23);
@@ -117,9 +120,10 @@ void DrawMazeAndValues() {
 void DrawShotCount() {
   DoorGotoXY(68, 22);
   if (GameState.Shots > 0)
-    DoorSend(Fg(HighliteColor) + "Shots: " + Fg(PromptColor) + Zero_Pad(GameState.Shots, 2));
+    DoorSend(Fg(GameColors.HighliteColor) + "Shots: " + Fg(GameColors.PromptColor) +
+             Zero_Pad(GameState.Shots, 2));
   else
-    DoorSend(Fg(BarColor) + std::string(9, '\xC4'));
+    DoorSend(Fg(GameColors.BarColor) + std::string(9, '\xC4'));
 }
 
 void DrawStatusRule() {
@@ -138,13 +142,15 @@ void RepairDialogRows() {
 void DrawDifficultyLine() {
   int d = CheckedDifficulty(GameState.Difficulty);
   DoorGotoXY(45, 12);
-  DoorSend(Fg(HighliteColor) + "Difficulty Level : " + Fg(BarColor) + "[" + Fg(PromptColor) +
-           Long_To_Str(GameState.Difficulty) + Fg(BarColor) + "] [" + Fg(PromptColor) +
-           DifficultyTable[d].name + Fg(BarColor) + "]");
+  DoorSend(Fg(GameColors.HighliteColor) + "Difficulty Level : " + Fg(GameColors.BarColor) + "[" +
+           Fg(GameColors.PromptColor) + Long_To_Str(GameState.Difficulty) +
+           Fg(GameColors.BarColor) + "] [" + Fg(GameColors.PromptColor) + DifficultyTable[d].name +
+           Fg(GameColors.BarColor) + "]");
 }
 
 std::string BracketText(const std::string& text) {
-  return Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
-         CP_ANGLE_LEFT + Fg(HighliteColor) + text + Fg(TextColor) + CP_ANGLE_RIGHT +
-         Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) + CP_ANGLE_RIGHT;
+  return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT +
+         Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + text +
+         Fg(GameColors.TextColor) + CP_ANGLE_RIGHT + Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT +
+         Fg(GameColors.BarColor) + CP_ANGLE_RIGHT;
 }

@@ -16,12 +16,13 @@ constexpr int kMaxShots = 99;
 
 void ShowLives() {
   DoorGotoXY(53, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(GameState.Lives) + (GameState.Lives < 10 ? " " : ""));
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.Lives) +
+           (GameState.Lives < 10 ? " " : ""));
 }
 
 void ShowScore() {
   DoorGotoXY(26, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(GameState.Score));
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.Score));
 }
 
 // A pellet or power pellet: true when it was the last one.
@@ -29,10 +30,10 @@ bool EatPellet(const GamePos& p) {
   GameState.PelletsLeft--;
   GameState.Score += 5;
   DoorGotoXY(12, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(GameState.PelletsLeft) + " ");
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(GameState.PelletsLeft) + " ");
   DoorGotoXY(26, 23);
   DoorSend(Long_To_Str(GameState.Score));
-  MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+  MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
   return CheckLevelDone();
 }
 
@@ -64,14 +65,14 @@ void RandomBonusEffect() {
 
 bool ApplyTileEffect() {
   const GamePos p = GameState.PlayerPos;
-  switch (MazeAt(PlayGrid, p.col, p.row)) {
+  switch (MazeAt(GameState.PlayGrid, p.col, p.row)) {
     case TILE_BONUS:
       RandomBonusEffect();
-      MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+      MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
       return false;
     case TILE_RANDOM_BONUS:
       RandomBonusEffect();
-      MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+      MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
       GameState.RandomBonusPos = {0, 0};
       GameState.RandomBonusTicks = 0;
       return false;
@@ -89,18 +90,18 @@ bool ApplyTileEffect() {
       GameState.Shots = static_cast<uint8_t>(
           GameState.Shots + 3 > kMaxShots ? kMaxShots : GameState.Shots + 3);
       DrawShotCount();
-      MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+      MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
       return false;
     case TILE_KEY_ONE:
       DoorGotoXY(64, 23);
       DoorSend(Fg(9) + "\xF4");
-      MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+      MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
       GameState.KeyOneHeld = true;
       return false;
     case TILE_KEY_TWO:
       DoorGotoXY(65, 23);
       DoorSend(Fg(12) + "\xF5");
-      MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+      MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
       GameState.KeyTwoHeld = true;
       return false;
     case TILE_PELLET:
@@ -116,7 +117,7 @@ void RandomBonusTick() {
   GameState.RandomBonusTicks++;
   GamePos& bonus = GameState.RandomBonusPos;
   if (bonus.col != 0 && bonus.row != 0) {
-    MazeSet(PlayGrid, bonus.col, bonus.row, TILE_FLOOR);
+    MazeSet(GameState.PlayGrid, bonus.col, bonus.row, TILE_FLOOR);
     DrawCell(bonus.col, bonus.row);
     bonus = {0, 0};
     GameState.RandomBonusTicks = 0;
@@ -127,16 +128,16 @@ void RandomBonusTick() {
   bool any_floor = false;
   for (int c = 2; c <= 76 && !any_floor; c++)
     for (int r = 1; r <= 20 && !any_floor; r++)
-      any_floor = MazeAt(PlayGrid, c, r) == TILE_FLOOR;
+      any_floor = MazeAt(GameState.PlayGrid, c, r) == TILE_FLOOR;
   if (!any_floor) return;
   int col, row;
   do {
     col = Random(75) + 2;
     row = Random(20) + 1;
-  } while (MazeAt(PlayGrid, col, row) != TILE_FLOOR);
-  MazeSet(PlayGrid, col, row, TILE_RANDOM_BONUS);
+  } while (MazeAt(GameState.PlayGrid, col, row) != TILE_FLOOR);
+  MazeSet(GameState.PlayGrid, col, row, TILE_RANDOM_BONUS);
   DoorGotoXY(col, row);
-  DoorSend(Fg(HighliteColor) + CP_INV_QUESTION);
+  DoorSend(Fg(GameColors.HighliteColor) + CP_INV_QUESTION);
   bonus = {col, row};
   GameState.RandomBonusTicks = 0;
 }

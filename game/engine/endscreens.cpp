@@ -25,7 +25,7 @@ struct Box {
 std::string Indent(const Box& b) { return std::string(1, ESC) + "[" + Long_To_Str(b.indent) + "C"; }
 
 std::string TopEdge(const Box& b) {
-  return Indent(b) + Bg(BarColor) + Fg(PromptColor) + CP_LEFT_HALF +
+  return Indent(b) + Bg(GameColors.BarColor) + Fg(GameColors.PromptColor) + CP_LEFT_HALF +
          std::string(b.width, char(CPB_UPPER_HALF)) + CP_RIGHT_HALF;
 }
 
@@ -33,9 +33,10 @@ std::string TopEdge(const Box& b) {
 // spaces outside them.
 std::string TitleLine(const Box& b, int left, const std::string& title, int right) {
   return Indent(b) + CP_LEFT_HALF CP_LEFT_HALF + std::string(left, ' ') + CP_ANGLE_LEFT +
-         Fg(TextColor) + CP_ANGLE_LEFT + Fg(HighliteColor) + CP_ANGLE_LEFT + title +
-         CP_ANGLE_RIGHT + Fg(TextColor) + CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT +
-         std::string(right, ' ') + CP_RIGHT_HALF CP_RIGHT_HALF;
+         Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + CP_ANGLE_LEFT +
+         title + CP_ANGLE_RIGHT + Fg(GameColors.TextColor) + CP_ANGLE_RIGHT +
+         Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + std::string(right, ' ') +
+         CP_RIGHT_HALF CP_RIGHT_HALF;
 }
 
 // The separator under the title and the bottom edge.
@@ -49,8 +50,8 @@ std::string BlankLine(const Box& b) {
 
 // `text` must fill the inner width together with its leading spaces.
 std::string TextLine(const Box& b, int lead, const std::string& text) {
-  return Indent(b) + CP_LEFT_HALF + std::string(lead, ' ') + Fg(HighliteColor) + text +
-         Fg(PromptColor) + CP_RIGHT_HALF;
+  return Indent(b) + CP_LEFT_HALF + std::string(lead, ' ') + Fg(GameColors.HighliteColor) + text +
+         Fg(GameColors.PromptColor) + CP_RIGHT_HALF;
 }
 
 // Sends the lines of a box from `row` down.
@@ -97,7 +98,7 @@ void ShowLevelCompleted() {
               TextLine(b, 18, "Codeword : 00000000  "), LowerEdge(b)});
   DoorDelay(100);
   const int32_t bonus = m * GameState.GhostsKilled;
-  const std::string hi = Fg(HighliteColor);
+  const std::string hi = Fg(GameColors.HighliteColor);
   SendAt(40, 11, hi + Zero_Pad(GameState.GhostsKilled, 2));
   SendAt(50, 14, hi + MakeCodeword(GameState.Level, GameState.Difficulty));
   SendAt(45, 11, hi + Zero_Pad(m, 2));
@@ -105,7 +106,7 @@ void ShowLevelCompleted() {
   SendAt(50, 13, hi + Zero_Pad(bonus, 4));
   DoorDelay(1500);
   GameState.Score += bonus;
-  SendAt(26, 23, Bg(0) + Fg(PromptColor) + Long_To_Str(GameState.Score));
+  SendAt(26, 23, Bg(0) + Fg(GameColors.PromptColor) + Long_To_Str(GameState.Score));
   GameState.GhostsKilled = 0;
   GameState.KeyOneHeld = GameState.KeyTwoHeld = false;
   GameState.PowerStart = 0;

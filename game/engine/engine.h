@@ -79,9 +79,8 @@ void ShowLevelCompleted();
 void ShowGameCompleted();
 std::string MakeCodeword(int level, int difficulty);
 
-// ---- Saved game and codeword entry (savedgame.cpp) ------------------------
+// ---- Saved game (savedgame.cpp) and codeword entry (codeword.cpp) --------
 int FindSavedGame();
 void SavedGameMenu();
 void EnterCodeword();
 void SaveGamePrompt();
-void UpdateDifficultyName();

@@ -3,10 +3,7 @@
 #include "platform/clock.h"
 
 GameStateRecord GameState;
-MazeGrid PlayGrid;
-
-int HighliteColor = 15, TextColor = 11, PromptColor = 9, BarColor = 1;
-std::string DifficultyName = "Normal";
+GameColorSettings GameColors;
 
 const DifficultyRow DifficultyTable[4] = {
     {"Normal", 2.5, 12, 20, true},
@@ -22,6 +19,10 @@ void SetDifficulty(int d) {
   GameState.Difficulty = static_cast<uint8_t>(d);
   GameState.GhostStepTenths = DifficultyTable[d].ghostStepTenths;
   GameState.PowerPelletSeconds = DifficultyTable[d].powerPelletSeconds;
+}
+
+void UpdateDifficultyName() {
+  GameState.DifficultyName = DifficultyTable[CheckedDifficulty(GameState.Difficulty)].name;
 }
 
 void GameStateStart() { GameState = GameStateRecord(); }

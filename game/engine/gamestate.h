@@ -1,9 +1,11 @@
 #pragma once
-// The game state: one global record that lives from level to level, with the
-// difficulty table and the game clock that all step timers use. The engine owns
-// the record; the shell sets it to its start values once (GameStateStart) and
-// afterwards reads Score/Level, sets Difficulty (SetDifficulty) and clears the
-// four time-warning flags after each menu action.
+// The game state: one global record that lives from level to level, the
+// colour settings, the difficulty table and the game clock that all step
+// timers use. The engine owns both records; the shell sets the game state to
+// its start values once (GameStateStart) and afterwards reads Score/Level,
+// sets Difficulty (SetDifficulty) and clears the four time-warning flags after
+// each menu action. GameReset (game/shell/shell.h) puts every record of the
+// game back, as a fresh process has them.
 #include <cstdint>
 #include <string>
 
@@ -56,18 +58,22 @@ struct GameStateRecord {
   bool LeavePlayLoop = false;  // the loop returns after the key being handled
   bool GameRefused = false;    // a level start was refused
   bool MenuCovered = false;    // ... and left the main menu to be drawn whole
+  // The grid of the level being played; eaten items and opened key walls
+  // become Floor in it.
+  MazeGrid PlayGrid{};
+  std::string DifficultyName = "Normal";  // "Granny", "Normal" or "Expert"
 };
 
 extern GameStateRecord GameState;
-// The grid of the level being played; eaten items and opened key walls become
-// Floor in it.
-extern MazeGrid PlayGrid;
 
-// The colour settings of the configuration file (read by the shell at start-up)
-// and the name of the current difficulty. Defined here so that every engine
-// screen links without the shell.
-extern int HighliteColor, TextColor, PromptColor, BarColor;
-extern std::string DifficultyName;  // "Granny", "Normal" or "Expert"
+// The colour settings of the configuration file (read by the shell at
+// start-up). Kept in the engine so that every engine screen links without the
+// shell.
+struct GameColorSettings {
+  int HighliteColor = 15, TextColor = 11, PromptColor = 9, BarColor = 1;
+};
+
+extern GameColorSettings GameColors;
 
 // ---- Difficulty table -------------------------------------------------------
 struct DifficultyRow {
@@ -84,13 +90,16 @@ int CheckedDifficulty(int d);
 // Difficulty := d with the two timing values of its row (DifficultyName is
 // kept by UpdateDifficultyName).
 void SetDifficulty(int d);
+// DifficultyName := the name of Difficulty's row (Normal for a byte outside 1..3).
+void UpdateDifficultyName();
 
 // Fixed step intervals, seconds.
 inline constexpr double TransporterInterval = 0.3;
 inline constexpr double RandomBonusTenths = 50;
 inline constexpr double ShotStepTenths = 0.75;
 
-// Every field at its start-of-program value (Difficulty Normal).
+// Every field of the game state at its start-of-program value (Difficulty
+// Normal, an empty grid).
 void GameStateStart();
 // The end of a game: see gamestate.cpp for what is reset and what is kept.
 void EndGame();

@@ -23,7 +23,7 @@ constexpr int kMaxTries = 16;
 
 constexpr uint8_t kGhostGlyph = 0xEA;
 
-uint8_t Tile(int c, int r) { return MazeAt(PlayGrid, c, r); }
+uint8_t Tile(int c, int r) { return MazeAt(GameState.PlayGrid, c, r); }
 
 // Tiles every decision test passes: Floor, the start cells, pellets, keys and
 // the bonus.

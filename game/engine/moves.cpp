@@ -48,7 +48,7 @@ void TryMove(DirKey d) {
   GamePos& p = GameState.PlayerPos;
   p.col += dir->dc;
   p.row += dir->dr;
-  uint8_t t = MazeAt(PlayGrid, p.col, p.row);
+  uint8_t t = MazeAt(GameState.PlayGrid, p.col, p.row);
   if (!Blocking(t)) return;
   if (TileIsOneWay(t) && dir->enter[t - TILE_ONEWAY_LEFT]) {
     // Look one cell beyond: the move ends on the one-way cell unless a key
@@ -56,7 +56,7 @@ void TryMove(DirKey d) {
     p.col += dir->dc;
     p.row += dir->dr;
   }
-  t = MazeAt(PlayGrid, p.col, p.row);
+  t = MazeAt(GameState.PlayGrid, p.col, p.row);
   if (t == TILE_FIRST_KEY_WALL) {
     OpenKeyWall(1, d);
   } else if (t == TILE_SECOND_KEY_WALL) {
@@ -71,7 +71,7 @@ void OpenKeyWall(int k, DirKey d) {
   bool held = (k == 1) ? GameState.KeyOneHeld : GameState.KeyTwoHeld;
   GamePos& p = GameState.PlayerPos;
   if (held) {
-    MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+    MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
     return;
   }
   int dc = 0, dr = 0;

@@ -51,18 +51,24 @@ void Refused() {
   GameState.GameRefused = true;
 }
 
-// A refusal after the level file was read: the warning, then the menu's rows
-// put back. When the saved-game menu has covered the main menu, the warning's
-// 1500 ms are followed by the whole menu instead (drawn by the menu loop).
-void RefusedAfterRead(const std::string& text, bool menu_covered) {
+// A refused level start: the warning, then the menu's rows put back. When
+// the main menu is not on the screen (a level played before this one, or the
+// saved-game menu over it), the warning's 1500 ms are followed by the whole
+// menu instead (drawn by the menu loop). `rows` is false where the menu's
+// difficulty line is still as it was (no level file was read).
+void RefusedStart(const std::string& text, bool menu_covered, bool rows = true) {
   RefusalLine(text);
   if (menu_covered) {
     GameState.MenuCovered = true;
   } else {
-    DrawDifficultyLine();
+    if (rows) DrawDifficultyLine();
     ClearRefusalLine();
   }
   Refused();
+}
+
+void RefusedAfterRead(const std::string& text, bool menu_covered) {
+  RefusedStart(text, menu_covered);
   CloseLevelFile();
 }
 
@@ -146,16 +152,16 @@ bool StartLevel() {
   PresetWarningBand(t);
   GameState.GameEnded = false;
 
+  // Only the first level starts on the main menu: every later one starts
+  // on the screen of the level before it.
+  bool menu_covered = GameState.Level > 1;
   if (!OpenLevelFile()) {
-    RefusalLine(" Level file missing!! Please inform SysOp");
-    ClearRefusalLine();
-    Refused();
+    RefusedStart(" Level file missing!! Please inform SysOp", menu_covered, false);
     return false;
   }
-  bool saved_game_menu = false;
   if (GameState.Level == 1) {
-    saved_game_menu = FindSavedGame() >= 0;
-    if (saved_game_menu)
+    menu_covered = FindSavedGame() >= 0;
+    if (menu_covered)
       SavedGameMenu();
     else
       EnterCodeword();
@@ -167,18 +173,18 @@ bool StartLevel() {
     return false;
   }
   if (!ReadLevel(GameState.Level)) {
-    RefusedAfterRead(" Level file invalid!! Please inform SysOp", saved_game_menu);
+    RefusedAfterRead(" Level file invalid!! Please inform SysOp", menu_covered);
     return false;
   }
   if (DoorTimeLeft() <= 60) {
     RefusedAfterRead(" You need a minimum of 1 minute left to start a new game",
-                     saved_game_menu);
+                     menu_covered);
     return false;
   }
   CloseLevelFile();
-  LevelGridOf(LevelBuffer, PlayGrid);
+  LevelGridOf(LevelBuffer, GameState.PlayGrid);
   int pellets = 0;
-  bool valid = ValidateGrid(PlayGrid, pellets);
+  bool valid = ValidateGrid(GameState.PlayGrid, pellets);
   GameState.PelletsLeft = static_cast<int16_t>(pellets);
   if (!valid) {
     DoorClrScr();
@@ -338,7 +344,7 @@ bool LoseLife() {
 
   s.Lives--;
   DoorGotoXY(53, 23);
-  DoorSend(Fg(PromptColor) + Long_To_Str(s.Lives) + (s.Lives < 10 ? " " : ""));
+  DoorSend(Fg(GameColors.PromptColor) + Long_To_Str(s.Lives) + (s.Lives < 10 ? " " : ""));
 
   s.PlayerPos = s.PlayerStart;
   for (const GamePos& g : s.GhostPos) DrawCell(g.col, g.row);
@@ -376,7 +382,7 @@ void TimeWarnings() {
   // Padded over the whole field (columns 75..77) so that a shorter number
   // leaves no stale digit behind (10 -> 9 minutes).
   DoorGotoXY(75, 23);
-  DoorSend(Fg(PromptColor) + Pad_Right(Long_To_Str(Real_To_Long(s.ShownMinutes)), 3));
+  DoorSend(Fg(GameColors.PromptColor) + Pad_Right(Long_To_Str(Real_To_Long(s.ShownMinutes)), 3));
 
   const char* message = nullptr;
   bool* flag = nullptr;
@@ -431,9 +437,10 @@ uint8_t EscapeHandling() {
     return 0;
   }
   DoorGotoXY(21, 22);
-  DoorSend(Fg(HighliteColor) + "Do you wish to abort this game " + Fg(BarColor) + "(" +
-           Fg(PromptColor) + "Y" + Fg(BarColor) + "/" + Fg(PromptColor) + "N" + Fg(BarColor) +
-           ")" + Fg(HighliteColor) + "?");
+  DoorSend(Fg(GameColors.HighliteColor) + "Do you wish to abort this game " +
+           Fg(GameColors.BarColor) + "(" + Fg(GameColors.PromptColor) + "Y" +
+           Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor) + "N" +
+           Fg(GameColors.BarColor) + ")" + Fg(GameColors.HighliteColor) + "?");
   for (;;) {
     uint8_t a = UpperKey(DoorReadKey());
     if (a == 'Y') {

@@ -96,8 +96,8 @@ void SendAt(int x, int y, const std::string& text) {
 }
 
 std::string Bracketed(const std::string& label, const std::string& value) {
-  return Fg(HighliteColor) + label + Fg(BarColor) + "[" + Fg(PromptColor) + value + Fg(BarColor) +
-         "]";
+  return Fg(GameColors.HighliteColor) + label + Fg(GameColors.BarColor) + "[" +
+         Fg(GameColors.PromptColor) + value + Fg(GameColors.BarColor) + "]";
 }
 
 // A key read after a yes/no prompt whose default is yes.
@@ -110,8 +110,8 @@ void DialogBox(int indent, const std::string& colours, int width, const std::str
   DoorGotoXY(1, 10);
   DoorSendLn(ind + colours + CP_LEFT_HALF + std::string(width, char(CPB_UPPER_HALF)) +
              CP_RIGHT_HALF);
-  DoorSendLn(ind + CP_LEFT_HALF CP_LEFT_HALF " " + Fg(HighliteColor) + inner + edge_colour +
-             CP_RIGHT_HALF CP_RIGHT_HALF);
+  DoorSendLn(ind + CP_LEFT_HALF CP_LEFT_HALF " " + Fg(GameColors.HighliteColor) + inner +
+             edge_colour + CP_RIGHT_HALF CP_RIGHT_HALF);
   DoorSendLn(ind + CP_LEFT_HALF + std::string(width, char(CPB_LOWER_HALF)) + CP_RIGHT_HALF);
 }
 
@@ -148,11 +148,11 @@ void SavedGameMenu() {
   SendAt(11, 14, Bracketed(" Lives : ", Zero_Pad(r.lives, 2)) + "    ");
   SendAt(6, 15, Bracketed(" Difficulty : ", DifficultyTable[d].name));
   SendAt(11, 16, blank17);
-  const std::string sep = Fg(BarColor) + "/" + Fg(PromptColor);
+  const std::string sep = Fg(GameColors.BarColor) + "/" + Fg(GameColors.PromptColor);
   SendAt(45, 12,
-         Fg(HighliteColor) + "   Load saved game " + Fg(BarColor) + "(" + Fg(PromptColor) + "Y" +
-             sep + "n" + sep + "d" + Fg(BarColor) + ")" + Fg(HighliteColor) + "?" +
-             std::string(6, ' ') + "\x1b[6D");
+         Fg(GameColors.HighliteColor) + "   Load saved game " + Fg(GameColors.BarColor) + "(" +
+             Fg(GameColors.PromptColor) + "Y" + sep + "n" + sep + "d" + Fg(GameColors.BarColor) +
+             ")" + Fg(GameColors.HighliteColor) + "?" + std::string(6, ' ') + "\x1b[6D");
   const uint8_t key = ReadUpperKey();
   if (IsYes(key)) {
     // The saved level restarts from its beginning; the record stays.
@@ -162,8 +162,9 @@ void SavedGameMenu() {
     UpdateDifficultyName();
   } else if (key == 'D') {
     SendAt(48, 12,
-           Fg(HighliteColor) + "Delete saved game " + Fg(BarColor) + "(" + Fg(PromptColor) + "y" +
-               sep + "N" + Fg(BarColor) + ")" + Fg(HighliteColor) + "?");
+           Fg(GameColors.HighliteColor) + "Delete saved game " + Fg(GameColors.BarColor) + "(" +
+               Fg(GameColors.PromptColor) + "y" + sep + "N" + Fg(GameColors.BarColor) + ")" +
+               Fg(GameColors.HighliteColor) + "?");
     if (ReadUpperKey() == 'Y') DeleteRecord(index);
     // Either way the game starts at level 1, without a codeword.
   } else {
@@ -178,8 +179,8 @@ void SavedGameMenu() {
 
 // No confirmation follows; the play loop repaints the rows under the box.
 void SaveGamePrompt() {
-  DialogBox(18, Bg(BarColor) + Fg(PromptColor), 41, "Do you wish to save this game? (Y/n)? ",
-            Fg(PromptColor));
+  DialogBox(18, Bg(GameColors.BarColor) + Fg(GameColors.PromptColor), 41,
+            "Do you wish to save this game? (Y/n)? ", Fg(GameColors.PromptColor));
   if (!IsYes(ReadUpperKey())) return;
   const int index = FindSavedGame();
   if (index >= 0) {
@@ -200,8 +201,4 @@ void SaveGamePrompt() {
   rec_check(rec_seek(f, at * kRecordBytes));
   rec_check(rec_write(f, buf.data(), buf.size()));
   rec_check(rec_close(f));
-}
-
-void UpdateDifficultyName() {
-  DifficultyName = DifficultyTable[CheckedDifficulty(GameState.Difficulty)].name;
 }

@@ -51,7 +51,8 @@ void ToggleLoaded() {
   if (!GameState.ShotLoaded) {
     GameState.ShotLoaded = true;
     DoorGotoXY(68, 22);
-    DoorSend(Fg(BarColor) + CP_HLINE_S + Fg(HighliteColor) + "Loaded!" + Fg(BarColor) + CP_HLINE_S);
+    DoorSend(Fg(GameColors.BarColor) + CP_HLINE_S + Fg(GameColors.HighliteColor) + "Loaded!" +
+             Fg(GameColors.BarColor) + CP_HLINE_S);
   } else {
     GameState.ShotLoaded = false;
     DrawShotCount();
@@ -76,7 +77,7 @@ void ShotStep() {
   GameState.ShotPos = {old.col + dc, old.row + dr};
   const GamePos pos = GameState.ShotPos;
   // Outside the grid reads as a wall.
-  if (!known || StopsShot(GameState.ShotDir, MazeAt(PlayGrid, pos.col, pos.row))) {
+  if (!known || StopsShot(GameState.ShotDir, MazeAt(GameState.PlayGrid, pos.col, pos.row))) {
     GameState.ShotFlying = false;
     RepaintBehind(old);
     return;

@@ -18,7 +18,7 @@ GamePos LastInRowOrder(uint8_t tile) {
   GamePos found;
   for (int r = 1; r <= MAZE_ROWS; r++)
     for (int c = 1; c <= MAZE_COLS; c++)
-      if (MazeAt(PlayGrid, c, r) == tile) found = {c, r};
+      if (MazeAt(GameState.PlayGrid, c, r) == tile) found = {c, r};
   return found;
 }
 
@@ -38,7 +38,7 @@ void TransporterStep() {
       break;
     case 4: {
       GamePos& p = GameState.PlayerPos;
-      uint8_t here = MazeAt(PlayGrid, p.col, p.row);
+      uint8_t here = MazeAt(GameState.PlayGrid, p.col, p.row);
       if (TileIsTransporter(here)) {
         DrawCell(p.col, p.row);
         GamePos to = LastInRowOrder(here == TILE_TRANSPORT1 ? TILE_TRANSPORT2 : TILE_TRANSPORT1);

@@ -78,14 +78,14 @@ void ReadConfig() {
     SysopName = rec.sysop_name;
   }
   if (BbsName.empty()) BbsName = rec.bbs_name;
-  HighliteColor = ForegroundColor(rec.highlite_color);
-  TextColor = ForegroundColor(rec.text_color);
-  PromptColor = ForegroundColor(rec.prompt_color);
+  GameColors.HighliteColor = ForegroundColor(rec.highlite_color);
+  GameColors.TextColor = ForegroundColor(rec.text_color);
+  GameColors.PromptColor = ForegroundColor(rec.prompt_color);
   // The bar colour serves as a background (0..7): a bright colour stands for
   // its dark half. Whatever lies outside 0..15 keeps its low three bits.
   int bar = rec.bar_color;
   if (bar > 7) bar -= 8;
   if (bar < 0 || bar > 7) bar &= 7;
-  BarColor = bar;
+  GameColors.BarColor = bar;
   rec_close(f);
 }

@@ -6,7 +6,7 @@
 #include "game/shell/shell.h"
 
 void ChangeDifficulty() {
-  DoorSend(Fg(PromptColor));
+  DoorSend(Fg(GameColors.PromptColor));
   DoorGotoXY(65, 12);
   const int d = GameState.Difficulty;
   if (d < 1 || d > 3) return;
@@ -14,11 +14,11 @@ void ChangeDifficulty() {
   SetDifficulty(next);
   DoorSend(Long_To_Str(next));
   ShowDifficultyName(next);
-  DifficultyName = DifficultyTable[next].name;
+  UpdateDifficultyName();
 }
 
 void ShowDifficultyName(int difficulty) {
   DoorGotoXY(69, 12);
   // All three names are six characters: the new one covers the old.
-  DoorSend(Fg(PromptColor) + DifficultyTable[CheckedDifficulty(difficulty)].name);
+  DoorSend(Fg(GameColors.PromptColor) + DifficultyTable[CheckedDifficulty(difficulty)].name);
 }

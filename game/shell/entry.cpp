@@ -23,21 +23,20 @@ int PelgrimMain(int argc, char** argv) {
   CheckNodeInUse();
   ReadConfig();
   const DosDate date = clock_date();
-  Today.Year = static_cast<uint16_t>(date.year);
-  Today.Month = static_cast<uint16_t>(date.month);
-  Today.Day = static_cast<uint16_t>(date.day);
-  Today.DayOfWeek = static_cast<uint16_t>(date.dow);
+  ShellState.Today.Year = static_cast<uint16_t>(date.year);
+  ShellState.Today.Month = static_cast<uint16_t>(date.month);
+  ShellState.Today.Day = static_cast<uint16_t>(date.day);
+  ShellState.Today.DayOfWeek = static_cast<uint16_t>(date.dow);
   if (!AnsiEnabled) {
     AnsiEnabled = DoorDetectAnsi();
     if (!AnsiEnabled) AskForceAnsi();
   }
   if (BaudRate != 0 && BaudRate < 9600) CheckBaudRate(BbsName);
   GameStateStart();
-  DifficultyName = "Normal";
-  MenuSelection = 1;
-  QuitRequested = false;
+  ShellState.MenuSelection = 1;
+  ShellState.QuitRequested = false;
   ShowTitleScreen();
-  DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+  DrawMainMenu(Long_To_Str(GameState.Difficulty), GameState.DifficultyName);
   MenuLoop();
   // The kit's exit procedure releases the line and removes the node file.
   prog_halt(0);

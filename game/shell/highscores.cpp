@@ -120,13 +120,13 @@ void RecordHighScore() {
   entry.name = Proper_Name(UserName).substr(0, SCORE_NAME_MAX);
   entry.score = GameState.Score;
   entry.level = GameState.Level;
-  entry.difficulty = DifficultyName.substr(0, SCORE_DIFF_MAX);
-  entry.month = static_cast<uint16_t>(Word_To_Int(Today.Month));
-  entry.year = static_cast<uint16_t>(Word_To_Int(Today.Year));
+  entry.difficulty = GameState.DifficultyName.substr(0, SCORE_DIFF_MAX);
+  entry.month = static_cast<uint16_t>(Word_To_Int(ShellState.Today.Month));
+  entry.year = static_cast<uint16_t>(Word_To_Int(ShellState.Today.Year));
   for (int t = 1; t <= 5; t++) {
-    const bool enters = (t == 1 && DifficultyName == "Expert") ||
-                        (t == 2 && DifficultyName == "Normal") ||
-                        (t == 3 && DifficultyName == "Granny") || t == 4 || t == 5;
+    const bool enters = (t == 1 && GameState.DifficultyName == "Expert") ||
+                        (t == 2 && GameState.DifficultyName == "Normal") ||
+                        (t == 3 && GameState.DifficultyName == "Granny") || t == 4 || t == 5;
     if (enters) PutScoreRow(file, ScoreTableFirst(t) + kTableRows - 1, entry);
     SortScoreTable(file, t);
   }
@@ -137,7 +137,8 @@ void RollMonthlyScores() {
   ScoreFileBytes file = ReadScoreFile();
   const ScoreRow best = ScoreRowAt(file, THIS_MONTH_FIRST);
   const int m = best.month;
-  const bool roll = m != 0 && (m < Today.Month || (m > Today.Month && Today.Month == 1));
+  const bool roll = m != 0 && (m < ShellState.Today.Month ||
+                               (m > ShellState.Today.Month && ShellState.Today.Month == 1));
   if (!roll) return;
   ScoreRow winners[kTableRows + 1];
   for (int i = 1; i <= kTableRows; i++) winners[i] = ScoreRowAt(file, MONTHLY_WINNERS_FIRST + i - 1);

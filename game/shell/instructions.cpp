@@ -17,14 +17,15 @@ const char* const kItemsHeading = "Items, Characters, and more!";
 // The first line of a heading block: 80 line characters fill a row and wrap,
 // so the heading stands on the next row at column n + 1.
 void HeadingTop(int n, const std::string& heading) {
-  DoorSendLn(Fg(BarColor) + kRule80 + CursorForward(n) + Fg(HighliteColor) + heading);
+  DoorSendLn(Fg(GameColors.BarColor) + kRule80 + CursorForward(n) + Fg(GameColors.HighliteColor) +
+             heading);
 }
 
 // Pages 2 to 6: the second rule ends the colours; `white` sets bright white
 // for the first line of the page, otherwise an empty line follows.
 void PageHeading(int n, const std::string& heading, bool white) {
   HeadingTop(n, heading);
-  DoorSend(Fg(BarColor) + kRule80 + "\x1b[0m");
+  DoorSend(Fg(GameColors.BarColor) + kRule80 + "\x1b[0m");
   DoorSendLn(white ? "\x1b[1;37m" : "");
 }
 
@@ -37,7 +38,7 @@ void Body(const std::string& text) { DoorSendLn("    " + text); }
 void Legend(const std::vector<std::string>& glyphs, const std::vector<std::string>& text) {
   for (size_t i = 0; i < text.size(); i++) {
     if (i < glyphs.size())
-      DoorSendLn("    " + glyphs[i] + CursorForward(6) + Fg(HighliteColor) + text[i]);
+      DoorSendLn("    " + glyphs[i] + CursorForward(6) + Fg(GameColors.HighliteColor) + text[i]);
     else
       DoorSendLn(CursorForward(11) + text[i]);
   }
@@ -46,12 +47,13 @@ void Legend(const std::vector<std::string>& glyphs, const std::vector<std::strin
 
 void KeyLine(char key, const std::string& text) {
   DoorSendLn("    \x1b[0;34m'\x1b[1;34m" + std::string(1, key) + "\x1b[0;34m'" + CursorForward(5) +
-             Fg(HighliteColor) + text);
+             Fg(GameColors.HighliteColor) + text);
   DoorSendLn("");
 }
 
 bool PageOne() {
-  const std::string hi = Fg(HighliteColor), text = Fg(TextColor), bar = Fg(BarColor);
+  const std::string hi = Fg(GameColors.HighliteColor), text = Fg(GameColors.TextColor),
+                    bar = Fg(GameColors.BarColor);
   DoorSend("\x1b[40m\x1b[2J");
   HeadingTop(34, "Description");
   DoorSendLn(bar + kRule80);
@@ -76,7 +78,7 @@ bool PageOne() {
 bool PageTwo() {
   DoorClrScr();
   PageHeading(25, kItemsHeading, true);
-  DoorSendLn("     \x1b[D" CP_SMILEY + CursorForward(6) + Fg(HighliteColor) +
+  DoorSendLn("     \x1b[D" CP_SMILEY + CursorForward(6) + Fg(GameColors.HighliteColor) +
              "This is you, the player's figure.");
   DoorSendLn("");
   Legend({"\x1b[1;30m" CP_FULL_BLOCK},
@@ -158,8 +160,8 @@ void PageSix() {
   KeyLine('R', "Redraw the current level you are playing");
   KeyLine('P', "Pause your game until you are ready to continue");
   KeyLine('S', "Save the current game to continue it another time");
-  DoorSendLn("    \x1b[0;34m[\x1b[1;34mesc\x1b[0;34m]" + CursorForward(3) + Fg(HighliteColor) +
-             "This will abort the current game");
+  DoorSendLn("    \x1b[0;34m[\x1b[1;34mesc\x1b[0;34m]" + CursorForward(3) +
+             Fg(GameColors.HighliteColor) + "This will abort the current game");
   DoorSendLn("");
   PageHeading(25, "Now, go kick some ghost's ass!", true);
   DoorReadKey();
@@ -169,8 +171,9 @@ void PageSix() {
 }  // namespace
 
 bool AskMore() {
-  DoorSend(Fg(HighliteColor) + "More? " + Fg(BarColor) + "(" + Fg(PromptColor) + "Y" +
-           Fg(BarColor) + "/" + Fg(PromptColor) + "n" + Fg(BarColor) + ") ");
+  DoorSend(Fg(GameColors.HighliteColor) + "More? " + Fg(GameColors.BarColor) + "(" +
+           Fg(GameColors.PromptColor) + "Y" + Fg(GameColors.BarColor) + "/" +
+           Fg(GameColors.PromptColor) + "n" + Fg(GameColors.BarColor) + ") ");
   uint8_t key;
   do {
     key = ReadKeyUpper();

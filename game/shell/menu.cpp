@@ -38,7 +38,7 @@ std::string BannerRuns(const std::string& cells) {
   char current = 0;
   for (char c : cells) {
     if (c != current) {
-      out += (c == '#') ? Fg(HighliteColor) : Fg(BarColor);
+      out += (c == '#') ? Fg(GameColors.HighliteColor) : Fg(GameColors.BarColor);
       current = c;
     }
     out += '\xC4';
@@ -49,22 +49,24 @@ std::string BannerRuns(const std::string& cells) {
 std::string BannerRow(int i) {
   std::string cells(kBanner[i]);
   cells.resize(76, '.');
-  return " " CP_HLINE_S + BannerRuns(cells) + Fg(PromptColor) + CP_HLINE_S;
+  return " " CP_HLINE_S + BannerRuns(cells) + Fg(GameColors.PromptColor) + CP_HLINE_S;
 }
 
 std::string PanelRule() {
-  return "    " + Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + Lines(32) + Fg(PromptColor) +
-         CP_HLINE_S;
+  return "    " + Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(32) +
+         Fg(GameColors.PromptColor) + CP_HLINE_S;
 }
 
 std::string FullRule() {
-  return Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + Lines(78) + Fg(PromptColor) + CP_HLINE_S;
+  return Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) + Lines(78) +
+         Fg(GameColors.PromptColor) + CP_HLINE_S;
 }
 
 }  // namespace
 
 void DrawMainMenu(const std::string& number, const std::string& name) {
-  const std::string bar = Fg(BarColor), hi = Fg(HighliteColor), prompt = Fg(PromptColor);
+  const std::string bar = Fg(GameColors.BarColor), hi = Fg(GameColors.HighliteColor),
+                    prompt = Fg(GameColors.PromptColor);
   DoorClrScr();
   DoorSendLn(" " + bar + CP_TL_S + Lines(76) + CP_TR_S);
   DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(76) + prompt + CP_HLINE_S);
@@ -101,13 +103,14 @@ void DrawMainMenu(const std::string& number, const std::string& name) {
 }
 
 void DrawMenuBar(bool highlighted) {
-  DoorGotoXY(6, 11 + MenuSelection);
-  const std::string item = Pad_Right(MenuItems[MenuSelection], 25);
+  DoorGotoXY(6, 11 + ShellState.MenuSelection);
+  const std::string item = Pad_Right(MenuItems[ShellState.MenuSelection], 25);
   if (highlighted) {
-    DoorSend("\x1b[40m" + Fg(BarColor) + CP_LEFT_HALF + Bg(BarColor) + Fg(HighliteColor) + " " +
-             item + "\x1b[40m" + Fg(BarColor) + CP_RIGHT_HALF);
+    DoorSend("\x1b[40m" + Fg(GameColors.BarColor) + CP_LEFT_HALF + Bg(GameColors.BarColor) +
+             Fg(GameColors.HighliteColor) + " " + item + "\x1b[40m" + Fg(GameColors.BarColor) +
+             CP_RIGHT_HALF);
   } else {
-    DoorSend(Fg(HighliteColor) + "\x1b[40m" + "  " + item + " ");
+    DoorSend(Fg(GameColors.HighliteColor) + "\x1b[40m" + "  " + item + " ");
   }
 }
 
@@ -123,9 +126,9 @@ uint8_t HandleMenuEscape() {
   switch (next) {
     case 27:
       // A lone Esc, or Esc Esc.
-      DoorSend(Fg(HighliteColor) + "\x1b[40m");
+      DoorSend(Fg(GameColors.HighliteColor) + "\x1b[40m");
       ShowQuitScreen();
-      QuitRequested = true;
+      ShellState.QuitRequested = true;
       return 0;
     case 'H':
       DrawMenuBar(false);
@@ -137,10 +140,10 @@ uint8_t HandleMenuEscape() {
       uint8_t third = ReadKeyUpper();
       if (third == 'A') {
         DrawMenuBar(false);
-        MenuSelection--;
+        ShellState.MenuSelection--;
       } else if (third == 'B') {
         DrawMenuBar(false);
-        MenuSelection++;
+        ShellState.MenuSelection++;
       }
       return 0;
     }
@@ -168,7 +171,7 @@ void RunItem(int item) {
     case 4: ShowHighScoresMenu(); break;
     case 5:
       ShowQuitScreen();
-      QuitRequested = true;
+      ShellState.QuitRequested = true;
       break;
     default: break;
   }
@@ -177,27 +180,27 @@ void RunItem(int item) {
 }  // namespace
 
 void MenuLoop() {
-  while (!QuitRequested) {
+  while (!ShellState.QuitRequested) {
     DrawMenuBar(true);
     uint8_t key = DoorReadKey();
     if (key == '2' || key == '8' || key == 13) DrawMenuBar(false);
     if (key == 27 || key == 0) key = HandleMenuEscape();
     if (key == '2') {
-      MenuSelection++;
+      ShellState.MenuSelection++;
     } else if (key == '8') {
-      MenuSelection--;
+      ShellState.MenuSelection--;
     } else if (key == 13) {
-      RunItem(MenuSelection);
+      RunItem(ShellState.MenuSelection);
       GameState.WarnedFive = GameState.WarnedTwo = GameState.WarnedOne = GameState.WarnedOut =
           false;
-      if (GameState.GameRefused) MenuSelection = 1;
+      if (GameState.GameRefused) ShellState.MenuSelection = 1;
       // A refused start that cleared or covered the menu leaves it to be drawn
       // whole; the other refusals have put back the rows they used.
-      if ((MenuSelection != 1 && MenuSelection != 5) || GameState.MenuCovered)
-        DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+      if ((ShellState.MenuSelection != 1 && ShellState.MenuSelection != 5) || GameState.MenuCovered)
+        DrawMainMenu(Long_To_Str(GameState.Difficulty), GameState.DifficultyName);
     }
     GameState.GameRefused = GameState.MenuCovered = false;
-    if (MenuSelection > 5) MenuSelection = 1;
-    if (MenuSelection == 0) MenuSelection = 5;
+    if (ShellState.MenuSelection > 5) ShellState.MenuSelection = 1;
+    if (ShellState.MenuSelection == 0) ShellState.MenuSelection = 5;
   }
 }

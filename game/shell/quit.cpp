@@ -13,16 +13,18 @@ void ShowQuitScreen() {
     DoorGotoXY(1, row);
     DoorClrEol();
   }
-  const std::string rule = Fg(PromptColor) + CP_HLINE_S + Fg(BarColor) + std::string(78, '\xC4') +
-                           Fg(PromptColor) + CP_HLINE_S;
+  const std::string rule = Fg(GameColors.PromptColor) + CP_HLINE_S + Fg(GameColors.BarColor) +
+                           std::string(78, '\xC4') + Fg(GameColors.PromptColor) + CP_HLINE_S;
   DoorGotoXY(1, 12);
   DoorSendLn(rule);
   DoorGotoXY(1, 16);
   DoorSendLn(rule);
   DoorGotoXY(28, 11);
-  DoorSendLn(Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
-             CP_ANGLE_LEFT + Fg(HighliteColor) + " Returning to BBS " + Fg(TextColor) +
-             CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) + CP_ANGLE_RIGHT);
+  DoorSendLn(Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT +
+             Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) +
+             " Returning to BBS " + Fg(GameColors.TextColor) + CP_ANGLE_RIGHT +
+             Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + Fg(GameColors.BarColor) +
+             CP_ANGLE_RIGHT);
   DoorGotoXY(1, 20);
   Wait_Ms(1500);
 }

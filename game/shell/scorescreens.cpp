@@ -16,15 +16,17 @@ const char* const kMonthNames[13] = {"",        "January",  "February", "March",
                                      "October", "November", "December"};
 
 std::string Bracketed(const std::string& value) {
-  return Fg(BarColor) + "[" + Fg(PromptColor) + value + Fg(BarColor) + "]";
+  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
+         Fg(GameColors.BarColor) + "]";
 }
 
-std::string YearText() { return Long_To_Str(Today.Year); }
+std::string YearText() { return Long_To_Str(ShellState.Today.Year); }
 
 // The position and name part of a table row, `indent` columns in.
 std::string RowStart(int indent, int position, const std::string& name) {
-  return CursorForward(indent) + Fg(BarColor) + "[" + Fg(PromptColor) + Two_Digits(position) +
-         Fg(BarColor) + "]  " + Fg(HighliteColor) + "  " + WithoutControls(name);
+  return CursorForward(indent) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
+         Two_Digits(position) + Fg(GameColors.BarColor) + "]  " + Fg(GameColors.HighliteColor) +
+         "  " + WithoutControls(name);
 }
 
 // A row of the best tables and the monthly winners at screen row r.
@@ -56,26 +58,26 @@ void ClearScoreArea() {
 }
 
 void DrawScoreRule() {
-  DoorSendLn(Fg(PromptColor) + " " CP_HLINE_S + Fg(BarColor) + std::string(76, '\xC4') +
-             Fg(PromptColor) + CP_HLINE_S);
+  DoorSendLn(Fg(GameColors.PromptColor) + " " CP_HLINE_S + Fg(GameColors.BarColor) +
+             std::string(76, '\xC4') + Fg(GameColors.PromptColor) + CP_HLINE_S);
 }
 
 void ShowPressAnyKey() {
   DoorGotoXY(1, 17);
-  DoorSendLn(CursorForward(23) + OpenChevrons() + Fg(HighliteColor) +
+  DoorSendLn(CursorForward(23) + OpenChevrons() + Fg(GameColors.HighliteColor) +
              " Press any key to continue " + CloseChevrons());
 }
 
 void ShowMonthScores() {
   ClearScoreArea();
-  const std::string middle = MonthName + "/" + YearText() + " High Scores ";
+  const std::string middle = ShellState.MonthName + "/" + YearText() + " High Scores ";
   // Centred on the whole visible title, chevrons included.
   const std::string measured = "\xAE\xAE\xAE " + middle + "\xAF\xAF\xAF";
   const int n = Real_To_Int(40 - static_cast<double>(measured.size()) / 2);
   RecFile f;
   OpenHighScoreFile(f);
   DoorGotoXY(1, 2);
-  DoorSend(CursorForward(n) + OpenChevrons() + Fg(HighliteColor) + " ");
+  DoorSend(CursorForward(n) + OpenChevrons() + Fg(GameColors.HighliteColor) + " ");
   DoorSendLn(middle + CloseChevrons());
   DoorGotoXY(1, 5);
   for (int i = 1; i <= 10; i++) {
@@ -100,10 +102,10 @@ void ShowBestScores(int table) {
   OpenHighScoreFile(f);
   const int first = ScoreTableFirst(table);
   DoorGotoXY(26, 2);
-  DoorSend(OpenChevrons() + Fg(HighliteColor) + " High Scores " + Fg(BarColor) + "[" +
-           Fg(PromptColor));
+  DoorSend(OpenChevrons() + Fg(GameColors.HighliteColor) + " High Scores " +
+           Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor));
   DoorSend(kNames[table]);
-  DoorSend(Fg(BarColor) + "] " + CloseChevrons());
+  DoorSend(Fg(GameColors.BarColor) + "] " + CloseChevrons());
   DoorGotoXY(1, 5);
   for (int i = 1; i <= 10; i++) BestRow(4 + i, i, ReadScoreRow(f, first + i - 1));
   ShowPressAnyKey();
@@ -116,8 +118,8 @@ void ShowMonthlyWinners() {
   RecFile f;
   OpenHighScoreFile(f);
   DoorGotoXY(1, 2);
-  DoorSend(CursorForward(27) + OpenChevrons() + Fg(HighliteColor) + " Monthly High Scores " +
-           CloseChevrons());
+  DoorSend(CursorForward(27) + OpenChevrons() + Fg(GameColors.HighliteColor) +
+           " Monthly High Scores " + CloseChevrons());
   DoorGotoXY(1, 5);
   int r = 5;
   for (int i = 1; i <= 10; i++) {
@@ -134,7 +136,8 @@ void ShowMonthlyWinners() {
 }
 
 void ShowHighScoresMenu() {
-  if (Today.Month >= 1 && Today.Month <= 12) MonthName = kMonthNames[Today.Month];
+  if (ShellState.Today.Month >= 1 && ShellState.Today.Month <= 12)
+    ShellState.MonthName = kMonthNames[ShellState.Today.Month];
   DoorClrScr();
   DrawScoreRule();
   DoorSendLn("");
@@ -146,23 +149,23 @@ void ShowHighScoresMenu() {
   for (;;) {
     ClearScoreArea();
     DoorGotoXY(1, 2);
-    DoorSend(CursorForward(28) + OpenChevrons() + Fg(HighliteColor) + " High Scores Menu " +
-             CloseChevrons());
-    const std::string title = "High Scores for " + MonthName + "/" + YearText();
+    DoorSend(CursorForward(28) + OpenChevrons() + Fg(GameColors.HighliteColor) +
+             " High Scores Menu " + CloseChevrons());
+    const std::string title = "High Scores for " + ShellState.MonthName + "/" + YearText();
     const double half = static_cast<double>(title.size()) / 2;
     const int x = Real_To_Int(40 - half);
     const int right = Real_To_Int(half + 42);
     DoorGotoXY(x, 7);
-    DoorSend(Fg(HighliteColor) + title);
+    DoorSend(Fg(GameColors.HighliteColor) + title);
     const char* const kTables[3] = {"Expert", "Normal", "Granny"};
     for (int i = 0; i < 3; i++) {
       DoorGotoXY(30, 8 + i);
-      DoorSend(Fg(HighliteColor) + "High Scores " + Bracketed(kTables[i]));
+      DoorSend(Fg(GameColors.HighliteColor) + "High Scores " + Bracketed(kTables[i]));
     }
     DoorGotoXY(32, 11);
-    DoorSend(Fg(HighliteColor) + "Best High Scores");
+    DoorSend(Fg(GameColors.HighliteColor) + "Best High Scores");
     DoorGotoXY(30, 12);
-    DoorSend(Fg(HighliteColor) + "Monthly  High Scores");
+    DoorSend(Fg(GameColors.HighliteColor) + "Monthly  High Scores");
     for (int i = 1; i <= 6; i++) {
       const std::string number = Bracketed(std::string(1, static_cast<char>('0' + i)));
       DoorGotoXY(x - 5, 6 + i);
@@ -171,7 +174,7 @@ void ShowHighScoresMenu() {
       DoorSend(number);
     }
     DoorGotoXY(1, 17);
-    DoorSend(Fg(HighliteColor) + "   Select : ");
+    DoorSend(Fg(GameColors.HighliteColor) + "   Select : ");
     switch (ReadKeyUpper()) {
       case '1': ShowMonthScores(); break;
       case '2': ShowBestScores(1); break;

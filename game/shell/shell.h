@@ -1,8 +1,8 @@
 #pragma once
 // The game shell: start-up checks, configuration, main menu, high score file
 // and screens, difficulty, instructions and the quit screen. The shell's own
-// state lives in state.cpp; the colour settings and DifficultyName are the
-// engine's (game/engine/gamestate.h), which the shell fills at start-up.
+// state is one record in state.cpp; the colour settings and DifficultyName are
+// the engine's (game/engine/gamestate.h), which the shell fills at start-up.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,14 +11,26 @@
 #include "records/score_row.h"
 
 // ---- Shell state (state.cpp) ----------------------------------------------
-extern uint8_t MenuSelection;  // highlighted main-menu item, 1..5
-extern bool QuitRequested;     // ends the menu loop
-
 // The date read once at start-up; a game that passes midnight keeps it.
 struct ShellDate {
   uint16_t Year = 0, Month = 0, Day = 0, DayOfWeek = 0;
 };
-extern ShellDate Today;
+
+struct ShellStateRecord {
+  uint8_t MenuSelection = 1;   // highlighted main-menu item, 1..5
+  bool QuitRequested = false;  // ends the menu loop
+  ShellDate Today;
+  std::string MonthName;  // the current month's name on the score screens
+};
+
+extern ShellStateRecord ShellState;
+
+// Every record of the game back to its start values, as a fresh process has
+// them: the game state and colours (game/engine/gamestate.h), the shell's
+// state, the level file closed and the generator's state 0. For the start of
+// each test and fuzz run; the door calls it never, its process starts with
+// them.
+void GameReset();
 
 inline constexpr const char* PELGRIM_VERSION = "1.20b";
 inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
@@ -68,7 +80,6 @@ void RecordHighScore();
 void RollMonthlyScores();
 
 // ---- High score screens (scorescreens.cpp) ---------------------------------
-extern std::string MonthName;
 void ShowHighScoresMenu();
 void ShowMonthScores();
 void ShowBestScores(int table);

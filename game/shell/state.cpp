@@ -1,7 +1,15 @@
-// The shell's process-wide state, set at start-up (entry.cpp).
+// The shell's state, set at start-up (entry.cpp), and GameReset.
+#include "game/engine/gamestate.h"
+#include "game/engine/levelfile.h"
+#include "game/engine/random.h"
 #include "game/shell/shell.h"
 
-uint8_t MenuSelection = 1;
-bool QuitRequested = false;
-ShellDate Today;
-std::string MonthName;
+ShellStateRecord ShellState;
+
+void GameReset() {
+  GameStateStart();
+  GameColors = {};
+  ShellState = {};
+  CloseLevelFile();
+  SetRandSeed(0);
+}

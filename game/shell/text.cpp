@@ -8,13 +8,13 @@
 std::string CursorForward(int n) { return "\x1b[" + Long_To_Str(n) + "C"; }
 
 std::string OpenChevrons() {
-  return Fg(BarColor) + CP_ANGLE_LEFT + Fg(PromptColor) + CP_ANGLE_LEFT + Fg(TextColor) +
-         CP_ANGLE_LEFT;
+  return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT +
+         Fg(GameColors.TextColor) + CP_ANGLE_LEFT;
 }
 
 std::string CloseChevrons() {
-  return Fg(TextColor) + CP_ANGLE_RIGHT + Fg(PromptColor) + CP_ANGLE_RIGHT + Fg(BarColor) +
-         CP_ANGLE_RIGHT;
+  return Fg(GameColors.TextColor) + CP_ANGLE_RIGHT + Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT +
+         Fg(GameColors.BarColor) + CP_ANGLE_RIGHT;
 }
 
 std::string ScoreText(int32_t score) { return Zero_Pad(score, 6); }

@@ -11,8 +11,9 @@
 namespace {
 
 std::string NameLine(const std::string& label, const std::string& value) {
-  return Fg(PromptColor) + " " CP_SMALL_SQUARE " " + Fg(HighliteColor) + label + Fg(BarColor) +
-         "[" + Fg(PromptColor) + value + Fg(BarColor) + "]";
+  return Fg(GameColors.PromptColor) + " " CP_SMALL_SQUARE " " + Fg(GameColors.HighliteColor) +
+         label + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
+         Fg(GameColors.BarColor) + "]";
 }
 
 }  // namespace
@@ -20,14 +21,14 @@ std::string NameLine(const std::string& label, const std::string& value) {
 void ShowTitleScreen() {
   const std::string rule(79, '\xC4');
   DoorClrScr();
-  DoorSendLn(Fg(HighliteColor) + " Pelgrim v" + PELGRIM_VERSION);
-  DoorSendLn(Fg(BarColor) + rule);
-  DoorSend(Fg(PromptColor) + " " CP_SMALL_SQUARE " " + Fg(HighliteColor) +
+  DoorSendLn(Fg(GameColors.HighliteColor) + " Pelgrim v" + PELGRIM_VERSION);
+  DoorSendLn(Fg(GameColors.BarColor) + rule);
+  DoorSend(Fg(GameColors.PromptColor) + " " CP_SMALL_SQUARE " " + Fg(GameColors.HighliteColor) +
            "Initializing Pelgrim files...");
   RollMonthlyScores();
   DoorSendLn(" ");
   DoorSendLn(NameLine("SysOp Name    : ", SysopName));
   DoorSendLn(NameLine("BBS Name      : ", BbsName));
-  DoorSendLn(Fg(BarColor) + rule);
+  DoorSendLn(Fg(GameColors.BarColor) + rule);
   Wait_Ms(900);
 }

@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "common/common.h"
 #include "platform/testbackend.h"
+#include "support/files.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -14,8 +13,8 @@ namespace {
 TEST(FileExists, OpensWithTheFileMode) {
   tb_reset();
   TempDir dir;
-  { std::ofstream("PRESENT.DAT") << "x"; }
-  { std::ofstream("LOCKED.DAT") << "x"; }
+  WriteFile("PRESENT.DAT", "x");
+  WriteFile("LOCKED.DAT", "x");
   ::chmod("LOCKED.DAT", 0444);
   ::mkdir("ADIR", 0755);
 

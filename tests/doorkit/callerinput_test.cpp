@@ -55,6 +55,11 @@ const Case kTable[] = {
     {"too many digits is not a report", "\x1b[12345;1R", "\x1b[12345;1R"},
     {"a report cut short passes", "\x1b[5;", "\x1b[5;"},
     {"no row is not a report", "\x1b[;5R", "\x1b[;5R"},
+    {"unasked device attributes are dropped", "a\x1b[?62;1;22cb\x1b[=1;2c\x1b[1;2c", "ab"},
+    {"ESC [ ? then a key passes", "\x1b[?x", "\x1b[?x"},
+    {"ESC [ c alone passes", "\x1b[c", "\x1b[c"},
+    {"attributes too long pass",
+     "\x1b[?" + std::string(60, '1') + "c", "\x1b[?" + std::string(60, '1') + "c"},
     {"code page 437 bytes pass", "\x82\xdb\xff", "\x82\xdb\xff"},
 };
 
@@ -127,6 +132,35 @@ TEST(CallerInput, AWaitingProbeGetsTheReportAndOnlyOne) {
     // The second report came when nobody waited: dropped, not handed over.
     EXPECT_FALSE(CallerInputTakeReport(m, row, col));
   }
+}
+
+// The logon probe asks for both replies: each is handed over in whichever
+// order they come, and of the attributes the form says the kind.
+TEST(CallerInput, AWaitingProbeGetsTheAttributesOfEitherForm) {
+  const struct {
+    const char* reply;
+    bool vt;
+  } rows[] = {{"\x1b[?62;22c", true}, {"\x1b[?1;2c", true}, {"\x1b[=67;1c", false}, {"\x1b[1;0c", false}};
+  for (const auto& row : rows) {
+    for (const auto& pieces : EverySplit("x" + std::string(row.reply) + "\x1b[5;7Ry")) {
+      CallerInput m;
+      CallerInputAwait(m, true, true);
+      EXPECT_EQ(Keys(pieces, m), "xy") << row.reply;
+      bool vt = !row.vt;
+      ASSERT_TRUE(CallerInputTakeAttributes(m, vt)) << row.reply;
+      EXPECT_EQ(vt, row.vt) << row.reply;
+      int r = 0, c = 0;
+      EXPECT_TRUE(CallerInputTakeReport(m, r, c));
+      EXPECT_EQ(c, 7);
+      EXPECT_FALSE(CallerInputTakeAttributes(m, vt)) << "only one";
+    }
+  }
+  // Asked for the report only, attributes are dropped as ever.
+  CallerInput m;
+  CallerInputAwait(m, true, false);
+  bool vt = false;
+  EXPECT_EQ(Keys({"\x1b[?1;2c"}, m), "");
+  EXPECT_FALSE(CallerInputTakeAttributes(m, vt));
 }
 
 TEST(CallerInput, ResetForgetsEverything) {

@@ -180,7 +180,7 @@ TEST_F(Door32Test, StartUpAppliesTheFile) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const std::string fd = std::to_string(pair[0]);
-  Write("DOOR32.SYS", Lines(Door32Lines("2", fd), "\r\n"));
+  WriteFile("DOOR32.SYS", JoinLines(Door32Lines("2", fd), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
   EXPECT_EQ(ComPort, 1);
   EXPECT_EQ(LineHandle, pair[0]);
@@ -224,8 +224,8 @@ TEST_F(Door32Test, TheLineChosen) {
     std::string cmd;
     for (auto& a : row.args) cmd += a + " ";
     SCOPED_TRACE("type " + row.type + " handle " + row.handle + ": " + cmd);
-    Reset(startup_test::TodayOptions());
-    Write("DOOR32.SYS", Lines(Door32Lines(row.type, row.handle), "\n"));
+    Reset(TodayOptions());
+    WriteFile("DOOR32.SYS", JoinLines(Door32Lines(row.type, row.handle), "\n"));
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_local_notes();
     EXPECT_EQ(ComPort, row.com_port);
     EXPECT_EQ(LineHandle, row.line_handle);
@@ -241,8 +241,8 @@ TEST_F(Door32Test, TheLineChosen) {
 TEST_F(Door32Test, AHandleTheDoorCannotUseIsRefused) {
   for (const char* handle : {"-1", "abc", "", "99999999999"}) {
     SCOPED_TRACE(handle);
-    Reset(startup_test::TodayOptions());
-    Write("DOOR32.SYS", Lines(Door32Lines("2", handle), "\r\n"));
+    Reset(TodayOptions());
+    WriteFile("DOOR32.SYS", JoinLines(Door32Lines("2", handle), "\r\n"));
     EXPECT_EQ(Init({"-3"}), 0);
     EXPECT_TRUE(tb_screen_contains(" Doorkite Error: FOSSIL Initialization Failed"));
     EXPECT_TRUE(tb_screen_contains(" \xFE Cannot initialize your FOSSIL driver"));
@@ -260,17 +260,17 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
                       {"DOOR32.SYS", "\n"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file + (row.eol == "\n" ? " LF" : " CR LF"));
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     for (auto& e : fs::directory_iterator(".")) {
       if (e.is_regular_file()) fs::remove(e.path());
     }
-    Write(row.file, Lines(Door32Lines(), row.eol));
+    WriteFile(row.file, JoinLines(Door32Lines(), row.eol));
     ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
     EXPECT_EQ(UserName, "John Smith");
     EXPECT_EQ(NodeNumber, 3);
     EXPECT_DOUBLE_EQ(TimeAllowed, 45 * 60);
   }
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   for (auto& e : fs::directory_iterator(".")) fs::remove(e.path());
   EXPECT_EQ(Init({"-3"}), 0);
   EXPECT_TRUE(tb_screen_contains(" \xFE Cannot find DOOR32.SYS!"));
@@ -278,7 +278,7 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
 
 // A time of 0 ends the visit at the first check, as any time limit does.
 TEST_F(Door32Test, NoTimeLeftEndsTheVisit) {
-  Write("DOOR32.SYS", Lines(With(Door32Lines("2", "0"), 9, "0"), "\r\n"));
+  WriteFile("DOOR32.SYS", JoinLines(With(Door32Lines("2", "0"), 9, "0"), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
   LastCheck -= 1;
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);

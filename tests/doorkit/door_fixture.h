@@ -23,7 +23,4 @@ inline void Door(bool remote = true, const TbOptions& o = TbOptions()) {
 }
 
 // What the caller has received once the transmit buffer is written out.
-inline std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
+inline std::string Sent() { return CallerTake(); }

@@ -266,7 +266,7 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
 // Start-up applies what the reader gives: the names in proper case, the full
 // names built from their halves, the line opened for a COM port.
 TEST_F(DropFileTest, StartUpAppliesDorinfo) {
-  Write("DORINFO1.DEF", Lines(DorinfoLines("COM0"), "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM0"), "\r\n"));
   ASSERT_EQ(Init({"-N1"}), TB_RETURNED) << tb_stuck_reason();
   EXPECT_EQ(BbsName, "The Door BBS");
   EXPECT_EQ(SysopFirstName, "Admin");
@@ -285,7 +285,7 @@ TEST_F(DropFileTest, StartUpAppliesDorinfo) {
 }
 
 TEST_F(DropFileTest, StartUpAppliesDoorSys) {
-  Write("door.sys", Lines(DoorSysLines("GR"), "\r\n"));
+  WriteFile("door.sys", JoinLines(DoorSysLines("GR"), "\r\n"));
   ASSERT_EQ(Init({"-!"}), TB_RETURNED) << tb_stuck_reason();
   EXPECT_TRUE(AnsiEnabled);
   EXPECT_EQ(ComPort, 2);
@@ -316,13 +316,13 @@ TEST_F(DropFileTest, FoundWhateverTheCaseAndLineEnd) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file + (row.eol == "\n" ? " LF" : " CR LF"));
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     fs::remove_all("drop");
     fs::create_directory("drop");
     for (auto& e : fs::directory_iterator(".")) {
       if (e.is_regular_file()) fs::remove(e.path());
     }
-    Write(row.file, Lines(DorinfoLines("COM0"), row.eol));
+    WriteFile(row.file, JoinLines(DorinfoLines("COM0"), row.eol));
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_local_notes();
     EXPECT_EQ(UserName, "John Smith");
     EXPECT_EQ(UserLocation, "Springfield, Il");
@@ -334,7 +334,7 @@ TEST_F(DropFileTest, FoundWhateverTheCaseAndLineEnd) {
 // over-long names, control bytes, a NUL and a lone CR (which does not end a
 // line).
 TEST_F(DropFileTest, DamagedFilesStartSafely) {
-  Write("DORINFO1.DEF", "SHORT BBS\r\nSYS\r\nOP\r\nCO");
+  WriteFile("DORINFO1.DEF", "SHORT BBS\r\nSYS\r\nOP\r\nCO");
   ASSERT_EQ(Init({}), TB_RETURNED);
   EXPECT_EQ(BbsName, "Short BBS");
   EXPECT_EQ(ComPort, 0);
@@ -342,31 +342,31 @@ TEST_F(DropFileTest, DamagedFilesStartSafely) {
   EXPECT_DOUBLE_EQ(TimeAllowed, 0);
 
   // The full name built from halves of 50 is cut to its 50 as well.
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   auto lines = DorinfoLines("COMX");
   lines[0] = std::string(300, 'B');
   lines[6] = std::string(300, 'j');
-  Write("DORINFO1.DEF", Lines(lines, "\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(lines, "\n"));
   ASSERT_EQ(Init({}), TB_RETURNED);
   EXPECT_EQ(ComPort, 0);
   EXPECT_EQ(BbsName.size(), 50u);
   EXPECT_EQ(UserFirstName, "J" + std::string(49, 'j'));
   EXPECT_EQ(UserName.size(), 50u);
 
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   lines = DorinfoLines("COM0");
   lines[0] = "\x1b[2JEVIL\rBBS\x0e";
   lines[6] = std::string("J\x08\x07\0OHN", 7) + std::string(60, '\x1b') + "X";
   lines[8] = "K\x94LN";
-  Write("DORINFO1.DEF", Lines(lines, "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(lines, "\r\n"));
   ASSERT_EQ(Init({}), TB_RETURNED);
   EXPECT_EQ(BbsName, "[2JevilBBS");
   EXPECT_EQ(UserFirstName, "Johnx");
   EXPECT_EQ(UserLocation, "K\x94Ln");
   EXPECT_EQ(UserName, "Johnx Smith");
 
-  Reset(startup_test::TodayOptions());
-  Write("DORINFO1.DEF", "");
+  Reset(TodayOptions());
+  WriteFile("DORINFO1.DEF", "");
   ASSERT_EQ(Init({}), TB_RETURNED);
   EXPECT_EQ(ComPort, 0);
 }
@@ -378,15 +378,15 @@ TEST_F(DropFileTest, NumberLineThatIsNotANumberEndsStartUp) {
   LogErrors = true;
   auto lines = DorinfoLines("COM0");
   lines[11] = "abc";
-  Write("DORINFO1.DEF", Lines(lines, "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(lines, "\r\n"));
   EXPECT_EQ(Init({}), 0);
   EXPECT_EQ(tb_exit_code(), 0);
   EXPECT_FALSE(tb_run_error_shown());
-  EXPECT_NE(Read("ERRORS.LOG").find("Error Code: 106\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile("ERRORS.LOG").find("Error Code: 106\r\n"), std::string::npos);
   EXPECT_TRUE(tb_screen_contains(" - Invalid numeric format"));
 
-  Reset(startup_test::TodayOptions());
-  Write("DOOR.SYS", Lines({"COM1:", "fast"}, "\r\n"));
+  Reset(TodayOptions());
+  WriteFile("DOOR.SYS", JoinLines({"COM1:", "fast"}, "\r\n"));
   EXPECT_EQ(Init({"-!"}), 106);  // without the error report the code stands
 }
 

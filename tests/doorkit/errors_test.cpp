@@ -28,7 +28,7 @@ class ErrorsTest : public KitTest {
     st.error_ofs = ofs;
   }
   void StartKit(const std::string& com = "COM0", const std::vector<std::string>& args = {}) {
-    Write("DORINFO1.DEF", Lines(DorinfoLines(com), "\r\n"));
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(com), "\r\n"));
     ASSERT_EQ(Init(args), TB_RETURNED) << tb_local_notes();
   }
 };
@@ -52,7 +52,7 @@ TEST_F(ErrorsTest, ReportOfARangeCheckError) {
 
   EXPECT_EQ(prog_exit_state().code, 0);
   EXPECT_FALSE(prog_exit_state().has_error_addr);
-  EXPECT_EQ(Read("ERRORS.LOG"),
+  EXPECT_EQ(ReadFile("ERRORS.LOG"),
             "Error Date: 03/07/01\r\n"
             "Error Time: 14:05:08\r\n"  // two-second steps
             "Error Code: 201\r\n"
@@ -60,7 +60,7 @@ TEST_F(ErrorsTest, ReportOfARangeCheckError) {
             "Error FPtr: 0\r\n"
             "Error Data: CX@07/CY@07/TA=11\r\n" +
                 kDashes + "\r\n");
-  EXPECT_EQ(Read("ERRORS.DAT"), std::string(reinterpret_cast<char*>(before), CON_IMAGE_BYTES));
+  EXPECT_EQ(ReadFile("ERRORS.DAT"), std::string(reinterpret_cast<char*>(before), CON_IMAGE_BYTES));
 
   const std::string marker = " \xFE ";
   EXPECT_TRUE(RowStarts(1, "\xC4\xC4[Runtime Error]" + std::string(61, '\xC4') + "  "));
@@ -84,7 +84,7 @@ TEST_F(ErrorsTest, ReportsAccumulate) {
     SetError(2, 0, 0);
     ASSERT_EQ(tb_run([] { ErrorReport(); }), TB_RETURNED);
   }
-  const std::string log = Read("ERRORS.LOG");
+  const std::string log = ReadFile("ERRORS.LOG");
   EXPECT_NE(log.find("Error FPtr: 0\r\n"), std::string::npos);
   EXPECT_NE(log.find("Error FPtr: 1\r\n"), std::string::npos);
   EXPECT_NE(log.find("Error FPtr: 2\r\n"), std::string::npos);
@@ -102,7 +102,7 @@ TEST_F(ErrorsTest, ReportWithoutADumpFile) {
   fs::create_directory("ERRORS.DAT");
   SetError(101, 0x1234, 0xABCD);
   ASSERT_EQ(tb_run([] { ErrorReport(); }), TB_RETURNED);
-  const std::string log = Read("ERRORS.LOG");
+  const std::string log = ReadFile("ERRORS.LOG");
   EXPECT_NE(log.find("Error Code: 101\r\nError Addr: 1234:ABCD\r\nError FPtr: -1\r\n"),
             std::string::npos);
   EXPECT_TRUE(tb_screen_contains("Error #101 at 1234:ABCD - Disk write error"));
@@ -144,9 +144,9 @@ TEST_F(ErrorsTest, RunTimeErrorEndsWithZeroAndNoNodeFile) {
   EXPECT_EQ(tb_exit_code(), 0);
   EXPECT_FALSE(tb_run_error_shown());
   EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
-  EXPECT_NE(Read("ERRORS.LOG").find("Error Code: 201\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile("ERRORS.LOG").find("Error Code: 201\r\n"), std::string::npos);
 
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   StartKit();
   EXPECT_EQ(tb_run([] {
               NodeFileCheck("PLGRUSE.FLG");
@@ -172,7 +172,7 @@ TEST_F(ErrorsTest, NodeFileGoneOnEveryEnding) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     fs::remove("PLGRUSE.FLG");
     StartKit("COM1", {"-H5"});
     LogErrors = true;
@@ -187,7 +187,7 @@ TEST_F(ErrorsTest, NodeFileGoneOnEveryEnding) {
     EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
   }
   // Only the crash was an error to report.
-  EXPECT_NE(Read("ERRORS.LOG").find("Error Code: 216\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile("ERRORS.LOG").find("Error Code: 216\r\n"), std::string::npos);
   EXPECT_TRUE(tb_screen_contains(" - General Protection fault"));
 }
 
@@ -228,12 +228,12 @@ TEST_F(ErrorsTest, NodeFileCases) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     // The program's directory; under the test backend the current one.
     const fs::path flag = prog_dir() + "PLGRUSE.FLG";
     fs::remove(flag);
     if (!row.existing.empty() || std::string(row.what).find("empty") != std::string::npos) {
-      Write(flag.string(), row.existing);
+      WriteFile(flag.string(), row.existing);
       if (row.yesterday) {
         fs::last_write_time(flag, fs::file_time_type::clock::now() - std::chrono::hours(24));
       }
@@ -249,7 +249,7 @@ TEST_F(ErrorsTest, NodeFileCases) {
     EXPECT_EQ(result, row.result);
     EXPECT_EQ(NodeFilePath, flag.string());
     EXPECT_EQ(NodeFileCreated, row.result == 0);
-    EXPECT_EQ(Read(flag.string()), row.result == 0 ? ours : row.existing);
+    EXPECT_EQ(ReadFile(flag.string()), row.result == 0 ? ours : row.existing);
     EXPECT_TRUE(file_held(flag.string()));
     // The descriptor that holds it is not handed to programs started from here.
     if (row.result == 0) {
@@ -283,7 +283,7 @@ TEST_F(ErrorsTest, TwoStartsAtOnce) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     fs::remove("PLGRUSE.FLG");
     HeldFile other;
     if (row.other_door_running) {
@@ -304,7 +304,7 @@ TEST_F(ErrorsTest, TwoStartsAtOnce) {
     EXPECT_EQ(result, row.result);
     EXPECT_EQ(NodeFileCreated, row.result == 0);
     if (row.result == 0) {
-      EXPECT_EQ(Read("PLGRUSE.FLG").substr(0, 28), "Pelgrim is in use on node 2.");
+      EXPECT_EQ(ReadFile("PLGRUSE.FLG").substr(0, 28), "Pelgrim is in use on node 2.");
       EXPECT_GT(pauses, 1) << "the removed file was let go and the open tried again";
     }
     EraseNodeFile();

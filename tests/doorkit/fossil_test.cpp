@@ -13,7 +13,7 @@ class LineTest : public KitTest {
  protected:
   // The kit started for a caller on COM1 over the scripted line.
   void StartRemote() {
-    Write("DORINFO1.DEF", Lines(DorinfoLines("COM1"), "\r\n"));
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM1"), "\r\n"));
     ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_local_notes();
     line_flush();
     tb_line_take();
@@ -25,7 +25,7 @@ class LineTest : public KitTest {
     return waiting;
   }
   void StartLocal() {
-    Write("DORINFO1.DEF", Lines(DorinfoLines("COM0"), "\r\n"));
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM0"), "\r\n"));
     ASSERT_EQ(Init({}), TB_RETURNED) << tb_local_notes();
   }
 };
@@ -117,7 +117,7 @@ TEST_F(LineTest, ReplyIsCollectedAcrossAttempts) {
   ASSERT_EQ(tb_run([&] { ansi = DoorDetectAnsi(); }), TB_RETURNED);
   EXPECT_FALSE(ansi);
 
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   StartRemote();
   tb_caller_at(0.5, "\x1b[");
   tb_caller_at(2.5, "1;1R");
@@ -133,7 +133,7 @@ TEST_F(LineTest, HangUpDropsTheLine) {
   EXPECT_NEAR(tb_now(), 1.2, 1e-9);
   EXPECT_FALSE(DoorCarrier());
 
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   StartRemote();
   ASSERT_EQ(tb_run([] { DoorFossilControl(4); }), TB_RETURNED);
   EXPECT_TRUE(tb_line_hung_up());

@@ -17,7 +17,7 @@ class LineBytesTest : public KitTest {
  protected:
   // The kit started for a caller on COM1 over the scripted line.
   void StartRemote(const std::vector<std::string>& options = {}) {
-    Write("DORINFO1.DEF", Lines(DorinfoLines("COM1"), "\r\n"));
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM1"), "\r\n"));
     std::vector<std::string> args = {"-H5"};
     args.insert(args.end(), options.begin(), options.end());
     ASSERT_EQ(Init(args), TB_RETURNED) << tb_local_notes();
@@ -35,10 +35,7 @@ class LineBytesTest : public KitTest {
         << tb_stuck_reason();
     return keys;
   }
-  static std::string Sent() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Sent() { return CallerTake(); }
 };
 
 struct Case {
@@ -66,7 +63,7 @@ TEST_F(LineBytesTest, TerminalsKeysWholeAndSplit) {
   for (const Case& c : kTerminalTable) {
     for (const auto& pieces : EverySplit(c.in)) {
       SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(pieces.size()) + " pieces");
-      Reset(startup_test::TodayOptions());
+      Reset(TodayOptions());
       StartRemote();
       double t = 1;
       for (const std::string& p : pieces) {
@@ -154,33 +151,61 @@ TEST_F(LineBytesTest, Utf8Mode) {
   EXPECT_EQ(Visible(KeysUntil(2)), Visible("\x82!"));
 }
 
-// The probe with -A, answered by a UTF-8 terminal (the cursor moved one
-// column per character), by a code page 437 terminal (one per byte), and not
-// at all; a late answer is never taken as keys.
-TEST_F(LineBytesTest, Utf8Probe) {
+// The probe with -A: the cursor report tells UTF-8 (the cursor moved one
+// column per character) from code page 437 (one per byte), the device
+// attributes a VT-style terminal (ESC[?...c) from a PC-ANSI one; silent is
+// code page 437 after the probe's time. Keys typed meanwhile are kept, a
+// late answer is never taken as keys, and the game's bytes go out in the
+// character set chosen.
+TEST_F(LineBytesTest, TerminalProbe) {
   const struct {
     const char* name;
-    const char* answer;  // nullptr: silent
-    bool utf8;
+    std::vector<std::pair<double, std::string>> answers;
+    bool utf8, ascii;
     double ends;  // when InitDoorkite has returned
+    const char* drawn;  // what DoorSend("\xdb\x01 A") sends then
   } rows[] = {
-      {"UTF-8", "\x1b[5;3R", true, 0.2},
-      {"UTF-8, drawn wide", "\x1b[5;5R", true, 0.2},
-      {"code page 437", "\x1b[5;7R", false, 0.2},
-      {"silent", nullptr, false, kUtf8ProbeTime},
+      {"VT-style, UTF-8", {{0.2, "\x1b[?62;22c\x1b[5;3R"}}, true, false, 0.2, "\xe2\x96\x88\xe2\x98\xba A"},
+      {"UTF-8, drawn wide, no attributes", {{0.2, "\x1b[5;5R"}}, true, false, 0.2, "\xe2\x96\x88\xe2\x98\xba A"},
+      {"VT-style, not UTF-8", {{0.2, "\x1b[?1;2c\x1b[5;7R"}}, false, true, 0.2, "#@ A"},
+      {"VT-style, its replies cut", {{0.2, "\x1b[?6"}, {0.22, "5;1;9c\x1b[5"}, {0.24, ";7R"}}, false, true, 0.24, "#@ A"},
+      {"VT-style, attributes only", {{0.2, "\x1b[?1;0c"}}, false, true, kUtf8ProbeTime, "#@ A"},
+      {"PC-ANSI", {{0.2, "\x1b[=1;2c\x1b[5;7R"}}, false, false, 0.2, "\xdb\x01 A"},
+      {"PC-ANSI, no attributes", {{0.2, "\x1b[5;7R"}}, false, false, 0.2, "\xdb\x01 A"},
+      {"silent", {}, false, false, kUtf8ProbeTime, "\xdb\x01 A"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    Reset(startup_test::TodayOptions());
-    if (row.answer) tb_caller_at(0.2, row.answer);
+    Reset(TodayOptions());
+    for (const auto& [t, bytes] : row.answers) tb_caller_at(t, bytes);
     tb_caller_at(0.1, "k");  // typed during the probe: kept
     StartRemote({"-A"});
-    EXPECT_EQ(LineUtf8, row.utf8);
+    EXPECT_EQ(DoorSettings.LineUtf8, row.utf8);
+    EXPECT_EQ(DoorSettings.LineAscii, row.ascii);
     EXPECT_NEAR(tb_now(), row.ends, 1e-6);
     std::string sent = Sent();
     EXPECT_EQ(Visible(sent.substr(0, Utf8ProbeBytes().size())), Visible(Utf8ProbeBytes()));
-    tb_caller_at(tb_now() + 0.5, "\x1b[5;3R");  // late: dropped
+    ASSERT_EQ(tb_run([] { DoorSend("\xdb\x01 A"); }), TB_RETURNED);
+    EXPECT_EQ(Visible(Sent()), Visible(row.drawn));
+    tb_caller_at(tb_now() + 0.5, "\x1b[5;3R\x1b[?1;2c");  // late: dropped
     EXPECT_EQ(KeysUntil(tb_now() + 1), "k");
+  }
+}
+
+// A character set chosen by hand leaves the probe out.
+TEST_F(LineBytesTest, CharsetByHandSendsNoProbe) {
+  const struct {
+    const char* option;
+    const char* drawn;
+  } rows[] = {{"-V", "\xdb@ A"}, {"-7", "#@ A"}, {"-U", "\xe2\x96\x88\xe2\x98\xba A"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    Reset(TodayOptions());
+    StartRemote({"-A", row.option});
+    EXPECT_DOUBLE_EQ(tb_now(), 0);
+    EXPECT_EQ(Sent().find("\x1b[6n"), std::string::npos);
+    ASSERT_EQ(tb_run([] { DoorSend("\xdb\x01 A"); }), TB_RETURNED);
+    EXPECT_EQ(Visible(Sent()), Visible(row.drawn));
   }
 }
 

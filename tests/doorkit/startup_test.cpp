@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/line.h"
 #include "startup_fixture.h"
+#include "support/ansi_bytes.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(StartupTest, OptionsChooseTheDropFile) {
       {{"x"}, "Cannot find DORINFO1.DEF!"},
   };
   for (const Row& row : rows) {
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     std::string cmd;
     for (auto& a : row.args) cmd += a + " ";
     SCOPED_TRACE(cmd);
@@ -90,7 +91,7 @@ TEST_F(StartupTest, OptionsInLocalMode) {
       {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
   };
   for (const Row& row : rows) {
-    Reset(startup_test::TodayOptions());
+    Reset(TodayOptions());
     std::string cmd;
     for (auto& a : row.args) cmd += a + " ";
     SCOPED_TRACE(cmd);
@@ -106,7 +107,7 @@ TEST_F(StartupTest, OptionsInLocalMode) {
 TEST_F(StartupTest, UsageTextWithoutParameters) {
   // The usage stop puts the previous exit procedure back: the kit's own does
   // not run, so this marker file stays.
-  Write("marker", "x");
+  WriteFile("marker", "x");
   NodeFilePath = "marker";
   NodeFileCreated = true;
   EXPECT_EQ(Init({}), 0);
@@ -150,7 +151,7 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
 }
 
 TEST_F(StartupTest, EmptyCommandLineReadsDorinfo1WhenPresent) {
-  Write("DORINFO1.DEF", Lines(DorinfoLines("COM0"), "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM0"), "\r\n"));
   EXPECT_EQ(Init({}), TB_RETURNED);
   EXPECT_EQ(UserName, "John Smith");
   EXPECT_EQ(NodeNumber, 1);
@@ -163,26 +164,26 @@ TEST_F(StartupTest, ShortRefusalsWithoutParamsRequired) {
   EXPECT_TRUE(RowStarts(1, " \xFE DORINFO1.DEF not found!"));
   EXPECT_EQ(con_cell_attr(1, 1), 0x1E);
 
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   ParamsRequired = false;
   EXPECT_EQ(Init({"-!", "-Pdoors"}), 0);
   EXPECT_TRUE(RowStarts(1, " \xFE doors/DOOR.SYS not found!"));
 
-  TbOptions no_line = startup_test::TodayOptions();
+  TbOptions no_line = TodayOptions();
   no_line.line_available = false;
   Reset(no_line);
   ParamsRequired = false;
-  Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));
   EXPECT_EQ(Init({"-N1"}), 0);
   EXPECT_TRUE(tb_screen_contains(" \xFE Fossil initialization error!"));
   EXPECT_NE(tb_local_notes().find("Fossil initialization error!"), std::string::npos);
 }
 
 TEST_F(StartupTest, LineThatCannotBeUsed) {
-  TbOptions no_line = startup_test::TodayOptions();
+  TbOptions no_line = TodayOptions();
   no_line.line_available = false;
   Reset(no_line);
-  Write("DORINFO2.DEF", Lines(DorinfoLines(), "\r\n"));
+  WriteFile("DORINFO2.DEF", JoinLines(DorinfoLines(), "\r\n"));
   EXPECT_EQ(Init({"-N2", "-H7"}), 0);
   EXPECT_TRUE(tb_screen_contains(" Doorkite Error: FOSSIL Initialization Failed"));
   EXPECT_TRUE(tb_screen_contains(" \xFE Cannot initialize your FOSSIL driver"));
@@ -196,8 +197,8 @@ TEST_F(StartupTest, LineThatCannotBeUsed) {
 TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
   for (const char* option : {"-H", "-Hx", "-H-3", "-D"}) {
     SCOPED_TRACE(option);
-    Reset(startup_test::TodayOptions());
-    Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+    Reset(TodayOptions());
+    WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));
     EXPECT_EQ(Init({option}), 0);
     EXPECT_TRUE(tb_screen_contains(" Doorkite Error: FOSSIL Initialization Failed"));
     EXPECT_FALSE(line_is_open());
@@ -206,7 +207,7 @@ TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
 }
 
 TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
-  Write("DORINFO1.DEF", Lines(DorinfoLines(), "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));
   ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_stuck_reason();
   EXPECT_EQ(ComPort, 1);
   EXPECT_EQ(FossilPort, 0);
@@ -218,14 +219,14 @@ TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
   EXPECT_EQ(con_attr(), 7);
 
   // With ANSI the caller's colour is set to grey on black as well.
-  Reset(startup_test::TodayOptions());
+  Reset(TodayOptions());
   auto lines = DorinfoLines();
   lines[9] = "1";
-  Write("DORINFO1.DEF", Lines(lines, "\r\n"));
+  WriteFile("DORINFO1.DEF", JoinLines(lines, "\r\n"));
   con_set_attr(0x1E);
   ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_stuck_reason();
   line_flush();
-  EXPECT_EQ(tb_line_output(), std::string(" \r\n") + ColorSeq[7] + ColorSeq[40]);
+  EXPECT_EQ(tb_line_output(), std::string(" \r\n") + ANSI_LIGHT_GREY + ANSI_ON_BLACK);
   EXPECT_EQ(con_attr(), 7);
 }
 
@@ -269,7 +270,7 @@ TEST_F(StartupTest, LocalModeEnterKeepsTheSysopsName) {
 namespace {
 
 TEST_F(StartupTest, LocalModeWithoutALocalTerminalSaysWhyAndEnds) {
-  TbOptions o = startup_test::TodayOptions();
+  TbOptions o = TodayOptions();
   o.local_terminal = false;
   Reset(o);
   EXPECT_EQ(Init({"-L"}), 0);

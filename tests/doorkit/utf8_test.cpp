@@ -1,7 +1,6 @@
-// The caller in UTF-8: the encoder over every code page 437 byte, its cursor
-// model against the PC terminal (the local renderer on the console model)
-// with a VT-style terminal fed its output, the decoder of the caller's keys,
-// and the logon probe against both kinds of terminal.
+// The caller in UTF-8: the encoder over every code page 437 byte (its cursor
+// model in every character set is tried in encoder_test.cpp), the decoder of
+// the caller's keys, and the logon probe against both kinds of terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +20,10 @@ namespace {
 using namespace std::string_literals;
 
 std::string Encode(const std::string& cp437) {
-  Utf8Encoder e;
+  CallerEncoder e;
+  e.charset = CallerCharset::Utf8;
   std::string out;
-  Utf8Encode(e, cp437, out);
+  CallerEncode(e, cp437, out);
   return out;
 }
 
@@ -64,20 +64,13 @@ TEST(Utf8Encoder, SequencesPassWholeAndSplitAnywhere) {
   const std::string whole = Encode(in);
   EXPECT_EQ(whole, "\x1b[1;33mA\xE2\x94\x80\x1b[5;10H\x1b[K\x1b[s\x1b[3C\x1b[u\x07\xE2\x94\x82");
   for (const auto& pieces : EverySplit(in)) {
-    Utf8Encoder e;
+    CallerEncoder e;
+    e.charset = CallerCharset::Utf8;
     std::string out;
-    for (const std::string& p : pieces) Utf8Encode(e, p, out);
+    for (const std::string& p : pieces) CallerEncode(e, p, out);
     EXPECT_EQ(Visible(out), Visible(whole));
   }
 }
-
-// The same door stream on both terminals: the PC terminal gets the code page
-// 437 bytes, the VT-style terminal the encoder's UTF-8. The cells must match,
-// and the encoder's cursor must be the PC terminal's.
-struct Screen {
-  const char* name;
-  std::string stream;
-};
 
 std::string Rule(int n, const char* glyph = CP_HLINE_S) {
   std::string s;
@@ -85,39 +78,10 @@ std::string Rule(int n, const char* glyph = CP_HLINE_S) {
   return s;
 }
 
-const Screen kScreens[] = {
-    {"80 glyphs, then more text", "\x1b[2J\x1b[H" + Rule(80) + "next row"},
-    {"a full-width rule and CR LF", "\x1b[2J\x1b[H\x1b[1;36m" + Rule(80, CP_HLINE_D) + "\r\nbelow\r\n"},
-    {"a panel reaching column 80, then a cursor move",
-     "\x1b[2J\x1b[H\x1b[10;1H\x1b[37C" CP_VLINE_S + Rule(42) + "\x1b[20C" "text"},
-    {"the clear does not home on its own", "\x1b[12;30Hxyz\x1b[2Jhome"},
-    {"the clear followed by a colour", "\x1b[12;30Hxyz\x1b[2J\x1b[0;1;32mhome"},
-    {"the clear and its home sent by the door", "\x1b[12;30Hxyz\x1b[2J\x1b[Hhome\x1b[2J\x1b[3;3Hthere"},
-    {"the last cell of the screen scrolls", "\x1b[2J\x1b[H\x1b[1;1Htop\x1b[25;1H" + Rule(80) + "after"},
-    {"moves, save and restore around column 80",
-     "\x1b[2J\x1b[H\x1b[5;75H" + Rule(6) + "\x1b[s\x1b[2Aup\x1b[u\x1b[D" CP_SMILEY "\b\bX"},
-    {"erase to the end of the row after a wrap", "\x1b[2J\x1b[H\x1b[0;44m" + Rule(80) + "\x1b[K\x1b[0m" "ab"},
-    {"glyphs of the control range", "\x1b[2J\x1b[H" CP_SMILEY CP_TRIANGLE_UP CP_TRIANGLE_DOWN "\x1b\x1a" "end"},
-};
-
 void FeedPc(const std::string& stream) {
   tb_reset();
   InitRenderer();
   for (char c : stream) RenderLocal(static_cast<uint8_t>(c));
-}
-
-TEST(Utf8Encoder, VtTerminalDrawsWhatThePcTerminalDraws) {
-  for (const Screen& s : kScreens) {
-    FeedPc(s.stream);
-    Utf8Encoder e;
-    std::string out;
-    Utf8Encode(e, s.stream, out);
-    VtScreen vt;
-    VtFeed(vt, out);
-    EXPECT_EQ(VtDifferenceFromConsole(vt), "") << s.name << ": " << Visible(out);
-    EXPECT_EQ(e.col, con_wherex()) << s.name;
-    EXPECT_EQ(e.row, con_wherey()) << s.name;
-  }
 }
 
 TEST(Utf8Encoder, WithoutTheEncoderTheVtTerminalDrawsWrong) {
@@ -139,14 +103,15 @@ TEST(Utf8Encoder, WithoutTheEncoderTheVtTerminalDrawsWrong) {
 }
 
 TEST(Utf8Encoder, ResetForgetsTheCursor) {
-  Utf8Encoder e;
+  CallerEncoder e;
+  e.charset = CallerCharset::Utf8;
   std::string out;
-  Utf8Encode(e, "\x1b[10;10Hab\x1b[2J\x1b[", out);
-  Utf8EncoderReset(e);
+  CallerEncode(e, "\x1b[10;10Hab\x1b[2J\x1b[", out);
+  CallerEncoderReset(e);
   EXPECT_EQ(e.row, 1);
   EXPECT_EQ(e.col, 1);
   out.clear();
-  Utf8Encode(e, "x", out);
+  CallerEncode(e, "x", out);
   EXPECT_EQ(out, "x");
 }
 
@@ -202,7 +167,7 @@ std::string ProbeUpToRequest() {
 // The reply goes through the caller's input with the probe waiting.
 CallerCharset Answered(int row, int col) {
   CallerInput in;
-  in.probe_waiting = true;
+  CallerInputAwait(in, true, false);
   std::string keys;
   CallerInputFeed(in, "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "R", keys);
   EXPECT_EQ(keys, "");

@@ -20,16 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/play_fixture.h"
 #include "platform/files.h"
+#include "support/ansi_bytes.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using play_test::At;
-using play_test::Esc;
 
 // The default configuration's colours: Highlite 15, Text 11, Prompt 9, Bar 1.
 const std::string HI = Esc("[1;37m"), TEXT = Esc("[1;36m"), PROMPT = Esc("[1;34m"), BAR = Esc("[0;34m");
@@ -77,21 +76,12 @@ class CallerGame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    // Through a link in this directory: the node flag lives beside the
-    // program as started, and tests run side by side.
-    fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
-    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(file_replace("DORINFO1.DEF",
-                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
-                           "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-              0);
+    PrepareDoorDirWithoutLevels();
   }
 
   // The door on the caller's line with these levels, up to its first menu.
   void Start(const std::vector<std::vector<std::string>>& levels = {kLevelOne, kLevelTwo}) {
-    std::string bytes;
-    for (const auto& rows : levels) bytes += play_test::LevelRecordBytes(play_test::MakeGrid(rows));
-    ASSERT_EQ(file_replace("PLGR.LVL", bytes), 0);
+    WriteLevelFile(levels);
     ASSERT_TRUE(caller_listen(caller.socket));
     ASSERT_TRUE(pty_start(sysop, pty_on_socket_command(caller.socket, 5, "./pelgrim") + "; echo $? > rc"));
     ASSERT_TRUE(caller_accept(caller.socket, 10));
@@ -155,7 +145,7 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
   // Play Game: no saved game yet, so the codeword field at the difficulty line.
   caller.Type("2\r");
   std::string seen = caller.Until(Esc("[8D"));
-  EXPECT_TRUE(play_test::EndsWith(seen, CodewordPrompt())) << seen;
+  EXPECT_TRUE(EndsWith(seen, CodewordPrompt())) << seen;
   caller.Type("\r");
   ASSERT_NE(caller.Until(PressSpace()), "");
   caller.Type(" 66");
@@ -173,7 +163,7 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
   const std::string fill = At(40, 11) + HI + "00" + At(50, 14) + HI + "F5D86ECB" + At(45, 11) + HI + "20" +
                            At(50, 11) + HI + "0000" + At(50, 13) + HI + "0000" + At(26, 23) + Esc("[40m") +
                            PROMPT + "10" + PressSpace();
-  EXPECT_TRUE(play_test::EndsWith(seen, fill)) << seen.substr(box);
+  EXPECT_TRUE(EndsWith(seen, fill)) << seen.substr(box);
 
   // Level 2 follows at once; "S" saves it.
   caller.Type(" ");
@@ -200,7 +190,7 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
       " Difficulty : " + BAR + "[" + PROMPT + "Normal" + BAR + "]" + At(11, 16) + Spaces(17) + At(45, 12) + HI +
       "   Load saved game " + BAR + "(" + PROMPT + "Y" + BAR + "/" + PROMPT + "n" + BAR + "/" + PROMPT + "d" +
       BAR + ")" + HI + "?" + Spaces(6) + Esc("[6D");
-  EXPECT_TRUE(play_test::EndsWith(seen, offer)) << seen;
+  EXPECT_TRUE(EndsWith(seen, offer)) << seen;
   caller.Type("\r");  // Enter loads it, like "Y"
   ASSERT_NE(caller.Until(At(40, 23) + "2"), "");
   ASSERT_NE(caller.Until(PressSpace()), "");
@@ -213,9 +203,9 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
   ASSERT_NE(caller.Until(Esc("[6D")), "");
   caller.Type("n");
   seen = caller.Until(Esc("[8D"));
-  EXPECT_TRUE(play_test::EndsWith(seen, At(11, 12) + Spaces(17) + At(11, 13) + Spaces(17) + At(11, 14) +
-                                            Spaces(17) + At(11, 16) + Spaces(17) + At(7, 15) + Spaces(21) +
-                                            CodewordPrompt()))
+  EXPECT_TRUE(EndsWith(seen, At(11, 12) + Spaces(17) + At(11, 13) + Spaces(17) + At(11, 14) +
+                                 Spaces(17) + At(11, 16) + Spaces(17) + At(7, 15) + Spaces(21) +
+                                 CodewordPrompt()))
       << seen;
   caller.Type("f5d86ecb\r");
   seen = caller.Until(At(40, 23) + "2");
@@ -234,10 +224,8 @@ TEST_F(CallerGame, CodewordSavedGameAndTheLevelBox) {
 // ghost takes the life, the game-over box follows, and the result stands in
 // the Expert table under the difficulty it was played at.
 TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
-  std::string record(104, '\0');
-  record.replace(0, 11, "\x0A" "JOHN SMITH");
-  record.replace(101, 3, std::string("\x01\x01\x03", 3));  // level 1, one life, Expert
-  ASSERT_EQ(file_replace("PLGRSAVE.DAT", record), 0);
+  ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 1, 3)),
+            0);  // level 1, one life, Expert
   // One pellet for the player, then a dead end for the ghost to come down;
   // the power pellet is out of everybody's reach.
   Start({{"########", "#S.   G#", "########", "#!######", "########"}});
@@ -277,10 +265,10 @@ TEST_F(CallerGame, LastLifeLostToAGhostAndTheExpertTable) {
   ASSERT_NE(caller.Until(HI + "   Select : "), "");
   caller.Type("2");
   seen = caller.Until(At(69, 5));
-  EXPECT_TRUE(play_test::EndsWith(
-      seen, At(1, 5) + Esc("[4C") + BAR + "[" + PROMPT + "01" + BAR + "]  " + HI + "  John Smith" + At(49, 5) + BAR +
-                "[" + PROMPT + "000005" + BAR + "]" + At(59, 5) + BAR + "[" + PROMPT + "Expert" + BAR + "]" +
-                At(69, 5)))
+  EXPECT_TRUE(EndsWith(seen, At(1, 5) + Esc("[4C") + BAR + "[" + PROMPT + "01" + BAR + "]  " + HI +
+                                 "  John Smith" + At(49, 5) + BAR + "[" + PROMPT + "000005" + BAR +
+                                 "]" + At(59, 5) + BAR + "[" + PROMPT + "Expert" + BAR + "]" +
+                                 At(69, 5)))
       << seen;
   ASSERT_NE(caller.Until("Press any key to continue "), "");
   caller.Type("xx");
@@ -363,13 +351,7 @@ TEST_F(CallerGame, HostileBytesStayInTheirFields) {
 // back the same way, and the door ends with exit code 0 and no node flag.
 TEST(CallerOnStdio, TitleMenuAndQuitOnTheProgramsOwnStdio) {
   TempDir dir;
-  ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-  ASSERT_EQ(file_replace("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(kLevelOne))), 0);
-  ASSERT_EQ(file_replace("DORINFO1.DEF",
-                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
-                         "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-            0);
-  fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
+  PrepareDoorDir({kLevelOne});
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
   pid_t pid = fork();

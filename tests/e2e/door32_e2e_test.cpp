@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -26,10 +27,7 @@ class Door32E2e : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    // A link here: the node file lives beside the program as started.
-    ASSERT_EQ(symlink(pg_build_path("pelgrim").c_str(), "pelgrim"), 0);
-    ASSERT_EQ(symlink(pg_build_path("PLGR.LVL").c_str(), "PLGR.LVL"), 0);
-    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
+    PrepareDoorDirShipped("");  // each test writes its drop file
   }
   TempDir dir;
   PtySession s;
@@ -60,10 +58,7 @@ TEST_F(Door32E2e, TheFilesSocketIsTheCallersLine) {
 // is refused with the line failure text, exit code 0 and no node file, rather
 // than the door writing the caller's screens into its own pipe.
 TEST_F(Door32E2e, ADescriptorThatWasNotOpenIsNoLine) {
-  ASSERT_EQ(file_replace("DORINFO1.DEF",
-                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
-                         "John\r\nSmith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-            0);
+  ASSERT_EQ(file_replace("DORINFO1.DEF", DorinfoText()), 0);
   ASSERT_EQ(file_replace("DOOR32.SYS", Door32("3")), 0);
   for (const char* options : {"-P. -H3", "-P. -3"}) {
     SCOPED_TRACE(options);

@@ -11,19 +11,12 @@
 #include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "support/pty_session.h"
+#include "support/pty_test.h"
 #include "support/tempdir.h"
 
 namespace {
 
-class EditorE2e : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir.path.empty());
-  }
-  TempDir dir;
-  PtySession s;
-};
+class EditorE2e : public PtyTest<> {};
 
 TEST_F(EditorE2e, DrawSaveImportAndPlayable) {
   ASSERT_TRUE(pty_start(s, pty_quote(pg_build_path("peledit")) + "; echo $? > rc"));

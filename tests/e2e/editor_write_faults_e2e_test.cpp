@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "support/pty_session.h"
+#include "support/pty_test.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -56,15 +57,7 @@ const Case kCases[] = {
      "Erase failed! USERLVL.PLG is unchanged"},
 };
 
-class EditorWriteFaults : public ::testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir.path.empty());
-  }
-  TempDir dir;
-  PtySession s;
-};
+class EditorWriteFaults : public PtyTest<::testing::TestWithParam<Case>> {};
 
 TEST_P(EditorWriteFaults, SaysSoAndLeavesTheOldFile) {
   const Case& c = GetParam();

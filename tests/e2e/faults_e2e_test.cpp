@@ -121,7 +121,7 @@ TEST_P(BbsEndsTheVisit, TheDoorEndsCleanly) {
   const Screen& screen = std::get<0>(GetParam());
   const Fault fault = std::get<1>(GetParam());
   if (screen.saved_game) {
-    ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameRecord(1, 5, 2)), 0);
+    ASSERT_EQ(file_replace("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 5, 2)), 0);
   }
 
   ASSERT_TRUE(caller_listen(caller.socket));

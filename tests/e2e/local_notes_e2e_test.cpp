@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/dorinfo.h"
 #include "support/pty_session.h"
 #include "support/stdio_door.h"
 #include "support/tempdir.h"
@@ -22,9 +23,6 @@ TEST(LocalNotesE2e, NotesStayOffTheCallersConnection) {
   TempDir dir;
   fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
   fs::create_directories("drop");
-  const std::string dorinfo =
-      "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\n"
-      "Springfield\r\n1\r\n10\r\n30\r\n";
   struct Row {
     const char* what;
     bool drop_file;  // else the drop directory is empty
@@ -39,7 +37,7 @@ TEST(LocalNotesE2e, NotesStayOffTheCallersConnection) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.drop_file) {
-      ASSERT_EQ(file_replace("drop/DORINFO1.DEF", dorinfo), 0);
+      ASSERT_EQ(file_replace("drop/DORINFO1.DEF", DorinfoText()), 0);
     }
     for (bool stderr_on_line : {true, false}) {
       SCOPED_TRACE(stderr_on_line ? "stderr the caller's connection" : "stderr a file");

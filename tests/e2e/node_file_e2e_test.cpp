@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/stdio_door.h"
 #include "support/tempdir.h"
@@ -29,16 +30,9 @@ const std::vector<std::string> kArgs = {"-P.", "-N1"};
 class NodeFileE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Links in this directory: the node file lives beside the program as
-    // started, so that parallel runs keep apart.
-    fs::create_symlink(pg_build_path("pelgrim"), "pelgrim");
+    PrepareDoorDirShipped();
+    // The door with a pause in it, also through a link in this directory.
     fs::create_symlink(pg_build_path("e2e_door/pelgrim_node_pause"), "pelgrim_node_pause");
-    fs::create_symlink(pg_build_path("PLGR.LVL"), "PLGR.LVL");
-    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(file_replace("DORINFO1.DEF",
-                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
-                           "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-              0);
   }
 
   // A door that reached its menu: it plays.

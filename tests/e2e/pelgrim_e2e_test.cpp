@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/play_fixture.h"
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -35,18 +35,13 @@ void GameDirectory(const std::string& dir = ".") {
   fs::create_directories(dir);
   fs::current_path(dir);
   ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-  const std::vector<std::string> level = {"#####", "#S.!#", "#####", "##G##", "#####"};
-  ASSERT_EQ(file_replace("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(level))), 0);
+  WriteLevelFile({{"#####", "#S.!#", "#####", "##G##", "#####"}});
   fs::current_path(here);
 }
 
 // A DORINFO1.DEF for one caller on `com`.
 void Dorinfo(const std::string& dir, const std::string& com) {
-  ASSERT_EQ(file_replace(dir + "/DORINFO1.DEF",
-                         "The Door BBS\r\nAdmin\r\nSysop\r\n" + com +
-                             "\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\nSmith\r\nSpringfield\r\n1\r\n"
-                             "10\r\n30\r\n"),
-            0);
+  ASSERT_EQ(file_replace(dir + "/DORINFO1.DEF", DorinfoText({.com = com})), 0);
 }
 
 class PelgrimE2e : public ::testing::Test {

@@ -8,19 +8,12 @@
 
 #include "platform/files.h"
 #include "support/pty_session.h"
+#include "support/pty_test.h"
 #include "support/tempdir.h"
 
 namespace {
 
-class SetupE2e : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_FALSE(dir.path.empty());
-  }
-  TempDir dir;
-  PtySession s;
-};
+class SetupE2e : public PtyTest<> {};
 
 std::string DefaultBytes() {
   std::string b(114, '\0');

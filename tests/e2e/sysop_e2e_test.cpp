@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -17,11 +18,7 @@ TEST(SysopE2e, ChatOpensAndClosesFromTheLocalKeyboard) {
   if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   PtySession s;
-  // The door keeps its node flag beside the program as started: a link in
-  // this directory keeps parallel runs apart.
-  ASSERT_EQ(symlink(pg_build_path("pelgrim").c_str(), "pelgrim"), 0);
-  ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-  ASSERT_EQ(symlink(pg_build_path("PLGR.LVL").c_str(), "PLGR.LVL"), 0);
+  PrepareDoorDirShipped("");  // local mode: no drop file
 
   ASSERT_TRUE(pty_start(s, "./pelgrim -L; echo $? > rc"));
   ASSERT_TRUE(pty_wait_for_text(s, "Please enter the SysOp's name:", 10)) << pty_screen(s);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -33,15 +34,7 @@ class SysopEnds : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
-    // A link in this directory: the node file lives beside the program as
-    // started, so parallel runs keep apart.
-    ASSERT_EQ(symlink(pg_build_path("pelgrim").c_str(), "pelgrim"), 0);
-    ASSERT_EQ(symlink(pg_build_path("PLGR.LVL").c_str(), "PLGR.LVL"), 0);
-    ASSERT_EQ(std::system((pty_quote(pg_build_path("pgsetup")) + " --defaults > /dev/null 2>&1").c_str()), 0);
-    ASSERT_EQ(file_replace("DORINFO1.DEF",
-                           "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n"
-                           "John\r\nSmith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-              0);
+    PrepareDoorDirShipped();
   }
   TempDir dir;
   PtySession s;
@@ -145,10 +138,7 @@ TEST_F(SysopEnds, TheBbsEndingTheDoor) {
 // while the SysOp's shell runs (the hang-up then reaches the shell, not the
 // door), the door still ends and takes its node file with it.
 TEST_F(SysopEnds, TheTerminalClosingDuringTheShellEndsALocalDoor) {
-  ASSERT_EQ(file_replace("DORINFO1.DEF",
-                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM0\r\n38400 BAUD,N,8,1\r\n0\r\n"
-                         "John\r\nSmith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-            0);
+  ASSERT_EQ(file_replace("DORINFO1.DEF", DorinfoText({.com = "COM0"})), 0);
   ASSERT_TRUE(pty_start(s, "export COMSPEC=/bin/sh PS1='sysop-shell> '; " + framed("./pelgrim -P.")));
   ASSERT_TRUE(pty_wait_for_text(s, "[F3=Help] Time:", 10)) << pty_screen(s);
   ASSERT_TRUE(file_exists("PLGRUSE.FLG"));

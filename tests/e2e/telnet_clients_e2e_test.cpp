@@ -8,9 +8,10 @@
 //   - the door itself speaks telnet (-T) on the connection, handed to it as
 //     its standard input and output (as socat or a systemd socket unit does)
 //     or as a descriptor with -H.
+// With -A the door asks the terminal (tmux answers as a UTF-8 VT-style one).
 // Each visit: the menu in its rows, the first Enter changes the difficulty and
-// the visit goes on, Backspace in the codeword field, a move in play, and the
-// client closed with its escape (^] close) ends the door, the node file gone.
+// the visit goes on, Backspace in the codeword field, the player at his cell
+// (in UTF-8), a move in play, and the client closed with its escape (^] close) ends the door, the node file gone.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/command_line.h"
 #include "support/door_dir.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
@@ -136,6 +138,7 @@ class TelnetClients : public ::testing::TestWithParam<Route> {
       if (route.on_h5) argv.push_back("-H5");
       argv.insert(argv.end(), route.args.begin(), route.args.end());
     }
+    CommandLine line(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
     server = fork();
     ASSERT_GE(server, 0);
     if (server == 0) {
@@ -153,10 +156,7 @@ class TelnetClients : public ::testing::TestWithParam<Route> {
         dup2(conn, 1);
       }
       dup2(err, 2);
-      std::vector<char*> v;
-      for (auto& a : argv) v.push_back(a.data());
-      v.push_back(nullptr);
-      execv(v[0], v.data());
+      execv(line.argv()[0], line.argv());
       _exit(127);
     }
     close(conn);
@@ -218,9 +218,10 @@ int ScoreOf(const std::string& row) {
   return std::atoi(row.c_str() + at);
 }
 
+// -A on tmux, a UTF-8 terminal that answers both requests: UTF-8.
 bool Utf8(const Route& r) {
   for (const auto& a : r.args)
-    if (a == "-U") return true;
+    if (a == "-U" || a == "-A") return true;
   return false;
 }
 
@@ -233,19 +234,19 @@ TEST_P(TelnetClients, MenuDifficultyCodewordMoveAndClose) {
   ASSERT_TRUE(RowHas(8, "[v1.20b]")) << pty_screen(client);
   if (utf8) {
     // The glyphs drawn as Unicode, the divider row after the 80-column rule
-    // in its place, and the items in the rows of the PC layout.
+    // in its place.
     EXPECT_EQ(pty_row(client, 1).rfind(" \u250C\u2500", 0), 0u) << pty_screen(client);
     EXPECT_EQ(ColumnOf(pty_row(client, 11), "\u2502"), 38) << pty_screen(client);
     EXPECT_EQ(ColumnOf(pty_row(client, 12), "Difficulty level : [2] [Normal]"), 45) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 13), "Play Game"), 15) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 16), "Quit Game"), 15) << pty_screen(client);
-  } else {
-    // Code page 437 on a VT-style terminal: the rows after the main menu's
-    // 80-column rule stand one row high, as the README says, and the
-    // selection bar (placed absolutely) on row 12.
-    EXPECT_EQ(ColumnOf(pty_row(client, 14), "High Scores"), 14) << pty_screen(client);
-    EXPECT_EQ(ColumnOf(pty_row(client, 15), "Quit Game"), 15) << pty_screen(client);
   }
+  // The items in the rows of the PC layout, in code page 437 too: the cursor
+  // is placed where a PC terminal wraps after the 80-column rule. (The code
+  // page 437 glyphs are no UTF-8 and leave no cell in the captured row, so
+  // only what stands left of the divider is counted in columns.)
+  EXPECT_EQ(ColumnOf(pty_row(client, 13), "Play Game"), 15) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 14), "Instructions"), 14) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 15), "High Scores"), 14) << pty_screen(client);
+  EXPECT_EQ(ColumnOf(pty_row(client, 16), "Quit Game"), 15) << pty_screen(client);
 
   // Enter on the first item: Expert, then Granny; the visit goes on.
   pty_send_keys(client, {"Enter"});
@@ -273,6 +274,10 @@ TEST_P(TelnetClients, MenuDifficultyCodewordMoveAndClose) {
         << pty_screen(client);
   }
   ASSERT_EQ(ScoreOf(pty_row(client, 23)), 0) << pty_screen(client);
+  if (utf8) {
+    // The player at his start, (2,2).
+    EXPECT_EQ(ColumnOf(pty_row(client, 2), "\u263A"), 2) << pty_screen(client);
+  }
   pty_send_keys(client, {"Right"});
   ASSERT_TRUE(RowBecomes(23, [](const std::string& r) { return ScoreOf(r) > 0; })) << pty_screen(client);
 
@@ -292,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, TelnetClients,
                          ::testing::Values(Route{"TelnetDaemon", true, {}, false},
                                            Route{"TelnetDaemonUtf8", true, {"-U"}, false},
                                            Route{"DoorTelnetOnStdio", false, {"-T"}, false},
-                                           Route{"DoorTelnetUtf8OnH5", false, {"-T", "-U"}, true}),
+                                           Route{"DoorTelnetUtf8OnH5", false, {"-T", "-U"}, true},
+                                           Route{"TelnetDaemonProbed", true, {"-A"}, false}),
                          [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
 
 }  // namespace

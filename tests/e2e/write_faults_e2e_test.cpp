@@ -45,14 +45,7 @@ std::string HighScoreFile() {
 std::string OtherCallersRecords(int n) {
   std::string bytes;
   for (int i = 0; i < n; ++i) {
-    std::string record(104, '\0');
-    const std::string name = "CALLER " + std::to_string(i);
-    record[0] = static_cast<char>(name.size());
-    name.copy(record.data() + 1, name.size());
-    record[101] = 3;
-    record[102] = 2;
-    record[103] = 2;
-    bytes += record;
+    bytes += SavedGameBytes("CALLER " + std::to_string(i), 3, 2, 2);
   }
   return bytes;
 }
@@ -160,7 +153,7 @@ TEST_F(WriteFaults, KilledDuringASaveTheSavedGamesAreOldOrNew) {
   if (HasFatalFailure()) return;
   // The caller's record under his name in lower case, so that the save
   // (in upper case, with the same level and lives) changes it.
-  std::string own = SavedGameRecord(1, 2, 2);
+  std::string own = SavedGameBytes("JOHN SMITH", 1, 2, 2);
   own.replace(1, 10, "john smith");
   KillAtEveryWrite("PLGRSAVE.DAT", OtherCallersRecords(2) + own + OtherCallersRecords(1),
                    "", "", [](DoorProcess& d) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor's tests share: a fresh platform and editor state in a fresh
 // directory, key scripts with extended keys, and user level files built in
-// memory.
+// memory (written and read with support/files.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/testbackend.h"
+#include "support/files.h"
 #include "support/tempdir.h"
 
 inline std::string Ext(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
@@ -31,22 +32,14 @@ class EditorTest : public ::testing::Test {
   TempDir dir;
   void SetUp() override {
     ASSERT_FALSE(dir.path.empty());
-    tb_reset();
-    Reset_Editor_State();
-    Empty_Screen_Slots();
+    Restart();
   }
-  // A run left waiting inside a dialog or the help keeps its screen slot full;
-  // the next run needs them empty, as at program start.
-  static void Empty_Screen_Slots() {
-    for (int slot = 1; slot <= 10; ++slot)
-      if (Screen_Slot_Full(slot)) Restore_Screen(slot);
-    if (Screen_Slot_Full(11)) Restore_Screen_11();
-  }
-  // A fresh start inside one test (for tables of cases).
+  // The platform and the editor as at program start (also for a fresh start
+  // inside one test, for tables of cases): a run left waiting inside a dialog
+  // or the help kept its screen slot full.
   void Restart() {
     tb_reset();
     Reset_Editor_State();
-    Empty_Screen_Slots();
   }
   // Runs the editor on `keys`, followed by Esc and, for the question about
   // unsaved changes, Y: the program must end with 0.
@@ -83,16 +76,5 @@ inline std::string Record_Bytes(const UserLevel& l) {
 inline std::string Sample_File(int n) {
   std::string bytes;
   for (int k = 1; k <= n; ++k) bytes += Record_Bytes(Sample_Level(k));
-  return bytes;
-}
-
-inline void Write_File(const std::string& name, const std::string& bytes) {
-  file_remove(name);
-  ASSERT_EQ(file_append(name, bytes), 0);
-}
-
-inline std::string Read_File(const std::string& name) {
-  std::string bytes;
-  EXPECT_EQ(file_read_all(name, bytes), 0) << name;
   return bytes;
 }

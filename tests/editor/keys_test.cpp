@@ -61,8 +61,8 @@ class KeyLoopTest : public EditorTest, public ::testing::WithParamInterface<Key_
 TEST_P(KeyLoopTest, CellsAndCursor) {
   const Key_Case& c = GetParam();
   Run(c.keys);
-  EXPECT_EQ(Cursor_X, c.cursor_x);
-  EXPECT_EQ(Cursor_Y, c.cursor_y);
+  EXPECT_EQ(Editor_State.Cursor_X, c.cursor_x);
+  EXPECT_EQ(Editor_State.Cursor_Y, c.cursor_y);
   for (const Cell& cell : c.cells)
     EXPECT_EQ(Level_Cell(cell.x, cell.y), cell.tile) << "cell " << cell.x << "," << cell.y;
 }
@@ -80,10 +80,10 @@ TEST_F(EditorTest, EveryTileKeyPlacesItsTile) {
 
 TEST_F(EditorTest, InitFrameBuildsTheBorderAndKeepsNameAndAuthor) {
   Run_Until_Waiting(F5 + "Ring" + ENTER + F6 + "Sam" + ENTER + END + PGDN + "*");
-  EXPECT_EQ(Work_Level.name, "Ring");
-  EXPECT_EQ(Work_Level.author, "Sam");
-  EXPECT_EQ(Cursor_X, 1);
-  EXPECT_EQ(Cursor_Y, 1);
+  EXPECT_EQ(Editor_State.Work_Level.name, "Ring");
+  EXPECT_EQ(Editor_State.Work_Level.author, "Sam");
+  EXPECT_EQ(Editor_State.Cursor_X, 1);
+  EXPECT_EQ(Editor_State.Cursor_Y, 1);
   for (int y = 1; y <= LEVEL_ROWS; ++y)
     for (int x = 1; x <= LEVEL_COLS; ++x) {
       bool wall = x <= 77 && y <= 21 && (y == 1 || y == 21 || x <= 2 || x >= 76);
@@ -99,8 +99,8 @@ TEST_F(EditorTest, InitFrameBuildsTheBorderAndKeepsNameAndAuthor) {
 
 TEST_F(EditorTest, ClearKeepsNameAndAuthor) {
   Run(F5 + "Ring" + ENTER + F6 + "Sam" + ENTER + "*C");
-  EXPECT_EQ(Work_Level.name, "Ring");
-  EXPECT_EQ(Work_Level.author, "Sam");
+  EXPECT_EQ(Editor_State.Work_Level.name, "Ring");
+  EXPECT_EQ(Editor_State.Work_Level.author, "Sam");
   for (int x = 1; x <= 77; ++x) ASSERT_EQ(Level_Cell(x, 1), TILE_FLOOR);
 }
 
@@ -128,7 +128,7 @@ TEST_F(EditorTest, EscWithoutUnsavedChangesEndsAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(1));
+    WriteFile(USER_LEVEL_FILE, Sample_File(1));
     if (std::string(c.what) == "changed, then saved") file_remove(USER_LEVEL_FILE);
     tb_keys_at(0, c.keys + ESC);
     ASSERT_EQ(tb_run([] { Editor_Run(); }), 0) << tb_stuck_reason();
@@ -167,7 +167,7 @@ TEST_F(EditorTest, EscWithUnsavedChangesAsks) {
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
     EXPECT_EQ(Level_Cell(1, 1), TILE_PELLET);
     EXPECT_EQ(Level_Cell(2, 1), TILE_FLOOR) << "nothing of the answer was taken as a key";
-    EXPECT_EQ(Cursor_X, 2);
+    EXPECT_EQ(Editor_State.Cursor_X, 2);
     // The editor goes on, and asks again at the next Esc.
     tb_keys_at(tb_now(), ESC + "y");
     EXPECT_EQ(tb_run([] {

@@ -126,7 +126,7 @@ TEST_F(EditorTest, HelpClosesOnOneKeyAndRestoresTheScreen) {
   con_get_image(after);
   EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
   EXPECT_TRUE(con_cursor_visible());
-  EXPECT_FALSE(Draw_Mode);
+  EXPECT_FALSE(Editor_State.Draw_Mode);
 }
 
 TEST_F(EditorTest, NameDialogBoxAndEntry) {
@@ -153,16 +153,16 @@ TEST_F(EditorTest, AuthorDialogBoxAndEntry) {
 
 TEST_F(EditorTest, DialogsEditTheCurrentTextAndRestoreTheScreen) {
   Run_Until_Waiting(F5 + "Maze" + ENTER + F6 + "Sam" + ENTER + F5 + BS + "ing" + ENTER);
-  EXPECT_EQ(Work_Level.name, "Mazing");
-  EXPECT_EQ(Work_Level.author, "Sam");
+  EXPECT_EQ(Editor_State.Work_Level.name, "Mazing");
+  EXPECT_EQ(Editor_State.Work_Level.author, "Sam");
   EXPECT_FALSE(tb_screen_contains("Level Name"));
   EXPECT_FALSE(tb_screen_contains("Enter your name"));
 }
 
 TEST_F(EditorTest, NameFieldHoldsFiftyCharacters) {
   Run(F5 + std::string(60, 'n') + ENTER + F6 + std::string(60, 'a') + ENTER);
-  EXPECT_EQ(Work_Level.name, std::string(50, 'n'));
-  EXPECT_EQ(Work_Level.author, std::string(40, 'a'));
+  EXPECT_EQ(Editor_State.Work_Level.name, std::string(50, 'n'));
+  EXPECT_EQ(Editor_State.Work_Level.author, std::string(40, 'a'));
 }
 
 TEST_F(EditorTest, MarkupSetsAttributes) {
@@ -209,7 +209,7 @@ TEST_F(EditorTest, CodeAboveTwentyShowsAsFloorAndStaysUntilDrawnOver) {
   EXPECT_EQ(con_cell_attr(3, 2), 7);
   EXPECT_EQ(Level_Cell(3, 2), 99);
   EXPECT_EQ(Level_Cell(4, 2), 21);
-  EXPECT_EQ(Cursor_X, 1);
+  EXPECT_EQ(Editor_State.Cursor_X, 1);
   EXPECT_EQ(con_wherex(), 1);
   EXPECT_EQ(con_wherey(), 1);
 }

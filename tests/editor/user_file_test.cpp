@@ -26,13 +26,13 @@ UserLevel Drawn_Level() {
 
 TEST_F(EditorTest, SaveWithoutFileCreatesLevelOneWithoutPrompt) {
   Run(DRAW_AND_NAME + F2);
-  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
   EXPECT_GE(tb_now(), 1.5);  // "Level saved" stood for 1.5 s
   EXPECT_FALSE(tb_screen_contains("Level Number"));
 }
 
 TEST_F(EditorTest, SavePromptOffersNextLevel) {
-  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
   Run_Until_Waiting(F2);
   EXPECT_EQ(Screen_At(38, 25, 15), "Level Number: 4");
   EXPECT_EQ(con_cell_attr(38, 25), 0x1F);
@@ -57,15 +57,15 @@ TEST_F(EditorTest, SaveOnThreeLevels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    WriteFile(USER_LEVEL_FILE, Sample_File(3));
     // The cursor stands in the far corner when F2 is pressed.
     Run_Until_Waiting(DRAW_AND_NAME + END + PGDN + F2 + c.keys);
-    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
+    EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == c.expected);
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
     // A save redraws the grid from the top-left corner, and "Level saved"
     // stands for 1.5 s; a cancel leaves the cursor where it was, at once.
-    EXPECT_EQ(Cursor_X, c.saved ? 1 : 77);
-    EXPECT_EQ(Cursor_Y, c.saved ? 1 : 21);
+    EXPECT_EQ(Editor_State.Cursor_X, c.saved ? 1 : 77);
+    EXPECT_EQ(Editor_State.Cursor_Y, c.saved ? 1 : 21);
     EXPECT_EQ(tb_now() >= 1.5, c.saved);
     EXPECT_EQ(con_cell_char(1, 1), TileGlyph(TILE_WALL));
   }
@@ -75,7 +75,7 @@ TEST_F(EditorTest, FileSizeAfterNSavesOfNewLevels) {
   std::string keys = F2;
   for (int i = 2; i <= 5; ++i) keys += F2 + ENTER;
   Run(keys);
-  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 5 * REC);
+  EXPECT_EQ(ReadFile(USER_LEVEL_FILE).size(), 5 * REC);
 }
 
 TEST_F(EditorTest, LoadAndEraseWithoutFile) {
@@ -88,7 +88,7 @@ TEST_F(EditorTest, LoadAndEraseWithoutFile) {
 }
 
 TEST_F(EditorTest, LoadPromptOnThreeLevels) {
-  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
   Run_Until_Waiting(F3);
   EXPECT_EQ(Screen_At(38, 25, 15), "Level Number: 0");
 }
@@ -106,14 +106,14 @@ TEST_F(EditorTest, LoadOnThreeLevels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    WriteFile(USER_LEVEL_FILE, Sample_File(3));
     Run(DRAW_AND_NAME + END + PGDN + F3 + c.keys);
     UserLevel expected = c.loaded ? Sample_Level(c.loaded) : Drawn_Level();
-    EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
-    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+    EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(expected));
+    EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Sample_File(3));
     if (c.loaded) {
-      EXPECT_EQ(Cursor_X, 1);
-      EXPECT_EQ(Cursor_Y, 1);
+      EXPECT_EQ(Editor_State.Cursor_X, 1);
+      EXPECT_EQ(Editor_State.Cursor_Y, 1);
     }
   }
 }
@@ -127,19 +127,19 @@ TEST_F(EditorTest, DrawModePaintsAfterSaveAndLoad) {
   UserLevel saved;
   saved.grid[0][0] = TILE_WALL;
   saved.grid[0][1] = TILE_GHOST_START;
-  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(saved));
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Record_Bytes(saved));
   EXPECT_EQ(Level_Cell(1, 1), TILE_GHOST_START);
 
   Restart();
-  Write_File(USER_LEVEL_FILE, Sample_File(2));
+  WriteFile(USER_LEVEL_FILE, Sample_File(2));
   Run(pen_g_over_wall + F3 + "2" + ENTER);
   UserLevel expected = Sample_Level(2);
   expected.grid[0][0] = TILE_GHOST_START;
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(expected));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(expected));
 }
 
 TEST_F(EditorTest, LoadShowsTheLoadedGrid) {
-  Write_File(USER_LEVEL_FILE, Sample_File(2));
+  WriteFile(USER_LEVEL_FILE, Sample_File(2));
   Run_Until_Waiting(F3 + "2" + ENTER);
   for (int x = 1; x <= 77; ++x) {
     uint8_t t = Sample_Level(2).grid[4][x - 1];
@@ -157,9 +157,9 @@ TEST_F(EditorTest, RecordReadBackIsByteEqual) {
   l.author = "\x01\xFF author";
   for (int y = 0; y < LEVEL_ROWS; ++y)
     for (int x = 0; x < LEVEL_COLS; ++x) l.grid[y][x] = static_cast<uint8_t>(y * 87 + x);
-  Write_File(USER_LEVEL_FILE, Record_Bytes(l));
+  WriteFile(USER_LEVEL_FILE, Record_Bytes(l));
   Run(F3 + "1" + ENTER + F2 + ENTER);
-  std::string file = Read_File(USER_LEVEL_FILE);
+  std::string file = ReadFile(USER_LEVEL_FILE);
   ASSERT_EQ(file.size(), 2 * REC);
   EXPECT_TRUE(Record_Of(file, 2) == Record_Of(file, 1));
 }
@@ -170,11 +170,11 @@ TEST_F(EditorTest, LengthBytesAboveTheirFieldAreCut) {
   for (int i = 1; i <= 50; ++i) rec[i] = 'N';
   rec[51] = static_cast<char>(255);
   for (int i = 52; i < 92; ++i) rec[i] = 'A';
-  Write_File(USER_LEVEL_FILE, rec);
+  WriteFile(USER_LEVEL_FILE, rec);
   Run(F3 + "1" + ENTER + F2 + ENTER);
-  EXPECT_EQ(Work_Level.name, std::string(50, 'N'));
-  EXPECT_EQ(Work_Level.author, std::string(40, 'A'));
-  std::string saved = Record_Of(Read_File(USER_LEVEL_FILE), 2);
+  EXPECT_EQ(Editor_State.Work_Level.name, std::string(50, 'N'));
+  EXPECT_EQ(Editor_State.Work_Level.author, std::string(40, 'A'));
+  std::string saved = Record_Of(ReadFile(USER_LEVEL_FILE), 2);
   EXPECT_EQ(static_cast<uint8_t>(saved[0]), 50);
   EXPECT_EQ(static_cast<uint8_t>(saved[51]), 40);
   EXPECT_TRUE(saved.substr(92) == rec.substr(92));
@@ -194,32 +194,33 @@ TEST_F(EditorTest, EmptyFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    Write_File(USER_LEVEL_FILE, "");
+    WriteFile(USER_LEVEL_FILE, "");
     Run_Until_Waiting(c.keys.substr(0, 2));
     EXPECT_EQ(Screen_At(38, 25, 15), c.prompt);
     Restart();
     Run(c.keys);
-    EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), c.size_after);
+    EXPECT_TRUE(file_exists(USER_LEVEL_FILE));
+    EXPECT_EQ(ReadFile(USER_LEVEL_FILE).size(), c.size_after);
     EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
   }
 }
 
 TEST_F(EditorTest, EraseLevelTwoOfThree) {
-  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
   Run(END + PGDN + F4 + "2" + ENTER + "y");
-  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) ==
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) ==
               Record_Bytes(Sample_Level(1)) + Record_Bytes(Sample_Level(3)));
   EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
-  EXPECT_EQ(Cursor_X, 1);
-  EXPECT_EQ(Cursor_Y, 1);
+  EXPECT_EQ(Editor_State.Cursor_X, 1);
+  EXPECT_EQ(Editor_State.Cursor_Y, 1);
   EXPECT_GE(tb_now(), 1.5);  // "Level erased" stood for 1.5 s
 }
 
 TEST_F(EditorTest, EraseTheOnlyLevelLeavesAnEmptyFile) {
-  Write_File(USER_LEVEL_FILE, Sample_File(1));
+  WriteFile(USER_LEVEL_FILE, Sample_File(1));
   Run(F4 + "1" + ENTER + "Y");
   EXPECT_TRUE(file_exists(USER_LEVEL_FILE));
-  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 0u);
+  EXPECT_EQ(ReadFile(USER_LEVEL_FILE).size(), 0u);
 }
 
 TEST_F(EditorTest, EraseConfirmation) {
@@ -235,12 +236,12 @@ TEST_F(EditorTest, EraseConfirmation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.answer));
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    WriteFile(USER_LEVEL_FILE, Sample_File(3));
     Run_Until_Waiting(F4 + "3" + ENTER);
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("Permanently delete level? (y/N)", 41));
     Restart();
     Run_Until_Waiting(F4 + "3" + ENTER + c.answer);
-    EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), (c.erased ? 2 : 3) * REC);
+    EXPECT_EQ(ReadFile(USER_LEVEL_FILE).size(), (c.erased ? 2 : 3) * REC);
     EXPECT_EQ(Screen_At(38, 25, 41), Pad_Right("F1 for Help", 41));
   }
 }
@@ -248,9 +249,9 @@ TEST_F(EditorTest, EraseConfirmation) {
 TEST_F(EditorTest, EraseCancelledByZeroOrEsc) {
   for (const std::string& keys : {ENTER, ESC, BS + ENTER}) {
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(3));
+    WriteFile(USER_LEVEL_FILE, Sample_File(3));
     Run(F4 + keys);
-    EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
+    EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Sample_File(3));
   }
 }
 
@@ -258,36 +259,36 @@ TEST_F(EditorTest, EraseCancelledByZeroOrEsc) {
 // when the temporary file cannot be made, the old file stays as it was, the
 // SysOp is told, and the editor goes on with its working level.
 TEST_F(EditorTest, EraseThatFailsLeavesTheOldFileWhole) {
-  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
   ASSERT_EQ(mkdir(USER_LEVEL_TEMP, 0755), 0);  // stands in the temporary file's way
   Run_Until_Waiting(DRAW_AND_NAME + F4 + "2" + ENTER + "Y");
   EXPECT_FALSE(tb_run_error_shown());
   EXPECT_EQ(Screen_At(38, 25, 41), "Erase failed! USERLVL.PLG is unchanged   ");
-  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Sample_File(3));
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Sample_File(3));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(Drawn_Level()));
 }
 
 // The file an erase writes keeps the old one's mode; a symbolic link stays a
 // link, and the file it leads to loses the level.
 TEST_F(EditorTest, EraseKeepsTheModeAndFollowsALink) {
-  Write_File(USER_LEVEL_FILE, Sample_File(3));
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
   ASSERT_EQ(chmod(USER_LEVEL_FILE, 0640), 0);
   Run(F4 + "2" + ENTER + "y");
   struct stat st;
   ASSERT_EQ(stat(USER_LEVEL_FILE, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Read_File(USER_LEVEL_FILE).size(), 2 * REC);
+  EXPECT_EQ(ReadFile(USER_LEVEL_FILE).size(), 2 * REC);
 
   Restart();
   ASSERT_EQ(mkdir("levels", 0755), 0);
   file_remove(USER_LEVEL_FILE);
-  Write_File("levels/mine.plg", Sample_File(3));
+  WriteFile("levels/mine.plg", Sample_File(3));
   ASSERT_EQ(chmod("levels/mine.plg", 0600), 0);
   ASSERT_EQ(symlink("levels/mine.plg", USER_LEVEL_FILE), 0);
   Run(F4 + "1" + ENTER + "y");
   ASSERT_EQ(lstat(USER_LEVEL_FILE, &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_TRUE(Read_File("levels/mine.plg") ==
+  EXPECT_TRUE(ReadFile("levels/mine.plg") ==
               Record_Bytes(Sample_Level(2)) + Record_Bytes(Sample_Level(3)));
   ASSERT_EQ(stat("levels/mine.plg", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -302,7 +303,7 @@ TEST_F(EditorTest, SaveThatFailsKeepsTheWorkingLevel) {
   Run_Until_Waiting(DRAW_AND_NAME + F2);
   EXPECT_FALSE(tb_run_error_shown());
   EXPECT_EQ(Screen_At(38, 25, 41), "Cannot write USERLVL.PLG! Level not saved");
-  EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(Drawn_Level()));
 
   ASSERT_EQ(rmdir(USER_LEVEL_FILE), 0);
   tb_keys_at(tb_now(), F2 + ESC);
@@ -312,7 +313,7 @@ TEST_F(EditorTest, SaveThatFailsKeepsTheWorkingLevel) {
             }),
             TB_RETURNED)
       << tb_stuck_reason();
-  EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Record_Bytes(Drawn_Level()));
 }
 
 // A file whose size is no multiple of the record: only whole records count,
@@ -336,14 +337,14 @@ TEST_F(EditorTest, PartialRecordAtTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    Write_File(USER_LEVEL_FILE, Sample_File(2) + tail);
+    WriteFile(USER_LEVEL_FILE, Sample_File(2) + tail);
     if (!c.prompt.empty()) {
       Run_Until_Waiting(c.keys);
       EXPECT_EQ(Screen_At(38, 25, 15), c.prompt);
     } else {
       Run(c.keys);
-      EXPECT_TRUE(Read_File(USER_LEVEL_FILE) == c.expected);
-      EXPECT_TRUE(Record_Bytes(Work_Level) == Record_Bytes(UserLevel()));
+      EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == c.expected);
+      EXPECT_TRUE(Record_Bytes(Editor_State.Work_Level) == Record_Bytes(UserLevel()));
     }
   }
 }

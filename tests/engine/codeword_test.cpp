@@ -8,11 +8,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-
 class CodewordTest : public PlayTest {
  protected:
   // A level file of `levels` records, open as at the start of a game. Entry
@@ -72,7 +67,7 @@ TEST_F(CodewordTest, EntryFindsLevelAndDifficulty) {
     const DifficultyRow& row = DifficultyTable[k.difficulty];
     EXPECT_EQ(GameState.GhostStepTenths, row.ghostStepTenths);
     EXPECT_EQ(GameState.PowerPelletSeconds, row.powerPelletSeconds);
-    EXPECT_EQ(DifficultyName, row.name);
+    EXPECT_EQ(GameState.DifficultyName, row.name);
     CloseLevelFile();
   }
 }
@@ -85,14 +80,14 @@ TEST_F(CodewordTest, EntryFieldColours) {
     SCOPED_TRACE(b[0]);
     Reset();
     OpenLevels(1);
-    BarColor = b[0];
+    GameColors.BarColor = b[0];
     tb_caller_at(0.1, "\r");
     RunBody([] { EnterCodeword(); });
-    EXPECT_EQ(InputFg, HighliteColor);
+    EXPECT_EQ(InputFg, GameColors.HighliteColor);
     EXPECT_EQ(InputBg, b[1]);
     line_flush();
-    EXPECT_EQ(tb_line_take().find(At(45, 12) + ColorSeq[15] + "     CodeWord : " +
-                                  std::string(16, ' ') + "\x1b[16D"),
+    EXPECT_EQ(tb_line_take().find(At(45, 12) + ANSI_WHITE +
+                                  "     CodeWord : " + std::string(16, ' ') + "\x1b[16D"),
               0u);
     CloseLevelFile();
   }

@@ -11,7 +11,7 @@ class EffectsTest : public PlayTest {
   // The player on a tile of its own in a closed box.
   void Stand(char tile) {
     Play({"#####", "#S  #", "# !.#", "#G  #", "#####"});
-    MazeSet(PlayGrid, 3, 2, TileOfChar(tile));
+    MazeSet(GameState.PlayGrid, 3, 2, TileOfChar(tile));
     GameState.PlayerPos = {3, 2};
     Take();
   }
@@ -20,7 +20,6 @@ class EffectsTest : public PlayTest {
     EXPECT_EQ(tb_run([&] { done = ApplyTileEffect(); }), TB_RETURNED);
     return done;
   }
-  std::string Fg(int c) { return ColorSeq[c]; }
 };
 
 TEST_F(EffectsTest, PelletCountsScoresAndShowsBoth) {
@@ -30,8 +29,8 @@ TEST_F(EffectsTest, PelletCountsScoresAndShowsBoth) {
   EXPECT_FALSE(Apply());
   EXPECT_EQ(GameState.PelletsLeft, 2);
   EXPECT_EQ(GameState.Score, 105);
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
-  EXPECT_EQ(Take(), At(12, 23) + Fg(9) + "2 " + At(26, 23) + "105");
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(Take(), At(12, 23) + ANSI_LIGHT_BLUE + "2 " + At(26, 23) + "105");
   EXPECT_FALSE(Apply()) << "the cell is Floor now";
   EXPECT_EQ(GameState.PelletsLeft, 2);
 }
@@ -51,23 +50,23 @@ TEST_F(EffectsTest, ItemsKeysAndTransporters) {
   GameState.Shots = 1;
   Apply();
   EXPECT_EQ(GameState.Shots, 4);
-  EXPECT_EQ(Take(), At(68, 22) + Fg(15) + "Shots: " + Fg(9) + "04");
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(Take(), At(68, 22) + ANSI_WHITE + "Shots: " + ANSI_LIGHT_BLUE + "04");
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
 
   Stand('1');
   Apply();
   EXPECT_TRUE(GameState.KeyOneHeld);
-  EXPECT_EQ(Take(), At(64, 23) + Fg(9) + "\xF4");
+  EXPECT_EQ(Take(), At(64, 23) + ANSI_LIGHT_BLUE + "\xF4");
   Stand('2');
   Apply();
   EXPECT_TRUE(GameState.KeyTwoHeld);
-  EXPECT_EQ(Take(), At(65, 23) + Fg(12) + "\xF5");
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(Take(), At(65, 23) + ANSI_LIGHT_RED + "\xF5");
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
 
   Stand('t');
   Apply();
   EXPECT_TRUE(GameState.OnTransporter);
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_TRANSPORT2) << "a transporter stays";
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_TRANSPORT2) << "a transporter stays";
   Stand(' ');
   Apply();
   EXPECT_FALSE(GameState.OnTransporter);
@@ -119,16 +118,17 @@ TEST_F(EffectsTest, BonusOutcomes) {
     EXPECT_EQ(GameState.Lives, c.lives) << c.message;
     EXPECT_EQ(GameState.Cursed, c.cursed) << c.message;
     EXPECT_NEAR(tb_now() - t0, c.seconds, 0.06) << c.message;
-    EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+    EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
     std::string out = Take();
-    const std::string msg = At(28, 22) + Fg(1) + "\xAE" + Fg(9) + "\xAE" + Fg(11) + "\xAE" +
-                            Fg(15) + c.message + Fg(11) + "\xAF" + Fg(9) + "\xAF" + Fg(1) + "\xAF";
+    const std::string msg = At(28, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" +
+                            ANSI_LIGHT_CYAN + "\xAE" + ANSI_WHITE + c.message + ANSI_LIGHT_CYAN +
+                            "\xAF" + ANSI_LIGHT_BLUE + "\xAF" + ANSI_BLUE + "\xAF";
     EXPECT_NE(out.find(msg), std::string::npos) << c.message;
     if (c.score != 1000) {
-      EXPECT_EQ(out.find(At(26, 23) + Fg(9) + std::to_string(c.score)), 0u) << c.message;
+      EXPECT_EQ(out.find(At(26, 23) + ANSI_LIGHT_BLUE + std::to_string(c.score)), 0u) << c.message;
     }
     if (c.lives == 6) {
-      EXPECT_EQ(out.find(At(53, 23) + Fg(9) + "6 "), 0u);
+      EXPECT_EQ(out.find(At(53, 23) + ANSI_LIGHT_BLUE + "6 "), 0u);
     }
     // The rule of row 22 comes back after the message.
     EXPECT_NE(out.find(At(1, 22), out.find(msg)), std::string::npos) << c.message;
@@ -154,20 +154,20 @@ TEST_F(EffectsTest, RandomBonusComesOnTheTwelfthTickAndGoesAtTheNext) {
   RandomBonusTick();
   GamePos p = GameState.RandomBonusPos;
   ASSERT_NE(p.col, 0);
-  EXPECT_EQ(MazeAt(PlayGrid, p.col, p.row), TILE_RANDOM_BONUS);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, p.col, p.row), TILE_RANDOM_BONUS);
   EXPECT_GE(p.col, 2);
   EXPECT_LE(p.col, 4);
-  EXPECT_EQ(Take(), At(p.col, p.row) + Fg(15) + "\xA8");
+  EXPECT_EQ(Take(), At(p.col, p.row) + ANSI_WHITE + "\xA8");
   EXPECT_EQ(GameState.RandomBonusTicks, 0);
   RandomBonusTick();
-  EXPECT_EQ(MazeAt(PlayGrid, p.col, p.row), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, p.col, p.row), TILE_FLOOR);
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));
   EXPECT_EQ(Take(), At(p.col, p.row) + " ");
 }
 
 TEST_F(EffectsTest, RandomBonusNeedsAFloorCell) {
   Play({"###", "#S#", "#G#", "#!#", "###"});
-  MazeSet(PlayGrid, 2, 2, TILE_PELLET);
+  MazeSet(GameState.PlayGrid, 2, 2, TILE_PELLET);
   GameState.RandomBonusTicks = 11;
   RandomBonusTick();  // no Floor cell: returns, places nothing
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));

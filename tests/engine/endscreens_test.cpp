@@ -7,14 +7,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 uint8_t At_(int x, int y) { return con_cell_char(x, y); }
 
 // Every row of a box from `top` to `bottom` has its left and right edge in
@@ -50,8 +42,8 @@ TEST_F(EndScreensTest, GameOverBox) {
   RunBody([] { ShowGameOver(); });
   std::string out = Sent();
   // One cursor move to the first row, then lines that each start with the indent.
-  EXPECT_EQ(out.find(At(1, 7) + "\x1b[19C" + Bg(BarColor) + Fg(PromptColor) + "\xDD" +
-                     std::string(39, '\xDF') + "\xDE\r\n"),
+  EXPECT_EQ(out.find(At(1, 7) + "\x1b[19C" + Bg(GameColors.BarColor) + Fg(GameColors.PromptColor) +
+                     "\xDD" + std::string(39, '\xDF') + "\xDE\r\n"),
             0u);
   ExpectEdges(7, 15, 20, 60);
   EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(10, ' ') +
@@ -61,8 +53,8 @@ TEST_F(EndScreensTest, GameOverBox) {
   EXPECT_EQ(tb_screen_row(11).substr(20, 39), "    Sorry, you have  used up all of    ");
   EXPECT_EQ(tb_screen_row(12).substr(20, 39), "   your lives!   Maybe try an easier   ");
   EXPECT_EQ(tb_screen_row(13).substr(20, 39), "          difficulty  setting          ");
-  EXPECT_EQ(con_cell_attr(30, 11) & 15, HighliteColor);
-  EXPECT_EQ(con_cell_attr(60, 11) & 15, PromptColor);
+  EXPECT_EQ(con_cell_attr(30, 11) & 15, GameColors.HighliteColor);
+  EXPECT_EQ(con_cell_attr(60, 11) & 15, GameColors.PromptColor);
 }
 
 TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
@@ -101,13 +93,14 @@ TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
               "Codeword : " + MakeCodeword(5, k.difficulty) + "  ");
     EXPECT_EQ(tb_screen_row(23).substr(25, 4), Long_To_Str(1000 + k.bonus));
     // The fill-in after the box, in its order, then the status line's score.
-    const std::string hi = Fg(HighliteColor);
+    const std::string hi = Fg(GameColors.HighliteColor);
     const std::string m = Zero_Pad(DifficultyTable[k.difficulty].ghostBonus, 2);
     const std::string b = Zero_Pad(k.bonus, 4);
     EXPECT_TRUE(EndsWith(Sent(), At(40, 11) + hi + Zero_Pad(k.ghosts, 2) + At(50, 14) + hi +
                                      MakeCodeword(5, k.difficulty) + At(45, 11) + hi + m +
                                      At(50, 11) + hi + b + At(50, 13) + hi + b + At(26, 23) +
-                                     Bg(0) + Fg(PromptColor) + Long_To_Str(1000 + k.bonus)));
+                                     Bg(0) + Fg(GameColors.PromptColor) +
+                                     Long_To_Str(1000 + k.bonus)));
     EXPECT_EQ(tb_screen_row(8).substr(19, 41), "\xDD\xDD" + std::string(7, ' ') +
                                                    "\xAE\xAE\xAE Level Completed \xAF\xAF\xAF" +
                                                    std::string(7, ' ') + "\xDE\xDE");

@@ -10,10 +10,6 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
 std::string Cell(int x, int y) { return std::string(1, static_cast<char>(con_cell_char(x, y))); }
 int CellFg(int x, int y) { return con_cell_attr(x, y) & 15; }
 
@@ -28,8 +24,8 @@ class GhostTest : public PlayTest {
   static void Room() {
     std::vector<std::string> art(1, std::string(21, '#'));
     for (int r = 2; r <= 12; r++) art.push_back("#" + std::string(19, ' ') + "#");
-    PlayGrid = MakeGrid(art);
-    for (const GamePos& p : kPockets) MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+    GameState.PlayGrid = MakeGrid(art);
+    for (const GamePos& p : kPockets) MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
   }
   static void Frighten(double seconds_left) {
     GameState.PowerPelletSeconds = 12;
@@ -85,9 +81,9 @@ const DecisionCase kDecisions[] = {
 TEST_F(GhostTest, DecisionsOnSmallFixtures) {
   for (const DecisionCase& k : kDecisions) {
     SCOPED_TRACE(k.what);
-    Room();
-    for (auto [c, r, ch] : k.tiles) MazeSet(PlayGrid, c, r, TileOfChar(ch));
     GameStateStart();
+    Room();
+    for (auto [c, r, ch] : k.tiles) MazeSet(GameState.PlayGrid, c, r, TileOfChar(ch));
     GameState.PlayerPos = k.player;
     for (int g = 0; g < GHOST_COUNT; g++) GameState.GhostPos[g] = k.ghosts[g];
     GameState.GhostReturning[k.g] = k.returning;
@@ -136,7 +132,7 @@ TEST_F(GhostTest, SidewaysOutOfThePlayersColumnPrefersLeft) {
     o.time_of_day = 9 * 3600.0 + t * 0.29;
     Reset(o);
     Room();
-    MazeSet(PlayGrid, 10, 7, TILE_WALL);  // between the ghost and the player
+    MazeSet(GameState.PlayGrid, 10, 7, TILE_WALL);  // between the ghost and the player
     GameState.PlayerPos = {10, 10};
     GameState.GhostPos[0] = {10, 6};
     for (int g = 1; g < GHOST_COUNT; g++) GameState.GhostPos[g] = kPockets[g];
@@ -151,7 +147,7 @@ TEST_F(GhostTest, SidewaysOutOfThePlayersColumnPrefersLeft) {
 }
 
 TEST_F(GhostTest, ReturningGhostParksOnTheStartWhileThePowerPelletLasts) {
-  MazeSet(PlayGrid, 10, 8, TILE_GHOST_START);
+  MazeSet(GameState.PlayGrid, 10, 8, TILE_GHOST_START);
   GameState.GhostStart = {10, 8};
   GameState.GhostPos[0] = {10, 8};
   for (int g = 1; g < GHOST_COUNT; g++) GameState.GhostPos[g] = kPockets[g];
@@ -191,8 +187,9 @@ TEST_F(GhostTest, ColoursByStateAndPowerPelletTimeLeft) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     GameStateStart();
+    Room();
     GameState.GhostStart = {15, 8};
-    MazeSet(PlayGrid, 15, 8, TILE_GHOST_START);
+    MazeSet(GameState.PlayGrid, 15, 8, TILE_GHOST_START);
     for (int g = 0; g < GHOST_COUNT; g++) GameState.GhostPos[g] = kPockets[g];
     GameState.GhostReturning[2] = k.returning;
     if (k.power_left >= 0) Frighten(k.power_left);
@@ -205,7 +202,7 @@ TEST_F(GhostTest, ColoursByStateAndPowerPelletTimeLeft) {
 
 // A ghost step repaints the cell it leaves with its tile.
 TEST_F(GhostTest, TheLeftCellShowsItsTileAgain) {
-  MazeSet(PlayGrid, 10, 4, TILE_PELLET);
+  MazeSet(GameState.PlayGrid, 10, 4, TILE_PELLET);
   for (int g = 0; g < GHOST_COUNT; g++) GameState.GhostPos[g] = {10, 4};
   GameState.PlayerPos = {10, 10};
   RunBody([] { GhostStep(); });

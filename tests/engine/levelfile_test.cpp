@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "common/common.h"
 #include "game/engine/levelfile.h"
 #include "game/engine/random.h"
 #include "game/engine/tiles.h"
 #include "platform/testbackend.h"
+#include "support/files.h"
+#include "support/fresh_game.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -95,12 +96,13 @@ LevelRecord make_record(const MazeGrid& g) {
 
 struct LevelFileTest : ::testing::Test {
   TempDir dir;
-  void SetUp() override { tb_reset(); }
+  void SetUp() override { FreshGame(); }
   void TearDown() override { CloseLevelFile(); }
   void write(const std::vector<LevelRecord>& recs, const std::string& extra = "") {
-    std::ofstream f(LEVEL_FILE_NAME, std::ios::binary);
-    for (const LevelRecord& r : recs) f.write(reinterpret_cast<const char*>(r.bytes), sizeof r.bytes);
-    f << extra;
+    std::string bytes;
+    for (const LevelRecord& r : recs)
+      bytes.append(reinterpret_cast<const char*>(r.bytes), sizeof r.bytes);
+    WriteFile(LEVEL_FILE_NAME, bytes + extra);
   }
 };
 

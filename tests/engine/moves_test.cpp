@@ -37,7 +37,7 @@ TEST_F(MovesTest, OneWayWallsStraightAndDiagonal) {
   for (const OneWayCase& c : cases) {
     Play({"#######", "#     #", "#     #", "#     #", "#     #", "#######"});
     GamePos n = Neighbour(c.d);
-    MazeSet(PlayGrid, n.col, n.row, TileOfChar(c.tile));
+    MazeSet(GameState.PlayGrid, n.col, n.row, TileOfChar(c.tile));
     GameState.PlayerPos = {3, 3};
     TryMove(c.d);
     GamePos want = c.enters ? n : GamePos{3, 3};
@@ -71,10 +71,10 @@ TEST_F(MovesTest, KeyWallsOpenOnlyWithTheirKey) {
   GameState.KeyOneHeld = true;
   TryMove('6');
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
   TryMove('6');
   EXPECT_EQ(GameState.PlayerPos, (GamePos{4, 2}));
-  EXPECT_EQ(MazeAt(PlayGrid, 4, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 4, 2), TILE_FLOOR);
 }
 
 TEST_F(MovesTest, OneWayCellWithAKeyWallBeyond) {
@@ -82,12 +82,12 @@ TEST_F(MovesTest, OneWayCellWithAKeyWallBeyond) {
   GameState.PlayerPos = {2, 2};
   TryMove('6');
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2})) << "stops on the one-way cell";
-  EXPECT_EQ(MazeAt(PlayGrid, 4, 2), TILE_FIRST_KEY_WALL);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 4, 2), TILE_FIRST_KEY_WALL);
   GameState.PlayerPos = {2, 2};
   GameState.KeyOneHeld = true;
   TryMove('6');
   EXPECT_EQ(GameState.PlayerPos, (GamePos{4, 2})) << "through the one-way onto the opened wall";
-  EXPECT_EQ(MazeAt(PlayGrid, 4, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 4, 2), TILE_FLOOR);
 }
 
 TEST_F(MovesTest, WallsEdgesExpertAndTransporter) {

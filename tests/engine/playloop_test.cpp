@@ -3,8 +3,12 @@
 // collision check and the loss of a life, the step timers on the virtual
 // clock, and the level start's byte stream against a golden file.
 #include <cstdlib>
+#include <filesystem>
 
 #include "play_fixture.h"
+#include "platform/console.h"
+#include "support/caller_modes.h"
+#include "support/saved_game_bytes.h"
 #include "support/vt_screen.h"
 
 namespace play_test {
@@ -12,7 +16,6 @@ namespace {
 
 class PlayLoopTest : public PlayTest {
  protected:
-  std::string Fg(int c) { return ColorSeq[c]; }
   // Two copies of the small level, played from level 2 so that no saved-game
   // or codeword prompt comes first.
   void LevelTwo() {
@@ -21,7 +24,8 @@ class PlayLoopTest : public PlayTest {
   }
   int Run() { return tb_run([] { PlayLevel(); }); }
   std::string Warning(const std::string& text) {
-    return At(1, 20) + Fg(4) + " [" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) + text;
+    return At(1, 20) + ANSI_RED + " [" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" + ANSI_WHITE +
+           text;
   }
   // The abort prompt answered "Y" ends the level: Esc alone, then Y.
   void AbortAt(double t) {
@@ -45,9 +49,10 @@ TEST_F(PlayLoopTest, LevelFileMissingOrInvalid) {
   GameState.Level = 2;
   ASSERT_EQ(Run(), TB_RETURNED);
   out = Take();
-  EXPECT_EQ(out.find(Warning(" Level file invalid!! Please inform SysOp")), 0u);
-  EXPECT_NE(out.find(At(45, 12) + Fg(15) + "Difficulty Level : "), std::string::npos);
-  EXPECT_TRUE(EndsWith(out, At(1, 20) + "\x1b[K"));
+  // Level 2 starts on the screen of level 1: the warning alone, and the menu
+  // loop draws the whole menu.
+  EXPECT_EQ(out, Warning(" Level file invalid!! Please inform SysOp"));
+  EXPECT_TRUE(GameState.MenuCovered);
   EXPECT_TRUE(GameState.GameRefused);
 }
 
@@ -80,7 +85,7 @@ TEST_F(PlayLoopTest, InvalidGridIsReportedToTheSysOpLocallyOnly) {
     GameState.Level = 2;
     ASSERT_EQ(Run(), TB_RETURNED);
     std::string out = Take();
-    EXPECT_EQ(out, "\x1b[2J\x1b[H" + Fg(12) + "System error, aborting game\r\n");
+    EXPECT_EQ(out, "\x1b[2J\x1b[H" + ANSI_LIGHT_RED + "System error, aborting game\r\n");
     EXPECT_TRUE(tb_screen_contains("System error, aborting game"));
     EXPECT_TRUE(tb_screen_contains("SysOp: Error in PLGR.LVL"));
     EXPECT_NE(tb_local_notes().find("SysOp: Error in PLGR.LVL"), std::string::npos);
@@ -119,13 +124,7 @@ TEST_F(PlayLoopTest, RefusalAfterTheSavedGameMenuLeavesTheMenuToBeDrawnWhole) {
     if (c.bad_check) rec[LEVEL_TAIL_OFFSET + 10] ^= 1;
     WriteFile(LEVEL_FILE_NAME, rec);
     if (c.saved_game) {
-      std::string save(104, '\0');
-      save[0] = 10;
-      save.replace(1, 10, "ABC CALLER");
-      save[101] = 1;  // level
-      save[102] = 3;  // lives
-      save[103] = 2;  // difficulty
-      WriteFile("PLGRSAVE.DAT", save);
+      WriteFile("PLGRSAVE.DAT", SavedGameBytes("ABC CALLER", 1, 3, 2));  // level 1, 3 lives, Normal
       tb_caller_at(0.5, "Y");
     } else {
       std::remove("PLGRSAVE.DAT");
@@ -143,7 +142,7 @@ TEST_F(PlayLoopTest, RefusalAfterTheSavedGameMenuLeavesTheMenuToBeDrawnWhole) {
     if (c.saved_game) {
       EXPECT_EQ(after, "");
     } else {
-      EXPECT_NE(after.find(At(45, 12) + Fg(15) + "Difficulty Level : "), std::string::npos);
+      EXPECT_NE(after.find(At(45, 12) + ANSI_WHITE + "Difficulty Level : "), std::string::npos);
       EXPECT_TRUE(EndsWith(after, At(1, 20) + "\x1b[K"));
     }
   }
@@ -176,8 +175,8 @@ TEST_F(PlayLoopTest, ExactlySixtySecondsLeftIsRefused) {
   TimeLeft(60);
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Take();
-  EXPECT_EQ(out.find(Warning(" You need a minimum of 1 minute left to start a new game")), 0u);
-  EXPECT_NE(out.find(At(45, 12)), std::string::npos) << "the menu's difficulty line";
+  EXPECT_EQ(out, Warning(" You need a minimum of 1 minute left to start a new game"));
+  EXPECT_TRUE(GameState.MenuCovered) << "level 1's screen: the menu is drawn whole";
   EXPECT_TRUE(GameState.GameRefused);
   EXPECT_TRUE(GameState.WarnedOut) << "the band is preset even when refused";
 }
@@ -194,10 +193,11 @@ TEST_F(PlayLoopTest, SixtyOneSecondsStartsAndRunsOutAfterOneSecond) {
   EXPECT_FALSE(GameState.GameRefused);
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2})) << "the key after the message is handled";
   std::string out = Output();
-  size_t msg = out.find(At(5, 22) + Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) +
-                        " You have run out of time!, but your scores are being saved!");
+  size_t msg =
+      out.find(At(5, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" +
+               ANSI_WHITE + " You have run out of time!, but your scores are being saved!");
   ASSERT_NE(msg, std::string::npos);
-  EXPECT_NE(out.find(At(75, 23) + Fg(9) + "0  "), std::string::npos) << "time field";
+  EXPECT_NE(out.find(At(75, 23) + ANSI_LIGHT_BLUE + "0  "), std::string::npos) << "time field";
   EXPECT_GE(tb_now(), 1.0 + 3.0) << "the key waited for the end of the message";
 }
 
@@ -222,10 +222,10 @@ TEST_F(PlayLoopTest, WarningsAreGivenWhenTheTimeCrossesIntoABand) {
   AbortAt(10);
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Output();
-  EXPECT_NE(out.find(At(22, 22) + Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) +
-                     " Only 5 minutes remaining!!"),
+  EXPECT_NE(out.find(At(22, 22) + ANSI_RED + "[" + ANSI_LIGHT_RED + "WARNING" + ANSI_RED + "]" +
+                     ANSI_WHITE + " Only 5 minutes remaining!!"),
             std::string::npos);
-  EXPECT_NE(out.find(At(75, 23) + Fg(9) + "5  "), std::string::npos);
+  EXPECT_NE(out.find(At(75, 23) + ANSI_LIGHT_BLUE + "5  "), std::string::npos);
   EXPECT_TRUE(GameState.WarnedFive);
   EXPECT_FALSE(GameState.WarnedTwo);
   EXPECT_EQ(out.find(" Only 2 minutes"), std::string::npos);
@@ -248,8 +248,9 @@ TEST_F(PlayLoopTest, CursorKeysCurseAndAbort) {
   EXPECT_TRUE(GameState.GameEnded);
   EXPECT_FALSE(GameState.Cursed) << "EndGame";
   std::string out = Output();
-  EXPECT_NE(out.find(At(21, 22) + Fg(15) + "Do you wish to abort this game " + Fg(1) + "(" + Fg(9) +
-                     "Y" + Fg(1) + "/" + Fg(9) + "N" + Fg(1) + ")" + Fg(15) + "?"),
+  EXPECT_NE(out.find(At(21, 22) + ANSI_WHITE + "Do you wish to abort this game " + ANSI_BLUE + "(" +
+                     ANSI_LIGHT_BLUE + "Y" + ANSI_BLUE + "/" + ANSI_LIGHT_BLUE + "N" + ANSI_BLUE +
+                     ")" + ANSI_WHITE + "?"),
             std::string::npos);
   EXPECT_GE(tb_now(), 4.0);
 }
@@ -264,9 +265,10 @@ TEST_F(PlayLoopTest, PauseConsumesItsKey) {
   ASSERT_EQ(Run(), TB_RETURNED);
   EXPECT_EQ(GameState.PlayerPos, (GamePos{5, 2})) << "one move, not two";
   EXPECT_EQ(IdleTimeout, 120);
-  EXPECT_NE(Output().find(At(17, 22) + Fg(1) + "\xAE" + Fg(9) + "\xAE" + Fg(11) + "\xAE" +
-                                  Fg(15) + " Game paused, press any key to continue "),
-            std::string::npos);
+  EXPECT_NE(
+      Output().find(At(17, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" + ANSI_LIGHT_CYAN +
+                    "\xAE" + ANSI_WHITE + " Game paused, press any key to continue "),
+      std::string::npos);
 }
 
 // The menus' inactivity watch runs in play too: the warning on row 22 after
@@ -390,11 +392,12 @@ TEST_F(PlayLoopTest, ChasingGhostTakesALife) {
   EXPECT_FALSE(GameState.ShotFlying);
   EXPECT_FALSE(GameState.OnTransporter);
   std::string out = Take();
-  std::string glyphs = At(6, 4) + Fg(4) + "\xFE" + At(6, 4) + Fg(12) + "\xF9" + At(6, 4) + "\xFA" +
-                       At(6, 4) + Fg(14) + "\xF9" + At(53, 23) + Fg(9) + "4 ";
+  std::string glyphs = At(6, 4) + ANSI_RED + "\xFE" + At(6, 4) + ANSI_LIGHT_RED + "\xF9" +
+                       At(6, 4) + "\xFA" + At(6, 4) + ANSI_YELLOW + "\xF9" + At(53, 23) +
+                       ANSI_LIGHT_BLUE + "4 ";
   EXPECT_EQ(out.find(glyphs), 0u);
-  EXPECT_NE(out.find(At(9, 4) + Fg(8) + "\xDB"), std::string::npos) << "the arrow's cell";
-  EXPECT_TRUE(EndsWith(out, At(4, 2) + Fg(15) + "\x01"));
+  EXPECT_NE(out.find(At(9, 4) + ANSI_DARK_GREY + "\xDB"), std::string::npos) << "the arrow's cell";
+  EXPECT_TRUE(EndsWith(out, At(4, 2) + ANSI_WHITE + "\x01"));
   EXPECT_GE(tb_now(), 4.0);
 }
 
@@ -429,10 +432,11 @@ TEST_F(PlayLoopTest, RedrawKeepsThePlayerAndTheKeysHeld) {
   size_t clear = out.rfind("\x1b[2J");
   ASSERT_NE(clear, std::string::npos);
   std::string redraw = out.substr(clear);
-  size_t two = redraw.find(At(65, 23) + Fg(12) + "\xF5" + At(64, 23) + Fg(9) + "\xF4");
+  size_t two =
+      redraw.find(At(65, 23) + ANSI_LIGHT_RED + "\xF5" + At(64, 23) + ANSI_LIGHT_BLUE + "\xF4");
   ASSERT_NE(two, std::string::npos) << "Key Two first, then Key One";
   // The next loop turn draws the player on his own cell, not on the start.
-  EXPECT_NE(redraw.find(At(6, 2) + Fg(15) + "\x01", two), std::string::npos);
+  EXPECT_NE(redraw.find(At(6, 2) + ANSI_WHITE + "\x01", two), std::string::npos);
   EXPECT_EQ(tb_screen_row(2).substr(5, 1), "\x01");
 }
 
@@ -451,9 +455,10 @@ TEST_F(PlayLoopTest, ExpertDiagonalFiresALoadedArrow) {
   EXPECT_EQ(GameState.PlayerPos, (GamePos{4, 2}));
   EXPECT_EQ(GameState.ShotDir, '7');
   std::string out = Output();
-  size_t loaded = out.find(At(68, 22) + Fg(1) + "\xC4" + Fg(15) + "Loaded!" + Fg(1) + "\xC4");
+  size_t loaded =
+      out.find(At(68, 22) + ANSI_BLUE + "\xC4" + ANSI_WHITE + "Loaded!" + ANSI_BLUE + "\xC4");
   ASSERT_NE(loaded, std::string::npos);
-  EXPECT_NE(out.find(At(68, 22) + Fg(1) + std::string(9, '\xC4'), loaded), std::string::npos)
+  EXPECT_NE(out.find(At(68, 22) + ANSI_BLUE + std::string(9, '\xC4'), loaded), std::string::npos)
       << "the last arrow fired leaves the bare rule";
 }
 
@@ -469,11 +474,12 @@ TEST_F(PlayLoopTest, RandomBonusUnderThePlayerIsCollectedAtTheNextTurn) {
   AbortAt(60);             // after the bonus message
   ASSERT_EQ(Run(), TB_RETURNED);
   std::string out = Output();
-  EXPECT_NE(out.find(At(3, 2) + Fg(15) + "\xA8"), std::string::npos) << "placed under the player";
+  EXPECT_NE(out.find(At(3, 2) + ANSI_WHITE + "\xA8"), std::string::npos)
+      << "placed under the player";
   EXPECT_EQ(GameState.PlayerPos, (GamePos{3, 2}));
-  EXPECT_EQ(MazeAt(PlayGrid, 3, 2), TILE_FLOOR);
+  EXPECT_EQ(MazeAt(GameState.PlayGrid, 3, 2), TILE_FLOOR);
   EXPECT_EQ(GameState.RandomBonusPos, (GamePos{0, 0}));
-  EXPECT_NE(out.find(At(28, 22) + Fg(1) + "\xAE"), std::string::npos) << "the bonus message";
+  EXPECT_NE(out.find(At(28, 22) + ANSI_BLUE + "\xAE"), std::string::npos) << "the bonus message";
 }
 
 // Ghost steps seen in idle play: the wait wakes on time, neither early (the
@@ -568,21 +574,33 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-// The full byte stream of a level start, the first loop turn and an abort.
-// In UTF-8 mode a VT-style terminal shows the level as the PC terminal
-// shows the default stream (the console model, drawn from the same screens):
-// the player and the other glyphs below 32, the rows reaching column 80.
-TEST_F(PlayLoopTest, LevelInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  LevelTwo();
-  LineUtf8 = true;
-  tb_caller_at(0.1, " ");
-  AbortAt(1.0);
-  ASSERT_EQ(Run(), TB_RETURNED);
-  const std::string out = Output();
-  VtScreen vt;
-  VtFeed(vt, out);
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
-  EXPECT_NE(out.find("\xe2\x98\xba"), std::string::npos);  // the player, U+263A
+// The full byte stream of a level start, the first loop turn and an abort,
+// in every character set: a VT-style terminal shows the level as the PC
+// terminal shows the default stream (the console model, drawn from the same
+// screens), the rows reaching column 80 in their places, and the player at
+// his cell in -V, -7 and UTF-8. (A terminal set to code page 437 and given
+// the default stream draws nothing for the glyphs below 32, the player among
+// them: his cell still shows the start tile. That is what -V is for.)
+TEST_F(PlayLoopTest, LevelDrawsOnEveryTerminal) {
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
+    Reset();
+    LevelTwo();
+    SetCallerMode(mode);
+    tb_caller_at(0.1, " ");
+    AbortAt(1.0);
+    ASSERT_EQ(Run(), TB_RETURNED);
+    const std::string out = Output();
+    VtScreen vt = VtFor(mode);
+    VtFeed(vt, out);
+    EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "");
+    const GamePos at = GameState.PlayerPos;
+    ASSERT_EQ(con_cell_char(at.col, at.row), 0x01) << "the player on the PC screen";
+    const char32_t player = mode.charset == CallerCharset::Cp437  ? U'\u2229'  // the start tile
+                            : mode.charset == CallerCharset::Utf8 ? U'\u263A'
+                                                                  : U'@';
+    EXPECT_EQ(VtAt(vt, at.col, at.row).glyph, player);
+  }
 }
 
 // PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
@@ -596,13 +614,11 @@ TEST_F(PlayLoopTest, LevelStartByteStreamMatchesGolden) {
   std::string got = Printable(Output());
   const std::string path = std::string(PG_SOURCE_DIR) + "/tests/engine/golden/level_start.txt";
   if (std::getenv("PG_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << got;
+    WriteFile(path, got);
     GTEST_SKIP() << "golden file rewritten";
   }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path;
-  std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, want);
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(got, ReadFile(path));
 }
 
 }  // namespace

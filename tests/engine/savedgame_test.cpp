@@ -1,37 +1,14 @@
 // The saved game: finding the caller's record, loading, deleting and declining
 // it, saving over it, and records that cannot be played.
-#include <fstream>
-#include <iterator>
-
 #include "common/common.h"
 #include "platform/console.h"
 #include "play_fixture.h"
+#include "support/saved_game_bytes.h"
 
 namespace play_test {
 namespace {
 
 const char* const kSave = "PLGRSAVE.DAT";
-
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-
-// A 104-byte record; `length` overrides the name's length byte.
-std::string Record(const std::string& name, int level, int lives, int difficulty, int length = -1) {
-  std::string r(104, '\0');
-  r[0] = static_cast<char>(length >= 0 ? length : int(name.size()));
-  r.replace(1, name.size(), name);
-  r[101] = static_cast<char>(level);
-  r[102] = static_cast<char>(lives);
-  r[103] = static_cast<char>(difficulty);
-  return r;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class SavedGameTest : public PlayTest {
  protected:
@@ -43,9 +20,9 @@ class SavedGameTest : public PlayTest {
   static void Keys(const std::string& keys) {
     for (size_t i = 0; i < keys.size(); i++) tb_caller_at(0.5 + double(i), keys.substr(i, 1));
   }
-  const std::string mine2_ = Record("ABC CALLER", 2, 3, 1);
-  const std::string mine4_ = Record("ABC CALLER", 4, 2, 3);
-  const std::string other_ = Record("SOMEONE ELSE", 7, 5, 2);
+  const std::string mine2_ = SavedGameBytes("ABC CALLER", 2, 3, 1);
+  const std::string mine4_ = SavedGameBytes("ABC CALLER", 4, 2, 3);
+  const std::string other_ = SavedGameBytes("SOMEONE ELSE", 7, 5, 2);
 };
 
 TEST_F(SavedGameTest, FindingTheCallersRecord) {
@@ -58,8 +35,8 @@ TEST_F(SavedGameTest, FindingTheCallersRecord) {
       {"none", "", -1},
       {"after another caller's", other_ + mine2_, 1},
       {"the later of two counts", mine2_ + other_ + mine4_, 2},
-      {"stored in lower case", other_ + Record("abc caller", 1, 1, 1), 1},
-      {"a name length above the field is nobody's", Record("ABC CALLER", 2, 3, 1, 200), -1},
+      {"stored in lower case", other_ + SavedGameBytes("abc caller", 1, 1, 1), 1},
+      {"a name length above the field is nobody's", SavedGameBytes("ABC CALLER", 2, 3, 1, 200), -1},
       {"a cut-off last record is not read", mine2_ + mine4_.substr(0, 60), 0},
   };
   for (const Case& k : cases) {
@@ -97,7 +74,7 @@ TEST_F(SavedGameTest, LoadingTakesTheLaterRecordAndKeepsIt) {
     EXPECT_EQ(GameState.Difficulty, 3);
     EXPECT_EQ(GameState.GhostStepTenths, 2.25);
     EXPECT_EQ(GameState.PowerPelletSeconds, 9);
-    EXPECT_EQ(DifficultyName, "Expert");
+    EXPECT_EQ(GameState.DifficultyName, "Expert");
     EXPECT_EQ(ReadFile(kSave), mine2_ + other_ + mine4_);
   }
 }
@@ -110,8 +87,8 @@ TEST_F(SavedGameTest, DeletingMovesTheLastRecordOverTheCallers) {
   const Case cases[] = {
       {"the only record: an empty file", mine2_, ""},
       {"the later of two is deleted", mine2_ + other_ + mine4_, mine2_ + other_},
-      {"the last record takes its place", mine4_ + other_ + Record("THIRD", 1, 1, 1),
-       Record("THIRD", 1, 1, 1) + other_},
+      {"the last record takes its place", mine4_ + other_ + SavedGameBytes("THIRD", 1, 1, 1),
+       SavedGameBytes("THIRD", 1, 1, 1) + other_},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -157,8 +134,9 @@ TEST_F(SavedGameTest, DecliningLeadsToCodewordEntry) {
 // A record that cannot start a game is not offered: codeword entry instead,
 // and a save overwrites it.
 TEST_F(SavedGameTest, UnplayableRecordsAreNotOffered) {
-  const std::string cases[] = {Record("ABC CALLER", 0, 3, 2), Record("ABC CALLER", 3, 3, 0),
-                               Record("ABC CALLER", 3, 3, 7)};
+  const std::string cases[] = {SavedGameBytes("ABC CALLER", 0, 3, 2),
+                               SavedGameBytes("ABC CALLER", 3, 3, 0),
+                               SavedGameBytes("ABC CALLER", 3, 3, 7)};
   for (const std::string& bad : cases) {
     SCOPED_TRACE(&bad - cases);
     Reset();
@@ -174,7 +152,7 @@ TEST_F(SavedGameTest, UnplayableRecordsAreNotOffered) {
     GameState.Level = 5;
     Keys("yy");
     RunBody([] { SaveGamePrompt(); });
-    EXPECT_EQ(ReadFile(kSave), Record("ABC CALLER", 5, 5, 2));
+    EXPECT_EQ(ReadFile(kSave), SavedGameBytes("ABC CALLER", 5, 5, 2));
   }
 }
 
@@ -186,7 +164,7 @@ TEST_F(SavedGameTest, SavingAsksBeforeOverwriting) {
     bool asked_overwrite;
     std::string after;
   };
-  const std::string now = Record("ABC CALLER", 6, 4, 2);
+  const std::string now = SavedGameBytes("ABC CALLER", 6, 4, 2);
   const Case cases[] = {
       {"a first save is appended", other_, "y", false, other_ + now},
       {"declined", other_, "n", false, other_},
@@ -227,7 +205,7 @@ TEST_F(SavedGameTest, SaveDialogBoxes) {
 // the blanking before codeword entry and the save box, colours and positions
 // included.
 TEST_F(SavedGameTest, PromptBytes) {
-  const std::string hi = ColorSeq[15], bar = ColorSeq[1], pr = ColorSeq[9];
+  const std::string hi = ANSI_WHITE, bar = ANSI_BLUE, pr = ANSI_LIGHT_BLUE;
   const std::string blank17(17, ' ');
   const std::string shown =
       At(11, 12) + blank17 + At(11, 13) + hi + " Level : " + bar + "[" + pr + "04" + bar +
@@ -267,8 +245,8 @@ TEST_F(SavedGameTest, PromptBytes) {
   RunBody([] { SaveGamePrompt(); });
   line_flush();
   const std::string ind = "\x1b[18C";
-  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ColorSeq[41] + pr + "\xDD" +
-                                std::string(41, '\xDF') + "\xDE\r\n" + ind + "\xDD\xDD " + hi +
+  EXPECT_EQ(tb_line_take(), At(1, 10) + ind + ANSI_ON_BLUE + pr + "\xDD" + std::string(41, '\xDF') +
+                                "\xDE\r\n" + ind + "\xDD\xDD " + hi +
                                 "Do you wish to save this game? (Y/n)? " + pr + "\xDE\xDE\r\n" +
                                 ind + "\xDD" + std::string(41, '\xDC') + "\xDE\r\n");
 }
@@ -280,7 +258,7 @@ TEST_F(SavedGameTest, SaveAtLevelThreeWithTwoLivesThenLoad) {
   SetDifficulty(1);
   Keys("y");
   RunBody([] { SaveGamePrompt(); });
-  EXPECT_EQ(ReadFile(kSave), Record("ABC CALLER", 3, 2, 1));
+  EXPECT_EQ(ReadFile(kSave), SavedGameBytes("ABC CALLER", 3, 2, 1));
 
   // A new game: the menu zeroed the score, EndGame reset the rest.
   EndGame();
@@ -292,7 +270,7 @@ TEST_F(SavedGameTest, SaveAtLevelThreeWithTwoLivesThenLoad) {
   EXPECT_EQ(GameState.Lives, 2);
   EXPECT_EQ(GameState.Score, 0);
   EXPECT_EQ(GameState.Difficulty, 1);
-  EXPECT_EQ(DifficultyName, "Granny");
+  EXPECT_EQ(GameState.DifficultyName, "Granny");
 }
 
 }  // namespace

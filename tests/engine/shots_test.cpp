@@ -6,23 +6,13 @@
 namespace play_test {
 namespace {
 
-void RunBody(const std::function<void()>& body) {
-  int code = tb_run(body);
-  ASSERT_EQ(code, TB_RETURNED) << tb_stuck_reason();
-}
-// The bytes sent to the caller since the last call (the transmit buffer
-// drained first).
-std::string Sent() {
-  line_flush();
-  return tb_line_take();
-}
 // Screen row 22 from column 68, the arrow-count field.
 std::string CountField() { return tb_screen_row(22).substr(67, 9); }
 // Ghosts out of the way, walled in at the far right.
 void ParkGhosts() {
   for (int g = 0; g < GHOST_COUNT; g++) {
     GamePos p{70 + 2 * g, 2};
-    MazeSet(PlayGrid, p.col, p.row, TILE_FLOOR);
+    MazeSet(GameState.PlayGrid, p.col, p.row, TILE_FLOOR);
     GameState.GhostPos[g] = p;
   }
 }
@@ -31,7 +21,7 @@ class ShotsTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    PlayGrid = MakeGrid({
+    GameState.PlayGrid = MakeGrid({
         "##########",
         "#        #",
         "#  v     #",
@@ -52,7 +42,7 @@ TEST_F(ShotsTest, OneArrowLoadFireAndTheBareRule) {
             "\xC4"
             "Loaded!"
             "\xC4");
-  EXPECT_EQ(con_cell_attr(69, 22) & 15, HighliteColor);
+  EXPECT_EQ(con_cell_attr(69, 22) & 15, GameColors.HighliteColor);
 
   RunBody([] { ToggleLoaded(); });  // unloading shows the count again
   EXPECT_FALSE(GameState.ShotLoaded);
@@ -65,7 +55,7 @@ TEST_F(ShotsTest, OneArrowLoadFireAndTheBareRule) {
   EXPECT_EQ(GameState.Shots, 0);
   EXPECT_EQ(GameState.ShotPos, (GamePos{4, 4}));  // no step yet
   EXPECT_EQ(CountField(), std::string(9, '\xC4'));
-  EXPECT_EQ(con_cell_attr(68, 22) & 15, BarColor);
+  EXPECT_EQ(con_cell_attr(68, 22) & 15, GameColors.BarColor);
 
   // No loading while the arrow flies, even with another one in hand, nor
   // once none are left.
@@ -134,7 +124,7 @@ TEST_F(ShotsTest, StoppingTilesPerDirection) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     con_clrscr();
-    MazeSet(PlayGrid, 4, 3, TileOfChar(k.tile));
+    MazeSet(GameState.PlayGrid, 4, 3, TileOfChar(k.tile));
     GameState.KeyOneHeld = true;
     GameState.PlayerPos = k.from;
     GameState.Shots = 1;
@@ -151,8 +141,8 @@ TEST_F(ShotsTest, StoppingTilesPerDirection) {
 }
 
 TEST_F(ShotsTest, ArrowLeavingTheGridStops) {
-  PlayGrid = MakeGrid({"  "});
-  MazeSet(PlayGrid, 1, 1, TILE_FLOOR);
+  GameState.PlayGrid = MakeGrid({"  "});
+  MazeSet(GameState.PlayGrid, 1, 1, TILE_FLOOR);
   GameState.PlayerPos = {1, 1};
   GameState.Shots = 1;
   RunBody([] { FireShot('7'); });

@@ -21,7 +21,6 @@ class TransporterTest : public PlayTest {
     EXPECT_EQ(GameState.TransporterPhase, 0);
     return phases;
   }
-  std::string Fg(int c) { return ColorSeq[c]; }
 };
 
 TEST_F(TransporterTest, RoundTripWithItsSixPhases) {
@@ -29,11 +28,11 @@ TEST_F(TransporterTest, RoundTripWithItsSixPhases) {
   GameState.PlayerPos = {3, 2};
   std::vector<std::string> p = Transport();
   ASSERT_EQ(p.size(), 6u);
-  EXPECT_EQ(p[0], At(3, 2) + Fg(15) + "\x01");
+  EXPECT_EQ(p[0], At(3, 2) + ANSI_WHITE + "\x01");
   EXPECT_EQ(p[1], At(3, 2) + "\xF9");
   EXPECT_EQ(p[2], At(3, 2) + "\xFA");
   // The departure cell shows its tile again; the player appears at the other end.
-  EXPECT_EQ(p[3], At(3, 2) + Fg(12) + "\xAF" + At(7, 3) + Fg(15) + "\xFA");
+  EXPECT_EQ(p[3], At(3, 2) + ANSI_LIGHT_RED + "\xAF" + At(7, 3) + ANSI_WHITE + "\xFA");
   EXPECT_EQ(p[4], At(7, 3) + "\xF9");
   EXPECT_EQ(p[5], At(7, 3) + "\x01");
   EXPECT_EQ(GameState.PlayerPos, (GamePos{7, 3}));

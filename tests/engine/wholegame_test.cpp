@@ -1,9 +1,6 @@
 // A whole game through the play loop as the main menu drives it: two levels
 // from a level file, each finished by the caller's keys, then the completion
 // screen and the end of the game.
-#include <fstream>
-#include <iterator>
-
 #include "play_fixture.h"
 
 namespace play_test {
@@ -54,8 +51,7 @@ TEST_F(WholeGameTest, TwoLevelsThenTheCompletionScreen) {
   EXPECT_EQ(GameState.GhostsKilled, 0);
   // The first level start looked for a saved game and left an empty file.
   EXPECT_TRUE(file_exists("PLGRSAVE.DAT"));
-  std::ifstream in("PLGRSAVE.DAT", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+  EXPECT_EQ(ReadFile("PLGRSAVE.DAT"), "");
 }
 
 }  // namespace

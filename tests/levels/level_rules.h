@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/engine/gamestate.h"
 #include "game/engine/maze.h"
 #include "game/engine/tiles.h"
+#include "support/files.h"
 #include "tools/mapfile.h"
 
 namespace level_rules {
@@ -35,13 +34,10 @@ inline std::vector<ShippedMap> ShippedMaps() {
   std::sort(paths.begin(), paths.end());
   std::vector<ShippedMap> maps;
   for (const std::string& p : paths) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     ShippedMap m;
     m.file = std::filesystem::path(p).filename().string();
     std::string error;
-    if (!ParseMap(text.str(), m.file, m.level, error)) {
+    if (!ParseMap(ReadFile(p), m.file, m.level, error)) {
       ADD_FAILURE() << error;
       continue;
     }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "common/common.h"
 #include "console_svg.h"
@@ -18,7 +17,8 @@
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
 #include "records/config_record.h"
-#include "support/remote_caller.h"
+#include "support/files.h"
+#include "support/fresh_game.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
 
@@ -28,9 +28,8 @@ namespace {
 void Keep(const std::string& file, const std::string& svg) {
   const char* dir = std::getenv("PG_PICTURES_DIR");
   if (!dir || !*dir) return;
-  std::ofstream out(std::string(dir) + "/" + file, std::ios::binary);
-  out << svg;
-  EXPECT_TRUE(out.good()) << "cannot write " << dir << "/" << file;
+  EXPECT_TRUE(WriteFile(std::string(dir) + "/" + file, svg))
+      << "cannot write " << dir << "/" << file;
 }
 
 // A caller on the line, the kit as InitDoorkite leaves it, and the
@@ -38,15 +37,14 @@ void Keep(const std::string& file, const std::string& svg) {
 class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
-    FreshDoorKit();
-    DoorKitForRemoteCaller("Guest Caller");
+    FreshGameForRemoteCaller("Guest Caller");
     SysopName.clear();
     BbsName.clear();
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";
     cfg.bbs_name = "The Wayside BBS";
     const ConfigBytes rec = EncodeConfigRecord(cfg);
-    std::ofstream("PLGR.CFG", std::ios::binary).write(reinterpret_cast<const char*>(rec.data()), rec.size());
+    WriteFile("PLGR.CFG", std::string(rec.begin(), rec.end()));
   }
   TempDir dir_;
 };
@@ -54,10 +52,7 @@ class Pictures : public ::testing::Test {
 TEST_F(Pictures, MainMenu) {
   ASSERT_EQ(tb_run([] {
               ReadConfig();
-              GameStateStart();
-              DifficultyName = "Normal";
-              MenuSelection = 1;
-              DrawMainMenu(Long_To_Str(GameState.Difficulty), DifficultyName);
+              DrawMainMenu(Long_To_Str(GameState.Difficulty), GameState.DifficultyName);
               DrawMenuBar(true);
               line_flush();
             }),
@@ -105,8 +100,6 @@ TEST_F(Pictures, LevelOne) {
   tb_caller_at(0.5, "\r");  // no codeword
   int code = tb_run([] {
     ReadConfig();
-    GameStateStart();
-    DifficultyName = "Normal";
     PlayLevel();
   });
   tb_before_wait(nullptr);

@@ -23,7 +23,7 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "platform/waiting.h"
-#include "support/remote_caller.h"
+#include "support/fresh_game.h"
 #include "support/tempdir.h"
 #include "tools/pglevels.h"
 
@@ -99,16 +99,7 @@ void CallerTurn(unsigned events) {
 
 class Playthrough : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    FreshDoorKit();
-    DoorKitForRemoteCaller("Level Tester");
-    GameStateStart();
-    HighliteColor = 15;
-    TextColor = 11;
-    PromptColor = 9;
-    BarColor = 1;
-    DifficultyName = "Normal";
-  }
+  void SetUp() override { FreshGameForRemoteCaller("Level Tester"); }
   TempDir dir_;
 };
 

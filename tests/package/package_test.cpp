@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/dorinfo.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -116,10 +117,7 @@ TEST_F(Package, UnpackedDoorInAPreparedDirectoryReachesItsTitle) {
   EXPECT_EQ(file_text("game/PLGR.LVL"), "the SysOp's own levels");
   ASSERT_EQ(file_replace("game/PLGR.LVL", shipped), 0);
 
-  ASSERT_EQ(file_replace("game/DORINFO1.DEF",
-                         "The Door BBS\r\nAdmin\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n 0\r\nJohn\r\n"
-                         "Smith\r\nSpringfield\r\n1\r\n10\r\n30\r\n"),
-            0);
+  ASSERT_EQ(file_replace("game/DORINFO1.DEF", DorinfoText()), 0);
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
   pid_t pid = fork();

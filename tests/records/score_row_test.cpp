@@ -5,20 +5,9 @@
 #include <string>
 
 #include "records/score_row.h"
+#include "support/score_rows.h"
 
 namespace {
-
-ScoreRow MakeRow(const std::string& name, int32_t score, const std::string& diff, uint16_t month,
-                 uint16_t year) {
-  ScoreRow r;
-  r.name = name;
-  r.score = score;
-  r.level = 1;
-  r.difficulty = diff;
-  r.month = month;
-  r.year = year;
-  return r;
-}
 
 // A length byte beyond a text field is cut to the field: the name never runs
 // into the score, the difficulty never into the date.

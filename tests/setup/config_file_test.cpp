@@ -11,7 +11,7 @@ namespace {
 class ConfigFileTest : public SetupDirTest {};
 
 TEST_F(ConfigFileTest, ShortFileIsAReadErrorForTheGameAndSalvagedForSetup) {
-  WriteFileBytes(CONFIG_FILE_NAME, DefaultCfgBytes().substr(0, 60));
+  WriteFile(CONFIG_FILE_NAME, DefaultCfgBytes().substr(0, 60));
   RecFile f;
   ASSERT_EQ(rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE), 0);
   ConfigRecord rec;
@@ -29,7 +29,7 @@ TEST_F(ConfigFileTest, ShortFileIsAReadErrorForTheGameAndSalvagedForSetup) {
 
 TEST_F(ConfigFileTest, LongerFileKeepsItsTailAndReadsLikeOneRecord) {
   const std::string tail = "extra bytes another tool keeps";
-  WriteFileBytes(CONFIG_FILE_NAME, DefaultCfgBytes() + tail);
+  WriteFile(CONFIG_FILE_NAME, DefaultCfgBytes() + tail);
   RecFile f;
   ASSERT_EQ(rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE), 0);
   ConfigRecord rec;
@@ -42,7 +42,7 @@ TEST_F(ConfigFileTest, LongerFileKeepsItsTailAndReadsLikeOneRecord) {
   ASSERT_EQ(ReadConfigRecord(f, again), 0);
   EXPECT_EQ(again.bbs_name, "Changed");
   rec_close(f);
-  const std::string b = ReadFileBytes(CONFIG_FILE_NAME);
+  const std::string b = ReadFile(CONFIG_FILE_NAME);
   ASSERT_EQ(b.size(), 114 + tail.size());
   EXPECT_EQ(b.substr(114), tail);
 }

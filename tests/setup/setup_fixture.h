@@ -10,6 +10,7 @@
 
 #include "platform/testbackend.h"
 #include "setup/config_file.h"
+#include "support/files.h"
 #include "support/tempdir.h"
 
 class SetupDirTest : public ::testing::Test {
@@ -33,7 +34,5 @@ inline std::string EncodeCfg(const ConfigRecord& rec) {
   return std::string(buf.begin(), buf.end());
 }
 
-std::string ReadFileBytes(const std::string& name);
-void WriteFileBytes(const std::string& name, const std::string& bytes);
 // Runs Setup_Main with the given arguments after the program name.
 int RunSetup(const std::string& arg = "");

@@ -43,7 +43,7 @@ class SetupMainTest : public SetupDirTest {};
 TEST_F(SetupMainTest, FreshStartCreatesTheDefaultFileAtOnce) {
   // No keys: the program waits in its key loop after start-up.
   EXPECT_EQ(RunSetup(), TB_STUCK);
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), DefaultCfgBytes());
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), DefaultCfgBytes());
   EXPECT_EQ(Row(13).substr(32, 11), "Noname BBS ");
   EXPECT_EQ(Row(14).substr(32, 7), "Noname ");
   EXPECT_EQ(Row(16).substr(42, 2), "15");
@@ -54,12 +54,12 @@ TEST_F(SetupMainTest, FreshStartCreatesTheDefaultFileAtOnce) {
   tb_reset();
   tb_keys_at(0.1, "\x1b");
   EXPECT_EQ(RunSetup(), 0);
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), DefaultCfgBytes());
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), DefaultCfgBytes());
   EXPECT_EQ(Row(1), std::string(80, ' '));  // the screen is cleared at the end
 }
 
 TEST_F(SetupMainTest, Screen) {
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()));
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_FALSE(con_cursor_visible());  // hidden while waiting for a command
 
@@ -140,13 +140,13 @@ TEST_F(SetupMainTest, Edits) {
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()));
+    WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()));
     tb_reset();
     tb_keys_at(0.1, c.keys);
     ASSERT_EQ(RunSetup(), 0) << tb_stuck_reason();
     ConfigRecord want = Sample();
     c.expect(want);
-    EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(want));
+    EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(want));
     const ConfigRecord got = GameRead();
     EXPECT_EQ(got.sysop_name, want.sysop_name);
     EXPECT_EQ(got.bbs_name, want.bbs_name);
@@ -163,30 +163,30 @@ TEST_F(SetupMainTest, UnchangedFileIsRewrittenByteForByte) {
   for (size_t i = 61; i < 102; ++i) b[i] = '~';
   for (const char* keys : {"D\r\r\r\r\x1b", "A\rB\r\r"}) {
     SCOPED_TRACE(keys);
-    WriteFileBytes(CONFIG_FILE_NAME, b);
+    WriteFile(CONFIG_FILE_NAME, b);
     tb_reset();
     tb_keys_at(0.1, keys);
     ASSERT_EQ(RunSetup(), 0) << tb_stuck_reason();
-    EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), b);
+    EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), b);
   }
 }
 
 TEST_F(SetupMainTest, ExtendedKeysAreNotCommands) {
   // F7, F8 and F10 arrive as 0 and the scan codes of "A", "B" and "D".
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()));
   tb_ext_key_at(0.1, 65);
   tb_ext_key_at(0.2, 66);
   tb_ext_key_at(0.3, KEY_F10);
   tb_keys_at(0.4, "\r");
   ASSERT_EQ(RunSetup(), 0) << tb_stuck_reason();
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(Sample()));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(Sample()));
 }
 
 TEST_F(SetupMainTest, EmptyNamesAreShownAndWrittenAsDefaults) {
   ConfigRecord rec = Sample();
   rec.sysop_name = "";
   rec.bbs_name = "";
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(rec));
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_EQ(Row(13).substr(32, 11), "Noname BBS ");
   EXPECT_EQ(Row(14).substr(32, 7), "Noname ");
@@ -196,11 +196,11 @@ TEST_F(SetupMainTest, EmptyNamesAreShownAndWrittenAsDefaults) {
   ASSERT_EQ(RunSetup(), 0);
   rec.sysop_name = "Noname";
   rec.bbs_name = "Noname BBS";
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(rec));
 }
 
 TEST_F(SetupMainTest, NameFieldWidthOnScreen) {
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()));
   const std::string forty = "0123456789abcdefghijABCDEFGHIJ0123456789";
   // A 41st character is refused; the program then waits for the next command.
   const std::string keys = "A\x19" + forty + "!\rB\x19Short\r";
@@ -224,7 +224,7 @@ TEST_F(SetupMainTest, FiftyCharacterNamesFromAnotherToolAreKept) {
   ConfigRecord rec = Sample();
   rec.bbs_name = std::string(45, 'b') + "12345";
   rec.sysop_name = std::string(50, 's');
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(rec));
   // The screen shows the first 40 characters and stays inside the box.
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_EQ(Row(13).substr(32, 42), std::string(40, 'b') + " \xDE");
@@ -247,7 +247,7 @@ TEST_F(SetupMainTest, ControlBytesInNamesStayInTheirField) {
   ConfigRecord rec = Sample();
   rec.bbs_name = std::string("a\r\nb\b\tc\a") + std::string(30, '\n');
   rec.sysop_name = "x\n\ny\r";
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(rec));
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_EQ(Row(13).substr(32, rec.bbs_name.size()), rec.bbs_name);
   EXPECT_EQ(Row(14).substr(32, 5), rec.sysop_name);
@@ -276,7 +276,7 @@ TEST_F(SetupMainTest, ControlBytesInNamesStayInTheirField) {
   tb_keys_at(0.4, "\r");
   ASSERT_EQ(RunSetup(), 0);
   rec.sysop_name += "z";
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(rec));
 }
 
 // Colours a hand-made file holds beyond 0..15 would not fit their two columns
@@ -288,7 +288,7 @@ TEST_F(SetupMainTest, ColoursBeyondFifteenBecomeTheColoursTheGameShows) {
   rec.text_color = -1;         // 15
   rec.prompt_color = 32767;    // 15
   rec.bar_color = -3;          // 5
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(rec));
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_EQ(Row(16).substr(6, 68), "\xDD  (D) Colors           : Highlite: 08 Text: 15 Prompt: 15 "
                                    "Bar: 05 \xDE");
@@ -299,20 +299,20 @@ TEST_F(SetupMainTest, ColoursBeyondFifteenBecomeTheColoursTheGameShows) {
   rec.text_color = 15;
   rec.prompt_color = 15;
   rec.bar_color = 5;
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(rec));
 
   rec.bar_color = 200;  // 0
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(rec));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(rec));
   tb_reset();
   tb_keys_at(0.1, "D\r\r\r\r\r");
   ASSERT_EQ(RunSetup(), 0);
   rec.bar_color = 0;
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(rec));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(rec));
 }
 
 TEST_F(SetupMainTest, ShortFileKeepsWhatItHoldsAndSaysSo) {
   // The names are complete, the reserved bytes and colours are missing.
-  WriteFileBytes(CONFIG_FILE_NAME, EncodeCfg(Sample()).substr(0, 104));
+  WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()).substr(0, 104));
   EXPECT_EQ(RunSetup(), TB_STUCK);
   EXPECT_NE(Row(25).find("shorter than one record"), std::string::npos);
   EXPECT_EQ(Row(13).substr(32, 9), "The Board");
@@ -325,14 +325,14 @@ TEST_F(SetupMainTest, ShortFileKeepsWhatItHoldsAndSaysSo) {
   want.sysop_name = "Jane Sysop";
   want.bbs_name = "The Board";
   want.reserved = {0x12, 0x34, 0, 0};
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), EncodeCfg(want));
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(want));
 }
 
 TEST_F(SetupMainTest, EmptyFileBecomesTheDefaults) {
-  WriteFileBytes(CONFIG_FILE_NAME, "");
+  WriteFile(CONFIG_FILE_NAME, "");
   tb_keys_at(0.1, "\x1b");
   ASSERT_EQ(RunSetup(), 0);
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), DefaultCfgBytes());
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), DefaultCfgBytes());
 }
 
 TEST_F(SetupMainTest, UncreatableFileIsARunTimeError) {
@@ -354,13 +354,13 @@ TEST_F(SetupMainTest, NeedsALocalTerminal) {
 
 TEST_F(SetupMainTest, DefaultsOptionWritesOnlyAMissingFile) {
   EXPECT_EQ(RunSetup("--defaults"), 0);
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), DefaultCfgBytes());
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), DefaultCfgBytes());
 
   const std::string mine = EncodeCfg(Sample());
-  WriteFileBytes(CONFIG_FILE_NAME, mine);
+  WriteFile(CONFIG_FILE_NAME, mine);
   tb_reset();
   EXPECT_EQ(RunSetup("--defaults"), 0);
-  EXPECT_EQ(ReadFileBytes(CONFIG_FILE_NAME), mine);
+  EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), mine);
   EXPECT_NE(tb_local_notes().find("left as it is"), std::string::npos);
 }
 

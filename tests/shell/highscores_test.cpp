@@ -10,16 +10,6 @@ using namespace shell_test;
 
 class HighScoreTest : public ShellTest {
  protected:
-  // A fresh file with `rows` written at the given records.
-  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
-    ASSERT_EQ(tb_run([&] {
-                RecFile f;
-                CreateHighScoreFile(f);
-                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
-                rec_close(f);
-              }),
-              TB_RETURNED);
-  }
   static ScoreRow Record(int n) {
     ScoreRow r;
     EXPECT_EQ(tb_run([&] {
@@ -35,7 +25,7 @@ class HighScoreTest : public ShellTest {
     UserName = name;
     GameState.Score = score;
     GameState.Level = 3;
-    DifficultyName = difficulty;
+    GameState.DifficultyName = difficulty;
     ASSERT_EQ(tb_run([] { RecordHighScore(); }), TB_RETURNED);
   }
 };
@@ -56,7 +46,7 @@ TEST_F(HighScoreTest, FirstStartCreatesEmptyTables) {
 }
 
 TEST_F(HighScoreTest, ResultEntersItsOwnDifficultyOverallAndThisMonth) {
-  Today = {2025, 3, 9, 0};
+  ShellState.Today = {2025, 3, 9, 0};
   Enter("mary o'brien smith", 150, "Normal");
   struct Row {
     int record;
@@ -145,7 +135,7 @@ TEST_F(HighScoreTest, MonthRollOver) {
     }
     Fixture(fixture);
     const std::string before = ReadFile(HIGH_SCORE_FILE);
-    Today = {2025, row.today_month, 1, 0};
+    ShellState.Today = {2025, row.today_month, 1, 0};
     ASSERT_EQ(tb_run([] { RollMonthlyScores(); }), TB_RETURNED);
     if (!row.rolls) {
       EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), before);
@@ -175,7 +165,7 @@ TEST_F(HighScoreTest, MonthRollOver) {
 // The bytes of a row as stored: an empty Expert row of a new file, and a
 // result entered at Normal, with little-endian numbers at their offsets.
 TEST_F(HighScoreTest, RowBytes) {
-  Today = {2025, 3, 9, 0};
+  ShellState.Today = {2025, 3, 9, 0};
   Enter("john smith", 1234567, "Normal");
   const std::string file = ReadFile(HIGH_SCORE_FILE);
   ASSERT_EQ(file.size(), 3960u);
@@ -212,7 +202,7 @@ TEST_F(HighScoreTest, UnwritableFileIsKept) {
   EXPECT_EQ(tb_run([] { RollMonthlyScores(); }), 5);
   UserName = "New Entry";
   GameState.Score = 500;
-  DifficultyName = "Normal";
+  GameState.DifficultyName = "Normal";
   EXPECT_EQ(tb_run([] { RecordHighScore(); }), 5);
   fs::permissions(HIGH_SCORE_FILE, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), kept);

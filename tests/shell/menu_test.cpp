@@ -1,8 +1,15 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
-#include "engine/play_fixture.h"
+#include "support/maze_text.h"
+#include "support/saved_game_bytes.h"
 #include "shell_fixture.h"
+#include "support/caller_modes.h"
 #include "support/vt_screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -76,23 +83,50 @@ TEST_F(MenuTest, ScreenLayout) {
 
 // The bytes of every row but the banner's letters, in the order they go out,
 // with colours that tell the four settings apart.
-// In UTF-8 mode a VT-style terminal shows the title and the main menu as
-// the PC terminal shows the default stream: the divider row that relies on
-// the wrap in column 80 and every row after it in their places.
-TEST_F(MenuTest, MenuInUtf8DrawsOnAVtTerminalAsOnAPc) {
-  RemoteCaller();
-  LineUtf8 = true;
-  ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
-  VtScreen vt;
-  VtFeed(vt, Output());
-  EXPECT_EQ(VtDifferenceFromConsole(vt), "");
+// The title and the main menu in every character set: a VT-style terminal
+// shows them as the PC terminal shows the default stream (in -V and -7 with
+// their substitutes, in code page 437 without the glyphs below 32 it cannot
+// draw): the divider row that relies on the wrap in column 80 and every row
+// after it in their places. A PC terminal fed the default stream shows what
+// was drawn locally.
+TEST_F(MenuTest, TitleAndMenuDrawOnEveryTerminal) {
+  for (const CallerMode& mode : kCallerModes) {
+    SCOPED_TRACE(mode.name);
+    for (const bool title : {true, false}) {
+      Reset(TodayOptions());
+      RemoteCaller();
+      SetCallerMode(mode);
+      ASSERT_EQ(tb_run([&] {
+                  if (title) ShowTitleScreen();
+                  else DrawMainMenu("2", "Normal");
+                }),
+                TB_RETURNED);
+      const std::string out = Output();
+      VtScreen vt = VtFor(mode);
+      VtFeed(vt, out);
+      EXPECT_EQ(VtDifferenceFromConsole(vt, mode.shown), "") << (title ? "title" : "menu");
+      if (title) continue;
+      EXPECT_EQ(VtAt(vt, 38, 11).glyph, mode.charset == CallerCharset::Ascii ? U'|' : U'\u2502')
+          << "the divider";
+      if (mode.charset != CallerCharset::Cp437) continue;
+      std::vector<uint16_t> drawn;
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) drawn.push_back(static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r)));
+      tb_reset();
+      InitRenderer();
+      for (char c : out) RenderLocal(static_cast<uint8_t>(c));
+      for (int r = 1, i = 0; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c, ++i)
+          ASSERT_EQ(drawn[i], static_cast<uint16_t>(con_cell_char(c, r) << 8 | con_cell_attr(c, r))) << c << "," << r;
+    }
+  }
 }
 
 TEST_F(MenuTest, ScreenBytes) {
-  HighliteColor = 14;
-  TextColor = 3;
-  PromptColor = 10;
-  BarColor = 4;
+  GameColors.HighliteColor = 14;
+  GameColors.TextColor = 3;
+  GameColors.PromptColor = 10;
+  GameColors.BarColor = 4;
   ASSERT_EQ(tb_run([] { DrawMainMenu("2", "Normal"); }), TB_RETURNED);
   const std::string sent = Output();
   const std::string B = Fg(4), P = Fg(10), H = Fg(14), nl = "\r\n";
@@ -105,14 +139,14 @@ TEST_F(MenuTest, ScreenBytes) {
       nl + " " + P + "\xC4" + B + L(76) + P + "\xC4" + nl + " \xC4",
       P + "\xC4" + nl + " \xC4" + B + L(65) + "[" + P + "v1.20b" + B + "]" + L(3) + P + "\xC4" + nl,
       nl + " " + B + "\xC0" + L(76) + "\xD9" + nl,
-      nl + rule + C(37) + B + "\xB3" + nl,
+      nl + rule + "\x1b[11;1H" + C(37) + B + "\xB3" + nl,
       nl + C(10) + H + "Change Difficulty" + C(10) + B + "\xB3" + C(6) + H +
           "Difficulty level : " + B + "[" + P + "2" + B + "] [" + P + "Normal" + B + "]" + nl,
       nl + C(14) + H + "Play Game" + C(14) + B + "\xB3" + nl,
       nl + C(13) + H + "Instructions" + C(12) + B + "\xB3" + panel + nl,
       nl + C(13) + H + "High Scores" + C(13) + B + "\xB3" + C(10) + H,
       nl + C(14) + "Quit Game" + C(14) + B + "\xB3" + C(8) + H,
-      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[0m" + nl,
+      nl + C(37) + B + "\xB3" + panel + nl + rule + "\x1b[19;1H\x1b[0m" + nl,
   };
   size_t at = 0;
   for (const std::string& row : rows) {
@@ -127,7 +161,7 @@ TEST_F(MenuTest, ScreenBytes) {
 TEST_F(MenuTest, SelectionBar) {
   ASSERT_EQ(tb_run([] {
               DrawMainMenu("2", "Normal");
-              MenuSelection = 3;
+              ShellState.MenuSelection = 3;
               DrawMenuBar(true);
             }),
             TB_RETURNED);
@@ -171,8 +205,8 @@ TEST_F(MenuTest, KeyTable) {
     RemoteCaller();
     if (std::string(row.what).rfind("Esc, then", 0) == 0) tb_caller_at(1.1, "[B");
     EXPECT_EQ(RunMenu(row.keys), TB_RETURNED) << tb_stuck_reason();
-    EXPECT_EQ(MenuSelection, row.selection);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(ShellState.MenuSelection, row.selection);
+    EXPECT_TRUE(ShellState.QuitRequested);
   }
 }
 
@@ -182,7 +216,7 @@ TEST_F(MenuTest, LocalCursorKeysMoveTheBar) {
   tb_ext_key_at(3, 72);  // Up
   tb_caller_at(10, "\x1b");
   ASSERT_EQ(tb_run([] { MenuLoop(); }), TB_RETURNED);
-  EXPECT_EQ(MenuSelection, 2);
+  EXPECT_EQ(ShellState.MenuSelection, 2);
 }
 
 // The ways to quit: each shows the quit screen and ends the loop. An Esc
@@ -207,8 +241,9 @@ TEST_F(MenuTest, QuitWays) {
   };
   std::string quit_screen;
   for (int y = 11; y <= 17; y++) quit_screen += "\x1b[" + std::to_string(y) + ";1H\x1b[K";
-  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4\r\n";
-  quit_screen += "\x1b[12;1H" + rule + "\x1b[16;1H" + rule + "\x1b[11;28H" + Fg(1) + "\xAE" +
+  // Each rule fills its row: the cursor is placed where a PC terminal wraps.
+  const std::string rule = Fg(9) + "\xC4" + Fg(1) + std::string(78, '\xC4') + Fg(9) + "\xC4";
+  quit_screen += "\x1b[12;1H" + rule + "\x1b[13;1H\r\n\x1b[16;1H" + rule + "\x1b[17;1H\r\n\x1b[11;28H" + Fg(1) + "\xAE" +
                  Fg(9) + "\xAE" + Fg(11) + "\xAE" + Fg(15) + " Returning to BBS " + Fg(11) + "\xAF" +
                  Fg(9) + "\xAF" + Fg(1) + "\xAF\r\n\x1b[20;1H";
   for (const Row& row : rows) {
@@ -221,7 +256,7 @@ TEST_F(MenuTest, QuitWays) {
                 MenuLoop();
               }),
               TB_RETURNED);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(ShellState.QuitRequested);
     EXPECT_NEAR(tb_now(), 1 + row.waited, 0.01);
     const std::string sent = Output();
     const std::string tail = row.before + quit_screen;
@@ -256,14 +291,14 @@ TEST_F(MenuTest, ChangeDifficultyCycles) {
         << sent;
     EXPECT_EQ(con_cell_char(65, 12), s.digit);
     EXPECT_TRUE(RowHasAt(12, 45, std::string("Difficulty level : [") + s.digit + "] [" + s.name + "]"));
-    EXPECT_EQ(DifficultyName, s.name);
+    EXPECT_EQ(GameState.DifficultyName, s.name);
     EXPECT_DOUBLE_EQ(GameState.GhostStepTenths, s.ghost_tenths);
     EXPECT_DOUBLE_EQ(GameState.PowerPelletSeconds, s.power_seconds);
   }
   GameState.Difficulty = 7;  // not a difficulty: nothing changes
   ASSERT_EQ(tb_run([] { ChangeDifficulty(); }), TB_RETURNED);
   EXPECT_EQ(GameState.Difficulty, 7);
-  EXPECT_EQ(DifficultyName, "Normal");
+  EXPECT_EQ(GameState.DifficultyName, "Normal");
 }
 
 // Through the loop: the first item's Enter leaves the menu standing.
@@ -272,7 +307,7 @@ TEST_F(MenuTest, DifficultyItemDoesNotRedraw) {
   const std::string sent = Output();
   EXPECT_EQ(sent.find("\x1b[2J", 1), std::string::npos);
   EXPECT_EQ(GameState.Difficulty, 1);
-  EXPECT_EQ(MenuSelection, 1);
+  EXPECT_EQ(ShellState.MenuSelection, 1);
 }
 
 // A game the play routine refuses (no level file): the bar goes back to the
@@ -284,7 +319,7 @@ TEST_F(MenuTest, RefusedGameEntersAZeroResult) {
   EXPECT_NE(sent.find("Level file missing!!"), std::string::npos);
   const size_t refused = sent.find("Level file missing!!");
   EXPECT_EQ(sent.find("\x1b[2J", refused), std::string::npos);
-  EXPECT_EQ(MenuSelection, 1);
+  EXPECT_EQ(ShellState.MenuSelection, 1);
   EXPECT_FALSE(GameState.GameRefused);
   EXPECT_FALSE(GameState.WarnedFive);
   // Rows 1..10 already hold scores of 0: the new 0 stays in the work row.
@@ -323,15 +358,9 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     SCOPED_TRACE(c.what);
     Reset(TodayOptions());
     RemoteCaller();
-    WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(c.level)));
+    WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(c.level)));
     if (c.saved_game) {
-      std::string save(104, '\0');
-      save[0] = 10;
-      save.replace(1, 10, "JOHN SMITH");
-      save[101] = 1;  // level
-      save[102] = 4;  // lives
-      save[103] = 3;  // Expert
-      WriteFile("PLGRSAVE.DAT", save);
+      WriteFile("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 4, 3));  // level 1, 4 lives, Expert
       TimeAllowed = 60;
     }
     std::vector<std::string> keys = {"2", "\r"};
@@ -340,14 +369,14 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     const std::string sent = Take();
     const size_t refused = sent.find(c.last_text);
     ASSERT_NE(refused, std::string::npos);
-    EXPECT_EQ(MenuSelection, 1);
+    EXPECT_EQ(ShellState.MenuSelection, 1);
     EXPECT_FALSE(GameState.MenuCovered);
     const std::string after = sent.substr(refused + std::string(c.last_text).size());
 
     const std::string number = c.number, name = c.name;
     ASSERT_EQ(tb_run([&] {
                 DrawMainMenu(number, name);
-                MenuSelection = 1;
+                ShellState.MenuSelection = 1;
                 DrawMenuBar(true);
               }),
               TB_RETURNED);
@@ -360,7 +389,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
 // difficulty, and the menu comes back.
 TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   const std::vector<std::string> level = {"#####", "#S.!#", "#####", "##G##", "#####"};
-  WriteFile("PLGR.LVL", play_test::LevelRecordBytes(play_test::MakeGrid(level)));
+  WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(level)));
   // Down to "Play Game", Enter, no codeword, start, two moves, past the level
   // box, past the completion screen.
   ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
@@ -368,13 +397,13 @@ TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   const size_t done = sent.find("Congratulations!!");
   ASSERT_NE(done, std::string::npos);
   EXPECT_NE(sent.find("Play Game", done), std::string::npos);  // the menu again
-  EXPECT_EQ(MenuSelection, 2);
+  EXPECT_EQ(ShellState.MenuSelection, 2);
   EXPECT_EQ(GameState.Score, 0);
   EXPECT_EQ(Record(55).name, "John Smith");
   EXPECT_EQ(Record(55).score, 10);
   EXPECT_EQ(Record(55).difficulty, "Normal");
-  EXPECT_EQ(Record(55).month, Today.Month);
-  EXPECT_EQ(Record(55).year, Today.Year);
+  EXPECT_EQ(Record(55).month, ShellState.Today.Month);
+  EXPECT_EQ(Record(55).year, ShellState.Today.Year);
   EXPECT_EQ(Record(11).score, 10);
   EXPECT_EQ(Record(33).score, 10);
   EXPECT_EQ(Record(0).name, "");
@@ -392,7 +421,83 @@ TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
   const size_t scores = sent.find(" High Scores Menu ", menu_again);
   ASSERT_NE(scores, std::string::npos);
   EXPECT_NE(sent.find("Change Difficulty", scores), std::string::npos);
-  EXPECT_EQ(MenuSelection, 4);
+  EXPECT_EQ(ShellState.MenuSelection, 4);
+}
+
+// A refused start of the second level: level 1 played to its end, the
+// caller's screen holding its maze and the level's box, then each kind of
+// refusal. After the warning the whole menu is drawn, then the bar on the
+// first item, byte for byte the golden stream (default colours, difficulty
+// 2). PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
+TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
+  const std::vector<std::string> one = {"#####", "#S.!#", "#####", "##G##", "#####"};
+  const std::vector<std::string> two_starts = {"#####", "#SS!#", "#####", "##G##", "#####"};
+  const std::string first = LevelRecordBytes(MakeGrid(one));
+  std::string bad_check = LevelRecordBytes(MakeGrid(one));
+  bad_check[100] = static_cast<char>(bad_check[100] ^ 0x5A);
+  enum class Kind { CheckValue, Time, MissingFile, InvalidGrid };
+  const struct {
+    const char* what;
+    Kind kind;
+    const char* last_text;  // what goes out just before the menu
+  } cases[] = {
+      {"check value wrong", Kind::CheckValue, " Level file invalid!! Please inform SysOp"},
+      {"too little time left", Kind::Time, " You need a minimum of 1 minute left to start a new game"},
+      {"level file removed during level 1", Kind::MissingFile, " Level file missing!! Please inform SysOp"},
+      {"invalid grid", Kind::InvalidGrid, "System error, aborting game\r\n"},
+  };
+  const std::string path = std::string(PG_SOURCE_DIR) + "/tests/shell/golden/menu_after_refusal.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    std::string second = LevelRecordBytes(MakeGrid(one));
+    if (c.kind == Kind::CheckValue) second = bad_check;
+    if (c.kind == Kind::InvalidGrid) second = LevelRecordBytes(MakeGrid(two_starts));
+    WriteFile("PLGR.LVL", first + second);
+    // The level box stands a minute: level 2 starts with less than one left.
+    double box = 1;
+    if (c.kind == Kind::Time) {
+      DoorSettings.TimeAllowed = 120;
+      box = 65;
+    }
+    if (c.kind == Kind::MissingFile)
+      tb_before_wait([](unsigned) {
+        if (tb_screen_contains("Level Completed")) std::remove("PLGR.LVL");
+      });
+    // Down to "Play Game", Enter, no codeword, start, two moves, past the
+    // level box; a lone Esc on the menu quits.
+    double t = 1;
+    for (const char* k : {"2", "\r", "\r", " ", "6", "6"}) tb_caller_at(t++, k);
+    tb_caller_at(t + box, " ");
+    tb_caller_at(t + box + 10, "\x1b");
+    ASSERT_EQ(tb_run([] {
+                DrawMainMenu("2", "Normal");
+                MenuLoop();
+              }),
+              TB_RETURNED)
+        << tb_stuck_reason();
+    tb_before_wait(nullptr);
+    const std::string sent = Output();
+    const size_t done = sent.find("Level Completed");
+    ASSERT_NE(done, std::string::npos);
+    const size_t refused = sent.find(c.last_text, done);
+    ASSERT_NE(refused, std::string::npos);
+    EXPECT_EQ(ShellState.MenuSelection, 1);
+    const std::string after = sent.substr(refused + std::string(c.last_text).size());
+    // The menu ends with the bar; the quit screen's colour comes next.
+    const size_t quit = after.find(Fg(15) + "\x1b[40m\x1b[11;1H");
+    ASSERT_NE(quit, std::string::npos);
+    const std::string got = testing::PrintToString(after.substr(0, quit));
+    if (std::getenv("PG_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary) << got;
+      continue;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace

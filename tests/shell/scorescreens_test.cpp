@@ -12,15 +12,6 @@ class ScoreScreenTest : public ShellTest {
     ShellTest::SetUp();
     RemoteCaller();
   }
-  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
-    ASSERT_EQ(tb_run([&] {
-                RecFile f;
-                CreateHighScoreFile(f);
-                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
-                rec_close(f);
-              }),
-              TB_RETURNED);
-  }
   static std::string Bracket(int i) { return "[" + std::to_string(i) + "]"; }
 };
 
@@ -36,11 +27,11 @@ TEST_F(ScoreScreenTest, MenuCentringByMonth) {
     SCOPED_TRACE(r.month);
     Reset(TodayOptions());
     RemoteCaller();
-    HighliteColor = 14;
-    TextColor = 3;
-    PromptColor = 10;
-    BarColor = 4;
-    Today = {2025, r.month, 3, 0};
+    GameColors.HighliteColor = 14;
+    GameColors.TextColor = 3;
+    GameColors.PromptColor = 10;
+    GameColors.BarColor = 4;
+    ShellState.Today = {2025, r.month, 3, 0};
     tb_caller_at(1, "\r");
     ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
     const std::string title = std::string("High Scores for ") +
@@ -58,7 +49,7 @@ TEST_F(ScoreScreenTest, MenuCentringByMonth) {
     EXPECT_TRUE(RowHasAt(2, 29, "\xAE\xAE\xAE High Scores Menu \xAF\xAF\xAF"));
     EXPECT_TRUE(RowHasAt(17, 1, "   Select : "));
     for (int y : {1, 3, 16, 18}) EXPECT_EQ(tb_screen_row(y), " " + std::string(78, '\xC4') + " ") << y;
-    EXPECT_EQ(MonthName, r.month == 1 ? "January" : "September");
+    EXPECT_EQ(ShellState.MonthName, r.month == 1 ? "January" : "September");
     struct Cell {
       int x, y, attr;
     };
@@ -88,8 +79,8 @@ TEST_F(ScoreScreenTest, OtherKeysLeave) {
 }
 
 TEST_F(ScoreScreenTest, ThisMonthTable) {
-  Today = {2025, 1, 3, 0};
-  MonthName = "January";
+  ShellState.Today = {2025, 1, 3, 0};
+  ShellState.MonthName = "January";
   // Row 3 from a damaged file: its control bytes are not sent.
   Fixture({{55, MakeRow("Big Scorer", 1234567, "Expert")},
            {56, MakeRow("Small One", 42)},
@@ -166,7 +157,7 @@ TEST_F(ScoreScreenTest, MonthlyWinnersWithoutGaps) {
 
 // Through the menu: a table, back to the menu, another, then out.
 TEST_F(ScoreScreenTest, MenuOpensTablesAndComesBack) {
-  Today = {2025, 1, 3, 0};
+  ShellState.Today = {2025, 1, 3, 0};
   tb_caller_at(1, "1");
   tb_caller_at(2, " ");
   tb_caller_at(3, "6");

@@ -4,10 +4,7 @@
 // the game's files, and the whole door game run on a command line.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,32 +16,17 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 #include "records/config_record.h"
-#include "support/remote_caller.h"
+#include "support/command_line.h"
+#include "support/dorinfo.h"
+#include "support/files.h"
+#include "support/fresh_game.h"
+#include "support/score_rows.h"
 #include "support/tempdir.h"
+#include "support/today.h"
 
 namespace shell_test {
 
 namespace fs = std::filesystem;
-
-// The real local date, so that files written now count as today's.
-inline TbOptions TodayOptions() {
-  TbOptions o;
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  o.year = tm.tm_year + 1900;
-  o.month = tm.tm_mon + 1;
-  o.day = tm.tm_mday;
-  return o;
-}
-
-inline void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // "PLGR.CFG" with the given names and colours.
 inline void WriteConfig(const std::string& sysop, const std::string& bbs, int hi = 15,
@@ -66,12 +48,14 @@ inline void WriteDorinfo(const std::string& baud = "38400", const std::string& g
                          const std::string& bbs = "THE DOOR BBS",
                          const std::string& sysop_first = "ADMIN",
                          const std::string& sysop_last = "") {
-  const std::vector<std::string> lines = {bbs,    sysop_first, sysop_last,        "COM1",
-                                          baud + " BAUD,N,8,1", " 0", "JOHN", "SMITH",
-                                          "SPRINGFIELD, IL",    graphics, "10", "30"};
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  WriteFile("DORINFO1.DEF", s);
+  WriteFile("DORINFO1.DEF", DorinfoText({.bbs = bbs,
+                                         .sysop_first = sysop_first,
+                                         .sysop_last = sysop_last,
+                                         .baud = baud,
+                                         .user_first = "JOHN",
+                                         .user_last = "SMITH",
+                                         .location = "SPRINGFIELD, IL",
+                                         .graphics = graphics}));
 }
 
 // A DOOR.SYS for a caller on COM1 (it carries no SysOp or BBS name).
@@ -84,42 +68,30 @@ inline void WriteDoorSys(const std::string& baud = "38400") {
   lines[14] = "10";
   lines[17] = "30";
   lines[19] = "GR";
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  WriteFile("DOOR.SYS", s);
-}
-
-// A high score row as the test wants it, for writing fixtures.
-inline ScoreRow MakeRow(const std::string& name, int32_t score, const std::string& diff = "Normal",
-                    uint16_t month = 1, uint16_t year = 2025) {
-  ScoreRow r;
-  r.name = name;
-  r.score = score;
-  r.level = 1;
-  r.difficulty = diff;
-  r.month = month;
-  r.year = year;
-  return r;
+  WriteFile("DOOR.SYS", JoinLines(lines, "\r\n"));
 }
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(TodayOptions()); }
 
-  // Backend, door kit and the shell's state as a fresh process has them.
+  // Backend, door kit and game as a fresh process has them, with the date
+  // that start-up reads.
   void Reset(const TbOptions& o) {
-    FreshDoorKit(o);
-    MenuSelection = 1;
-    QuitRequested = false;
-    MonthName.clear();
-    Today = ShellDate{static_cast<uint16_t>(o.year), static_cast<uint16_t>(o.month),
-                      static_cast<uint16_t>(o.day), 0};
-    GameStateStart();
-    DifficultyName = "Normal";
-    HighliteColor = 15;
-    TextColor = 11;
-    PromptColor = 9;
-    BarColor = 1;
+    FreshGame(o);
+    ShellState.Today = ShellDate{static_cast<uint16_t>(o.year), static_cast<uint16_t>(o.month),
+                                 static_cast<uint16_t>(o.day), 0};
+  }
+
+  // A fresh high score file with `rows` written at the given records.
+  static void Fixture(const std::vector<std::pair<int, ScoreRow>>& rows) {
+    ASSERT_EQ(tb_run([&] {
+                RecFile f;
+                CreateHighScoreFile(f);
+                for (auto& [n, row] : rows) WriteScoreRow(f, n, row);
+                rec_close(f);
+              }),
+              TB_RETURNED);
   }
 
   // As InitDoorkite leaves things for one remote ANSI caller, for tests that
@@ -133,29 +105,15 @@ class ShellTest : public ::testing::Test {
 
   // The whole door game on "pelgrim" + args; the exit code, or TB_STUCK.
   int RunGame(const std::vector<std::string>& args) {
-    args_.assign(1, "pelgrim");
-    args_.insert(args_.end(), args.begin(), args.end());
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    argv_.push_back(nullptr);
-    return tb_run([&] { PelgrimMain(static_cast<int>(args_.size()), argv_.data()); });
+    CommandLine line("pelgrim", args);
+    return tb_run([&] { PelgrimMain(line.argc(), line.argv()); });
   }
 
   // Bytes sent to the caller so far (the transmit buffer drained first).
-  static std::string Output() {
-    line_flush();
-    return tb_line_output();
-  }
-  static std::string Take() {
-    line_flush();
-    return tb_line_take();
-  }
+  static std::string Output() { return CallerOutput(); }
+  static std::string Take() { return CallerTake(); }
 
   TempDir temp_;
-
- private:
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 // Screen row y from column x (1-based) on.

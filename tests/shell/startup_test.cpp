@@ -280,8 +280,8 @@ TEST_F(StartupTest, LocalModeTitleAndMenu) {
   EXPECT_EQ(ProgramName, "Pelgrim v1.20b");
   EXPECT_EQ(SysopName, "Sam Sysop");
   EXPECT_EQ(BbsName, "Local Mode");
-  EXPECT_EQ(BarColor, 1);  // 9 from the file, a background colour
-  EXPECT_EQ(HighliteColor, 14);
+  EXPECT_EQ(GameColors.BarColor, 1);  // 9 from the file, a background colour
+  EXPECT_EQ(GameColors.HighliteColor, 14);
   EXPECT_FALSE(FlushAfterWrite);
   EXPECT_TRUE(LocalArrowsAsAnsi);
   // The menu's top rows stay under the quit screen.
@@ -364,10 +364,10 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
     RemoteCaller();
     for (size_t i = 0; i < row.input.size(); i++)
       tb_caller_at(1.0 + static_cast<double>(i), row.input.substr(i, 1));
-    HighliteColor = 14;
-    TextColor = 3;
-    PromptColor = 10;
-    BarColor = 4;
+    GameColors.HighliteColor = 14;
+    GameColors.TextColor = 3;
+    GameColors.PromptColor = 10;
+    GameColors.BarColor = 4;
     tb_run(row.body);
     EXPECT_EQ(Output(), row.bytes);
     EXPECT_NEAR(tb_now(), row.pause, 0.01);
@@ -410,10 +410,10 @@ TEST_F(StartupTest, ConfigurationColours) {
     SysopName = "Drop Sysop";
     BbsName.clear();
     ASSERT_EQ(tb_run([] { ReadConfig(); }), TB_RETURNED);
-    EXPECT_EQ(HighliteColor, r.want_hi);
-    EXPECT_EQ(TextColor, r.want_text);
-    EXPECT_EQ(PromptColor, r.want_prompt);
-    EXPECT_EQ(BarColor, r.want_bar);
+    EXPECT_EQ(GameColors.HighliteColor, r.want_hi);
+    EXPECT_EQ(GameColors.TextColor, r.want_text);
+    EXPECT_EQ(GameColors.PromptColor, r.want_prompt);
+    EXPECT_EQ(GameColors.BarColor, r.want_bar);
     EXPECT_EQ(SysopName, "Drop Sysop");  // the drop file's name wins
     EXPECT_EQ(BbsName, "Cfg BBS");
   }

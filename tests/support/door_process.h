@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/caller_line.h"
+#include "support/command_line.h"
 
 struct DoorProcess {
   pid_t pid = -1;
@@ -32,6 +33,9 @@ struct DoorProcess {
   // `args` come after "-H5 -P.".
   bool Start(long file_size_limit = 0, const std::vector<std::pair<std::string, std::string>>& env = {},
              const std::vector<std::string>& args = {}) {
+    std::vector<std::string> words = {"-H5", "-P."};
+    words.insert(words.end(), args.begin(), args.end());
+    CommandLine line("./pelgrim", words);
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     pid = fork();
@@ -52,10 +56,7 @@ struct DoorProcess {
         rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
-      std::vector<const char*> argv = {"./pelgrim", "-H5", "-P."};
-      for (const auto& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      execv("./pelgrim", const_cast<char* const*>(argv.data()));
+      execv("./pelgrim", line.argv());
       _exit(127);
     }
     close(ends[1]);

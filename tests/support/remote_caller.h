@@ -12,6 +12,18 @@
 #include "platform/line.h"
 #include "platform/testbackend.h"
 
+// The bytes sent to the caller so far, the transmit buffer drained first;
+// CallerTake also empties the capture, so that the next call starts after
+// them.
+inline std::string CallerOutput() {
+  line_flush();
+  return tb_line_output();
+}
+inline std::string CallerTake() {
+  line_flush();
+  return tb_line_take();
+}
+
 inline void FreshDoorKit(const TbOptions& o = TbOptions()) {
   tb_reset(o);
   DoorKitReset();

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/command_line.h"
+
 StdioDoor::~StdioDoor() {
   if (pid > 0) {
     kill(pid, SIGKILL);
@@ -23,9 +25,7 @@ bool stdio_door_start(StdioDoor& d, const std::string& program, const std::vecto
                       const std::string& stderr_file, const std::vector<std::string>& env) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  CommandLine line(program, args);
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -34,7 +34,7 @@ bool stdio_door_start(StdioDoor& d, const std::string& program, const std::vecto
     dup2(ends[1], 1);
     if (err >= 0) dup2(err, 2);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    execv(program.c_str(), argv.data());
+    execv(program.c_str(), line.argv());
     _exit(127);
   }
   close(ends[1]);

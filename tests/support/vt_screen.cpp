@@ -164,6 +164,10 @@ std::string Hex(unsigned v) {
 void VtFeed(VtScreen& vt, std::string_view utf8) {
   for (char ch : utf8) {
     auto b = static_cast<uint8_t>(ch);
+    if (vt.cp437) {
+      CodePoint(vt, b < 0x20 || b == 0x7F ? b : CP437_UNICODE[b]);
+      continue;
+    }
     if (vt.need > 0 && (b & 0xC0) == 0x80) {
       vt.code = (vt.code << 6) | (b & 0x3F);
       if (--vt.need == 0) CodePoint(vt, vt.code);
@@ -183,11 +187,15 @@ void VtFeed(VtScreen& vt, std::string_view utf8) {
 
 const VtCell& VtAt(const VtScreen& vt, int col, int row) { return vt.cells[row - 1][col - 1]; }
 
-std::string VtDifferenceFromConsole(const VtScreen& vt) {
+uint8_t VtCp437Shown(uint8_t b) { return b < 0x20 || b == 0x7F ? 0 : b; }
+
+std::string VtDifferenceFromConsole(const VtScreen& vt, uint8_t (*shown)(uint8_t)) {
   for (int r = 1; r <= VtScreen::kRows; ++r)
     for (int c = 1; c <= VtScreen::kCols; ++c) {
       const VtCell& v = VtAt(vt, c, r);
-      char32_t pc = CP437_UNICODE[con_cell_char(c, r)];
+      const uint8_t b = shown ? shown(con_cell_char(c, r)) : con_cell_char(c, r);
+      if (shown && b == 0) continue;
+      char32_t pc = CP437_UNICODE[b];
       uint8_t attr = con_cell_attr(c, r);
       bool blank = pc == U' ';
       uint8_t mask = blank ? 0xF0 : 0xFF;

@@ -10,6 +10,8 @@
 // Sequences: CSI H f A B C D (ECMA-48 8.3.21, 8.3.22, 8.3.20, 8.3.19, 8.3.14,
 // 8.3.18), J with 2, K, m (0 1 5 22 25 30-37 39 40-47 49), s and u; CR, LF,
 // BS, TAB (stops every 8 columns), FF as LF. Malformed UTF-8 draws U+FFFD.
+// Set to code page 437 (cp437), it takes each byte as one character: the
+// glyph of code page 437 from 32 up, except DEL, which draws nothing.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,6 +36,7 @@ struct VtScreen {
   std::string params;
   char32_t code = 0;
   int need = 0;
+  bool cp437 = false;  // fed code page 437 instead of UTF-8
 };
 
 void VtFeed(VtScreen& vt, std::string_view utf8);
@@ -44,4 +47,11 @@ const VtCell& VtAt(const VtScreen& vt, int col, int row);
 // Compares the grid with the console model's cells (each byte as the glyph a
 // PC shows for it; a blank's foreground is not compared, nobody sees it).
 // Returns "" when they hold the same, else where and how they first differ.
-std::string VtDifferenceFromConsole(const VtScreen& vt);
+// With `shown`, each console byte counts as the byte it gives (the caller's
+// character set's substitute); a cell whose byte gives 0 is not compared
+// (the terminal draws nothing there and leaves what was in the cell).
+std::string VtDifferenceFromConsole(const VtScreen& vt, uint8_t (*shown)(uint8_t) = nullptr);
+
+// What a terminal set to code page 437 shows of a byte: nothing (0) for the
+// glyphs below 32 and DEL, the byte itself otherwise.
+uint8_t VtCp437Shown(uint8_t b);

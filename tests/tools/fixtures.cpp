@@ -1,8 +1,5 @@
 #include "fixtures.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "game/engine/tiles.h"
 
 std::string MapText(const std::string& name, const std::vector<Paint>& paint) {
@@ -27,16 +24,4 @@ MazeGrid GridFrom(const std::vector<std::string>& rows) {
       MazeSet(g, int(c + 1), int(r + 1), uint8_t(t < 0 ? TILE_FLOOR : t));
     }
   return g;
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream f(name, std::ios::binary);
-  f << bytes;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
