@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "game/engine/levelfile.h"
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "records/config_record.h"
+#include "records/level_record.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 #include "tests/support/command_line.h"
 #include "tests/support/dorinfo.h"
 #include "tests/support/files.h"
@@ -70,10 +71,8 @@ inline MazeGrid BenchCorridorGrid() {
 
 // A level file of one level with grid `g`.
 inline bool BenchWriteLevel(const std::string& name, const MazeGrid& g) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(g, "", "", rec);
   RecFile f;
   if (rec_create(f, name) != 0) return false;
   bool ok = rec_write(f, rec.bytes, LEVEL_RECORD_BYTES) == 0;

@@ -34,6 +34,7 @@
 #include "bench/game_dir.h"
 #include "game/engine/engine.h"
 #include "records/config_record.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "platform/line.h"
 #include "platform/program.h"
+#include "records/tiles.h"
 
 namespace {
 
@@ -45,10 +45,8 @@ MazeGrid BenchGrid() {
 }
 
 bool WriteLevels(const std::string& name) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, BenchGrid());
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(BenchGrid(), "", "", rec);
   RecFile f;
   if (rec_create(f, name) != 0) return false;
   // Two copies: the game is started at level 2, so that no saved-game or

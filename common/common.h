@@ -53,6 +53,10 @@ std::string Long_To_Str(int32_t n);
 // outside the result type) gives -1.
 int16_t Str_To_Int(const std::string& s);
 int32_t Str_To_Long(const std::string& s);
+// Str_To_Long's value cut to its low 16 bits, as the door kit reads its
+// numbers (the node, the sleep value, the node file's sixth line): "70000"
+// gives 4464 where Str_To_Int gives -1; an error is still -1.
+int16_t Str_To_Int_Low16(const std::string& s);
 
 // ---- Time (timing.cpp) -----------------------------------------------------
 // Seconds since midnight from the clock's hours, minutes, seconds and
@@ -60,6 +64,8 @@ int32_t Str_To_Long(const std::string& s);
 double Time_Of_Day();
 // Waits ms milliseconds in the platform's blocking wait, measured on the
 // monotonic clock (midnight neither cuts nor stretches it). Keys stay queued.
+// The delay of the programs without the door kit (the level editor); the door
+// game waits in DoorDelay, which releases its time slices.
 void Wait_Ms(uint16_t ms);
 
 // ---- CRC-32 (crc32.cpp) ----------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
 
 namespace {
 constexpr uint8_t K_BACKSPACE = 8, K_ENTER = 13, K_CTRL_Y = 25, K_ESC = 27;

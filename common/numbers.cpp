@@ -1,4 +1,5 @@
-// Number conversions. Str_To_Int and Str_To_Long report every error as -1.
+// Number conversions. Str_To_Int and Str_To_Long report every error as -1;
+// Str_To_Int_Low16 keeps the low 16 bits of a 32-bit value instead.
 #include <cmath>
 #include <cstdint>
 
@@ -73,4 +74,8 @@ int16_t Str_To_Int(const std::string& s) {
   int32_t v;
   if (!parse_long(s, v) || v < -32768 || v > 32767) return -1;
   return int16_t(v);
+}
+
+int16_t Str_To_Int_Low16(const std::string& s) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(Str_To_Long(s))));
 }

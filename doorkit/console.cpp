@@ -7,7 +7,6 @@
 
 #include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -57,19 +56,19 @@ void framed(Write write) {
 
 // Two characters: a leading zero for one digit, longer values cut.
 std::string two(long n) {
-  std::string s = dk::Long_To_Str(static_cast<int32_t>(n));
+  std::string s = Long_To_Str(static_cast<int32_t>(n));
   if (s.size() == 1) s = "0" + s;
   return s.substr(0, 2);
 }
 
-std::string port_text() { return dk::Long_To_Str(ComPort); }
-std::string node_text() { return dk::Long_To_Str(NodeNumber); }
+std::string port_text() { return Long_To_Str(ComPort); }
+std::string node_text() { return Long_To_Str(NodeNumber); }
 
 // Waits up to ten seconds for the SysOp to confirm with Y; `suffix` ends the
 // one-line bar's count. Returns true when confirmed.
 bool confirm(const std::string& question, const std::string& one_line_suffix) {
   auto count_text = [&](int left) {
-    std::string s = "Please press Y to confirm [" + dk::Long_To_Str(left);
+    std::string s = "Please press Y to confirm [" + Long_To_Str(left);
     return OneLineStatusBar ? s + one_line_suffix : s + "]";
   };
   if (OneLineStatusBar) {
@@ -118,7 +117,7 @@ void disconnect() {
   prog_halt(0);
 }
 
-void beep() {
+void beep_key() {
   DoorStatusLine(1, "Beep!");
   if (!OneLineStatusBar) DoorStatusLine(2, "");
   for (int hz : {500, 1000, 500}) {
@@ -148,16 +147,22 @@ const char* const SELECTOR[6] = {
     "Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] ",
 };
 
+// The SysOp's next key, waited for in the kit's wait (the caller is on hold).
+uint8_t sysop_key() {
+  while (!kbd_pressed()) DoorWait(WAIT_KEY, WAIT_FOREVER, false);
+  return kbd_read();
+}
+
 // Returns the scan code of the extended key that ended the setup, or 0.
 uint8_t tasker_setup() {
   for (;;) {
     int type = TaskerType < 0 ? 0 : (TaskerType > 5 ? 5 : TaskerType);
     DoorStatusLine(1, std::string(SELECTOR[type]) + "\xB3 Z/X to change ");
     int hundredths = static_cast<int>(SliceInterval * 100.0);
-    DoorStatusLine(2, "Slices: Released every " + dk::Zero_Pad(hundredths, 3) +
+    DoorStatusLine(2, "Slices: Released every " + Zero_Pad(hundredths, 3) +
                           "/100 seconds       [USER ON HOLD] \xB3 +/- to change");
     DoorLocalAt(47, 25, 154, "USER ON HOLD");
-    uint8_t k = kbd_read();
+    uint8_t k = sysop_key();
     if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
     if (k == 13 || k == 27) break;
     if (k == 0) {
@@ -234,8 +239,8 @@ void DrawStatusBar() {
     std::string row;
     switch (StatusPage) {
       case 2:
-        row = "Location: " + dk::Pad_Right(UserLocation, 49) + "Sec: " +
-              dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 5) +
+        row = "Location: " + Pad_Right(UserLocation, 49) + "Sec: " +
+              Pad_Right(Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 5) +
               "  Port: " + port_text();
         break;
       case 3:
@@ -243,7 +248,7 @@ void DrawStatusBar() {
         break;
       default: {
         std::string who = " " + ProgramName + ": " + UserName + " (Node " + node_text() + ")";
-        row = ShowSeconds ? dk::Pad_Right(who, 71) + t : dk::Pad_Right(who, 74) + t.substr(0, 5);
+        row = ShowSeconds ? Pad_Right(who, 71) + t : Pad_Right(who, 74) + t.substr(0, 5);
       }
     }
     DoorStatusLine(1, row);
@@ -252,23 +257,23 @@ void DrawStatusBar() {
   std::string l1, l2;
   switch (StatusPage) {
     case 2:
-      l1 = "Location: " + dk::Pad_Right(UserLocation, 54) + "ANSI: " +
-           dk::Pad_Left(AnsiEnabled ? "On" : "Off", 8);
-      l2 = "Security: " + dk::Pad_Right(dk::Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 54) +
-           "Port: " + dk::Pad_Left(port_text(), 8);
+      l1 = "Location: " + Pad_Right(UserLocation, 54) + "ANSI: " +
+           Pad_Left(AnsiEnabled ? "On" : "Off", 8);
+      l2 = "Security: " + Pad_Right(Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 54) +
+           "Port: " + Pad_Left(port_text(), 8);
       break;
     case 3:
       l1 = " F1 Info Bar    F2 Info Bar 2  F3 Hotkeys     F4 Forced Exit   F5 Beep User";
       l2 = " F6 Disconnect  F7 Line Noise  F8 DOS Shell   F9 Tasker Setup  F10 Chat Mode";
       break;
     default: {
-      l1 = ShowSeconds ? dk::Pad_Right(UserName, 54) + "[F3=Help] Time: " + t
-                       : dk::Pad_Right(UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
+      l1 = ShowSeconds ? Pad_Right(UserName, 54) + "[F3=Help] Time: " + t
+                       : Pad_Right(UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
       std::string n = ProgramName.empty() ? "Node: " + node_text()
                                           : ProgramName + " (Node " + node_text() + ")";
       int width = 61 - static_cast<int>(TaskerName.size());
-      l2 = dk::Pad_Right(n, width) + "[" + TaskerName + "] BPS : " +
-           dk::Pad_Left(dk::Long_To_Str(static_cast<int32_t>(BaudRate & 0xFFFF)), 8);
+      l2 = Pad_Right(n, width) + "[" + TaskerName + "] BPS : " +
+           Pad_Left(Long_To_Str(static_cast<int32_t>(BaudRate & 0xFFFF)), 8);
     }
   }
   DoorStatusLine(1, l1);
@@ -287,7 +292,7 @@ void DoorSysopKey(uint8_t scan) {
       forced_exit();
       break;
     case 63:
-      beep();
+      beep_key();
       break;
     case 64:
       disconnect();
@@ -322,7 +327,7 @@ void DoorShell() {
   Save_Screen(SHELL_SLOT);
   int error = prog_run_shell();
   Restore_Screen(SHELL_SLOT);
-  if (error != 0) con_write("DOS Error: " + dk::Long_To_Str(error));
+  if (error != 0) con_write("DOS Error: " + Long_To_Str(error));
   DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShellBack);
 }
 

@@ -150,9 +150,12 @@ void DoorSetBg(int b);
 void DoorSetColor(int fg, int bg);
 void DoorSaveColor();
 void DoorRestoreColor();
-void DoorDelay(long ms);
+
+// ---- The kit's clock (clock.cpp) ------------------------------------------
+// The clock ticks 18.2065 times a second and restarts from 0 at midnight; it
+// runs on the monotonic clock (platform/clock.h), from the time of day at
+// start-up.
 double DoorClock();
-// The clock ticks 18.2065 times a second and restarts from 0 at midnight.
 inline constexpr double DOOR_TICKS_PER_SECOND = 18.2065;
 // Clock seconds from `base` to `now`, counted across one midnight.
 double ClockElapsed(double now, double base);
@@ -305,6 +308,20 @@ unsigned DoorWait(unsigned events, double deadline, bool watch_hangup);
 // waiting (DoorKeyPressed or DoorCharWaiting). A lost carrier runs DoorCheck,
 // which ends the program while WatchCarrier is set.
 bool DoorWaitForInput(double mono_deadline);
+// After an Esc from either side: true when another key waits at once or
+// after kEscFollowMs (the rest of a cursor key's sequence comes at once on any
+// line), false when the Esc stands alone.
+inline constexpr long kEscFollowMs = 125;
+bool DoorKeyFollowsEsc();
+// The one delay of the door: waits ms milliseconds on the monotonic clock
+// (DoorWait), releasing time slices (TimeSliceCheck) on their schedule. It
+// watches the line: a caller who hangs up during it ends it at once (with
+// `end_on_hangup`), so that the program's next wait for keys or periodic check
+// acts on the lost carrier without first sitting out the pause; the delay
+// itself never ends the program. The kit's own hang-up holds DTR low for its
+// whole delay (`end_on_hangup` false), and a delay begun without a caller
+// runs its length.
+void DoorDelay(long ms, bool end_on_hangup = true);
 
 // ---- Caller's line (fossil.cpp) --------------------------------------------
 bool DoorIsLocal();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/text.h"
+#include "common/common.h"
 
 namespace {
 
@@ -215,6 +215,6 @@ const DropFormat& DefaultDropFormat() { return kDropFormats[0]; }
 std::string DropFileName(const DropFormat& format, int node) {
   std::string name = format.name;
   size_t at = name.find("%d");
-  if (at != std::string::npos) name.replace(at, 2, dk::Long_To_Str(node));
+  if (at != std::string::npos) name.replace(at, 2, Long_To_Str(node));
   return name;
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

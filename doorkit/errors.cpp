@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
+#include "common/common.h"
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -84,7 +84,7 @@ std::string Hex4(unsigned v) {
 // Two characters: a leading zero for one digit, the first two of more
 // (attribute 112 shows as "11").
 std::string TwoChars(long n) {
-  std::string s = dk::Long_To_Str(static_cast<int32_t>(n));
+  std::string s = Long_To_Str(static_cast<int32_t>(n));
   if (s.size() == 1) s = "0" + s;
   return s.substr(0, 2);
 }
@@ -160,8 +160,8 @@ void ErrorReport() {
       "Error Date: " + TwoChars(date.month) + "/" + TwoChars(date.day) + "/" +
       TwoChars(date.year % 100) + "\r\n" + "Error Time: " + TwoChars(time.hour) + ":" +
       TwoChars(time.minute) + ":" + TwoChars(time.second) + "\r\n" +
-      "Error Code: " + dk::Zero_Pad(code, 3) + "\r\n" + "Error Addr: " + addr + "\r\n" +
-      "Error FPtr: " + dk::Long_To_Str(static_cast<int32_t>(dump_size / CON_IMAGE_BYTES - 1)) +
+      "Error Code: " + Zero_Pad(code, 3) + "\r\n" + "Error Addr: " + addr + "\r\n" +
+      "Error FPtr: " + Long_To_Str(static_cast<int32_t>(dump_size / CON_IMAGE_BYTES - 1)) +
       "\r\n" + "Error Data: CX@" + TwoChars(cx) + "/CY@" + TwoChars(cy) +
       "/TA=" + TwoChars(con_attr()) + "\r\n" + std::string(80, '-') + "\r\n";
   file_append(ErrorLogName, entry);
@@ -169,7 +169,7 @@ void ErrorReport() {
   // The box, on the local screen only.
   const std::string marker = " " CP_SMALL_SQUARE " ";
   const std::string message =
-      "Error #" + dk::Zero_Pad(code, 3) + " at " + addr + " - " + text;
+      "Error #" + Zero_Pad(code, 3) + " at " + addr + " - " + text;
   const std::string please = "Please report this to the author!";
   con_clrscr();
   BoxWrite(1, CP_HLINE_S CP_HLINE_S);
@@ -200,7 +200,7 @@ int NodeFileCheck(const std::string& name) {
     if (file_read_all(NodeFilePath, bytes) != 0) bytes.clear();
     const std::optional<std::string> line = DecodeNodeFileNodeLine(
         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    int node = line ? dk::Str_To_Int(*line) : -1;
+    int node = line ? Str_To_Int_Low16(*line) : -1;
     return node > 0 ? node : 255;
   }
   if (err != 0) prog_run_error(err);

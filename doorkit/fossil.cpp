@@ -24,11 +24,13 @@ bool DoorCarrier() { return DoorIsLocal() || line_carrier(); }
 void DoorHangUp() {
   DoorCheckIfDue();
   if (DoorIsLocal()) return;
-  DoorDelay(400);
+  // The DTR pulse keeps its length whatever the line does meanwhile: a modem
+  // needs it to hang up.
+  DoorDelay(400, false);
   line_set_dtr(false);
-  DoorDelay(400);
+  DoorDelay(400, false);
   line_set_dtr(true);
-  DoorDelay(400);
+  DoorDelay(400, false);
 }
 
 void DoorFossilControl(int what) {
@@ -45,7 +47,7 @@ void DoorFossilControl(int what) {
       break;
     case 4:
       line_set_dtr(false);
-      DoorDelay(2000);
+      DoorDelay(2000, false);  // as DoorHangUp's pulse
       line_set_dtr(true);
       break;
     default:

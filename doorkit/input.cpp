@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doorkit/doorkit.h"
+#include "common/common.h"
 #include "common/cp437.h"
-#include "doorkit/text.h"
+#include "doorkit/doorkit.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -130,16 +130,16 @@ bool DoorKeyPressed() {
 }
 
 void DoorInput(std::string& text, int max, const std::string& initial) {
-  max = std::clamp(max, 1, dk::TEXT_MAX);
+  max = std::clamp(max, 1, TEXT_MAX);
   DoorCheckIfDue();
   DoorSaveColor();
   // An initial text longer than the field is cut to it, so that the text
   // never holds more than max characters.
   text = initial.substr(0, static_cast<size_t>(max));
-  if (ProperCaseInput) text = dk::Proper_Name(text);
+  if (ProperCaseInput) text = Proper_Name(text);
   if (AnsiEnabled) {
     DoorSetColor(InputFg, InputBg);
-    DoorSend(std::string(static_cast<size_t>(max), ' ') + "\x1b[" + dk::Long_To_Str(max) + "D");
+    DoorSend(std::string(static_cast<size_t>(max), ' ') + "\x1b[" + Long_To_Str(max) + "D");
   }
   DoorSend(text);
   for (;;) {

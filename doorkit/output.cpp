@@ -1,17 +1,11 @@
 // The output layer: every character for the caller goes to the line
 // (DoorLineSend) and, at the same moment, through the local ANSI renderer
 // onto the SysOp's screen, so the local screen mirrors the caller's. Also the
-// colour sequence table, cursor and clear commands, the millisecond delay and
-// the kit's clock.
-#include <algorithm>
-#include <cmath>
-
+// colour sequence table, cursor and clear commands.
+#include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
-#include "platform/waiting.h"
 
 // Foreground entries 0-15 by PC colour, background entries 40-47 by PC colour
 // 0-7 (ANSI numbers them differently: blue is 44, red 41). Entry 0 is the
@@ -28,48 +22,6 @@ const char* const ColorSeq[48] = {
 };
 
 DoorOutputState DoorOutput;
-
-namespace {
-
-constexpr double kDay = 86400;
-
-}  // namespace
-
-double DoorClock() {
-  return std::floor(clock_time_of_day() * DOOR_TICKS_PER_SECOND) / DOOR_TICKS_PER_SECOND;
-}
-
-double ClockElapsed(double now, double base) {
-  double e = now - base;
-  if (now < base) e += kDay;
-  return e;
-}
-
-double ClockSecondsUntil(double base, double interval) {
-  const double f = DOOR_TICKS_PER_SECOND;
-  double tod = clock_time_of_day();
-  double now = std::floor(tod * f) / f;
-  if (ClockElapsed(now, base) >= interval) return 0;
-  if (interval >= kDay) return INFINITY;  // the clock never runs a whole day from base
-  // Find the first tick whose clock value has run the interval, on the day it
-  // falls on, by the same arithmetic as ClockElapsed so the wait never wakes a
-  // tick early and spins.
-  double target = base + interval;
-  double off = 0;      // added to a tick's clock value to count from base's day
-  double ahead = 0;    // seconds from today's midnight to the tick's day
-  if (now < base) {    // midnight has passed since base
-    target -= kDay;
-    off = kDay;
-  } else if (target >= kDay) {  // falls after the coming midnight
-    target -= kDay;
-    off = kDay;
-    ahead = kDay;
-  }
-  auto k = static_cast<long>(std::max(0.0, std::floor(target * f) - 1));
-  for (int tries = 0; tries < 8 && (k / f - base) + off < interval; ++tries) ++k;
-  // A little past the tick, so that the clock read on waking is surely on it.
-  return std::max(0.0, ahead + k / f - tod + 1e-6);
-}
 
 void DoorSendChar(uint8_t c) {
   DoorLineSend(&c, 1);
@@ -105,7 +57,7 @@ void DoorGotoXY(int x, int y) {
   DoorCheckIfDue();
   con_gotoxy(x, y);
   // Sent whether or not the caller has ANSI: the screens position text with it.
-  DoorSendRemote("\x1b[" + dk::Long_To_Str(y) + ";" + dk::Long_To_Str(x) + "H");
+  DoorSendRemote("\x1b[" + Long_To_Str(y) + ";" + Long_To_Str(x) + "H");
 }
 
 void DoorClrEol() {
@@ -149,15 +101,4 @@ void DoorRestoreColor() {
   DoorCheckIfDue();
   if (AnsiEnabled)
     DoorSend(std::string(ColorSeq[DoorOutput.SavedFg]) + ColorSeq[40 + DoorOutput.SavedBg]);
-}
-
-void DoorDelay(long ms) {
-  // Measured on the monotonic clock, so a delay running at midnight ends on time.
-  double end = clock_mono() + std::max(0L, ms) / 1000.0;
-  for (;;) {
-    TimeSliceCheck();
-    double now = clock_mono();
-    if (now >= end) return;
-    DoorWait(0, std::min(end, now + SliceDueIn()), false);
-  }
 }

@@ -10,7 +10,6 @@
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
 #include "doorkit/dropfiles.h"
-#include "doorkit/text.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -114,7 +113,7 @@ std::string NameField(int x, int y, const std::string& initial) {
   Line_Input(typed, kWidth, initial.substr(0, kWidth));
   con_gotoxy(x, y);
   con_set_attr(15);
-  con_write(dk::Pad_Right(typed, kWidth));
+  con_write(Pad_Right(typed, kWidth));
   return typed;
 }
 
@@ -241,7 +240,7 @@ void InitDoorkite(int argc, char** argv) {
         if (DropPath.empty() || DropPath.back() != '/') DropPath += '/';
         break;
       case 'N':
-        NodeNumber = dk::Str_To_Int(third);
+        NodeNumber = Str_To_Int_Low16(third);
         given.node = true;
         break;
       case '1':
@@ -255,15 +254,15 @@ void InitDoorkite(int argc, char** argv) {
         FlushAfterWrite = true;
         break;
       case 'S':
-        slice_hundredths = dk::Str_To_Long(rest);
+        slice_hundredths = Str_To_Long(rest);
         break;
       case '+':
-        OS2SleepValue = dk::Str_To_Int(third);
+        OS2SleepValue = Str_To_Int_Low16(third);
         break;
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
-        int32_t fd = dk::Str_To_Long(rest);
+        int32_t fd = Str_To_Long(rest);
         LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
         given.line = true;
         break;
@@ -344,19 +343,19 @@ void InitDoorkite(int argc, char** argv) {
   // 8. Names in proper case. The full names are built from their halves
   // whenever the halves were filled (DORINFO or the local prompts); DOOR.SYS
   // and DOOR32.SYS give the caller's full name only.
-  SysopFirstName = dk::Proper_Name(SysopFirstName);
-  SysopLastName = dk::Proper_Name(SysopLastName);
-  UserFirstName = dk::Proper_Name(UserFirstName);
-  UserLastName = dk::Proper_Name(UserLastName);
+  SysopFirstName = Proper_Name(SysopFirstName);
+  SysopLastName = Proper_Name(SysopLastName);
+  UserFirstName = Proper_Name(UserFirstName);
+  UserLastName = Proper_Name(UserLastName);
   if (!whole_names) {
     SysopName = Cut50(SysopFirstName + " " + SysopLastName);
     UserName = Cut50(UserFirstName + " " + UserLastName);
   } else {
-    SysopName = dk::Proper_Name(SysopName);
-    UserName = dk::Proper_Name(UserName);
+    SysopName = Proper_Name(SysopName);
+    UserName = Proper_Name(UserName);
   }
-  BbsName = dk::Proper_Name(BbsName);
-  UserLocation = dk::Proper_Name(UserLocation);
+  BbsName = Proper_Name(BbsName);
+  UserLocation = Proper_Name(UserLocation);
 
   // 9. Music defaults and the renderer's state.
   InitRenderer();

@@ -2,7 +2,7 @@
 // logon probe.
 #include "doorkit/utf8.h"
 
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 void Utf8DecoderReset(Utf8Decoder& d) { d = Utf8Decoder(); }
 

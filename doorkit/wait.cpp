@@ -1,8 +1,9 @@
 // The kit's waits: when the periodic check is next due, the one record of a
 // hang-up on the caller's line, the one blocking wait every wait of the kit
-// goes through, and DoorWaitForInput, the blocking counterpart of polling
+// goes through, DoorWaitForInput, the blocking counterpart of polling
 // DoorKeyPressed and DoorCharWaiting for callers that must also act on their
-// own timers (the play loop). Nothing here spins.
+// own timers (the play loop), the wait after an Esc, and DoorDelay, the one
+// delay of the door. Nothing here spins.
 #include <algorithm>
 
 #include "doorkit/doorkit.h"
@@ -65,5 +66,27 @@ bool DoorWaitForInput(double mono_deadline) {
     if ((got & WAIT_TIMEOUT) && deadline >= mono_deadline) {
       return DoorKeyPressed() || DoorCharWaiting();
     }
+  }
+}
+
+bool DoorKeyFollowsEsc() {
+  auto waiting = [] { return DoorKeyPressed() || DoorCharWaiting(); };
+  if (waiting()) return true;
+  DoorDelay(kEscFollowMs);
+  return waiting();
+}
+
+void DoorDelay(long ms, bool end_on_hangup) {
+  // Measured on the monotonic clock, so a delay running at midnight ends on time.
+  double end = clock_mono() + std::max(0L, ms) / 1000.0;
+  // Only a caller still there can hang up: a delay begun without one runs
+  // its length.
+  const unsigned events =
+      end_on_hangup && !DoorIsLocal() && DoorCarrier() ? unsigned{WAIT_HANGUP} : 0u;
+  for (;;) {
+    TimeSliceCheck();
+    double now = clock_mono();
+    if (now >= end) return;
+    if (DoorWait(events, std::min(end, now + SliceDueIn()), false) & WAIT_HANGUP) return;
   }
 }

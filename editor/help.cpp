@@ -5,9 +5,10 @@
 #include "common/common.h"
 #include "common/cp437.h"
 #include "editor/screen.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
+#include "records/tiles.h"
 
 const char* const Help_Credit_Line = "Draws the mazes of Pelgrim and keeps them in USERLVL.PLG";
 

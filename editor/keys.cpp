@@ -6,10 +6,11 @@
 #include "editor/level.h"
 #include "editor/screen.h"
 #include "editor/user_file.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/waiting.h"
+#include "records/tiles.h"
 
 namespace {
 

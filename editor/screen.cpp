@@ -5,8 +5,8 @@
 #include "common/common.h"
 #include "common/cp437.h"
 #include "editor/level.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
 #include "records/user_level.h"
 
 namespace {

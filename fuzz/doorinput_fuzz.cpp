@@ -14,7 +14,7 @@
 #include "fuzz/door.h"
 #include "fuzz/files.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 
@@ -29,10 +29,8 @@ std::string SmallLevelFile() {
   MazeSet(g, 10, 4, TILE_POWER_PELLET);
   MazeSet(g, 12, 5, TILE_RANDOM_BONUS);
   MazeSet(g, 6, 7, TILE_ARROWS);
-  LevelRecord rec{};
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(g, "", "", rec);
   std::string one(reinterpret_cast<const char*>(rec.bytes), LEVEL_RECORD_BYTES);
   return one + one;
 }

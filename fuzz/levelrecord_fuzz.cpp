@@ -13,8 +13,8 @@
 
 #include "fuzz/door.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "records/level_record.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/cp437_unicode.h"
 #include "doorkit/utf8.h"
 #include "fuzz/pieces.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

@@ -14,6 +14,7 @@ struct PlatformBackend {
   // Clocks.
   double (*mono)();
   double (*time_of_day)();
+  double (*mono_time_of_day)();  // clock.h: the wall clock's origin, then monotonic
   DosDate (*date)();
   DosTime (*time)();
   // The wait (waiting.h); the backend checks the key source and the line.
@@ -75,7 +76,6 @@ bool kbd_queue_nonempty();       // the door kit's keyboard buffer holds a key
 bool prog_term_pending();        // SIGTERM seen, not yet acted on
 bool prog_take_term();           // the same, and marks it acted on
 bool prog_term_received();       // SIGTERM seen at all, acted on or not
-const std::string& prog_started_as();  // argv[0] given to prog_start, "" before
 void prog_note_signal(int sig);  // called from the signal handlers (sets flags only)
 
 // Installs `b` as the backend in force (the test backend does).

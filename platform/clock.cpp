@@ -5,5 +5,6 @@
 
 double clock_time_of_day() { return backend().time_of_day(); }
 double clock_mono() { return backend().mono(); }
+double clock_mono_time_of_day() { return backend().mono_time_of_day(); }
 DosDate clock_date() { return backend().date(); }
 DosTime clock_time() { return backend().time(); }

@@ -8,6 +8,13 @@
 double clock_time_of_day();
 // Monotonic seconds from an arbitrary origin.
 double clock_mono();
+// The time of day carried by the monotonic clock: the wall clock as it stood
+// at the program's first read (a test's reset), plus the monotonic seconds
+// since, as seconds since midnight (0 <= t < 86400, restarting at each
+// midnight). The door's clock ticks on it, so that a step of the system's
+// clock (a time server, a SysOp's date command) neither stretches nor cuts
+// the door's timers.
+double clock_mono_time_of_day();
 
 struct DosDate {
   int year, month, day, dow;  // dow 0 = Sunday

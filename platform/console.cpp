@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/cp437_unicode.h"
 #include "platform/backend.h"
+#include "platform/cp437_unicode.h"
 #include "platform/display.h"
 #include "platform/posix.h"
 

@@ -3,7 +3,6 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
-#include "platform/waiting.h"
 
 namespace {
 
@@ -38,26 +37,24 @@ static int poll_key() {
 
 bool kbd_pressed() { return kbd_queue_nonempty() || poll_key() >= 0; }
 
-uint8_t kbd_read() {
-  for (;;) {
-    if (pending_scan >= 0) {
-      auto s = static_cast<uint8_t>(pending_scan);
-      pending_scan = -1;
-      return s;
-    }
-    if (head != tail) {
-      Entry e = ring[head];
-      head = (head + 1) % 16;
-      if (e.ch == 0) pending_scan = e.scan;
-      return e.ch;
-    }
-    if (poll_key() >= 0) {
-      auto k = static_cast<uint8_t>(peeked);
-      peeked = -1;
-      return k;
-    }
-    wait_for(WAIT_KEY, WAIT_FOREVER);
+int kbd_take() {
+  if (pending_scan >= 0) {
+    int s = pending_scan;
+    pending_scan = -1;
+    return s;
   }
+  if (head != tail) {
+    Entry e = ring[head];
+    head = (head + 1) % 16;
+    if (e.ch == 0) pending_scan = e.scan;
+    return e.ch;
+  }
+  if (poll_key() >= 0) {
+    int k = peeked;
+    peeked = -1;
+    return k;
+  }
+  return -1;
 }
 
 void kbd_flush() {

@@ -11,12 +11,12 @@ inline constexpr uint8_t KEY_F1 = 59, KEY_F10 = 68, KEY_HOME = 71, KEY_UP = 72, 
 
 // True when a key byte can be read at once. Never blocks (polls the terminal).
 bool kbd_pressed();
-// Reads one key byte; blocks in the platform's wait until one arrives.
-// The second byte of an extended key is always available right after its 0.
-uint8_t kbd_read();
+// Takes the next key byte, or -1 when none is there; never blocks. The
+// blocking read, kbd_read, is one of the waits (waiting.h).
+int kbd_take();
 // The keyboard buffer that the door kit feeds: a ring of 16 entries (character
 // and scan code) of which 15 can be full, as the PC's. Returns false, dropping
-// the key, when it is full. kbd_pressed and kbd_read consult it first.
+// the key, when it is full. kbd_pressed and kbd_take consult it first.
 bool kbd_stuff(uint8_t ch, uint8_t scan = 0);
 // Drops every key waiting (queue and terminal).
 void kbd_flush();

@@ -30,7 +30,8 @@ int posix_line_write_fd();  // differs from the read side only for stdio
 // program and the crash path call it).
 void posix_line_restore();
 struct PlatformBackend;
-// Fills in the line's hooks of the real machine's backend table.
+// Fills in the line's hooks of the real machine's backend table, but for
+// line_writable: the flush's wait for room is the one poll's (posix_backend.cpp).
 void posix_line_hooks(PlatformBackend& b);
 
 // ---- Notes for the SysOp without a display (posix_notes.cpp) ------------

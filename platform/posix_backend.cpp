@@ -75,6 +75,14 @@ double posix_time_of_day() {
   return s < 86400.0 ? s : 86399.99;
 }
 
+// The wall clock is read once, at the first call; the monotonic clock
+// carries it on from there.
+double posix_mono_time_of_day() {
+  static const double mono_origin = posix_mono();
+  static const double tod_origin = posix_time_of_day();
+  return std::fmod(tod_origin + (posix_mono() - mono_origin), 86400.0);
+}
+
 DosDate posix_date() {
   long ns;
   struct tm t = local_now(ns);
@@ -92,8 +100,9 @@ DosTime posix_time() {
 // Blocks until something the caller of wait_for may be waiting for could
 // have changed: a signal, a local key, a byte or hang-up on the line, the
 // transmit buffer's descriptor taking more, or the deadline. wait_for
-// decides what is true afterwards.
-unsigned posix_wait(unsigned events, double deadline) {
+// decides what is true afterwards. True when the line's descriptors woke it
+// (room to write, or trouble that the next write will tell).
+bool posix_block(unsigned events, double deadline) {
   struct pollfd fds[4];
   int n = 0;
   int sig_fd = posix_signal_fd();
@@ -135,10 +144,14 @@ unsigned posix_wait(unsigned events, double deadline) {
   struct timespec left;
   const bool timed = posix_timeout_left(until, posix_mono(), left);
   int r = ppoll(fds, static_cast<nfds_t>(n), timed ? &left : nullptr, nullptr);
-  posix_display_take_signals();
+  // A handler writes the self-pipe, so a signal either interrupts the poll
+  // or shows on the pipe (now, or at once in the next poll): only then is
+  // there something to read.
+  if (r < 0 || (sig_fd >= 0 && fds[0].revents))
+    posix_display_take_signals();
   if (r <= 0) {
     if (key_i >= 0) posix_display_expire_keys();
-    return 0;
+    return false;
   }
 
   if (key_i >= 0) {
@@ -149,9 +162,11 @@ unsigned posix_wait(unsigned events, double deadline) {
       posix_display_pump_keys();
     posix_display_expire_keys();
   }
+  bool line_woke = false;
   for (int i : {line_i, out_i}) {
     if (i < 0) continue;
     short rev = fds[i].revents;
+    if (rev) line_woke = true;
     if (rev & (POLLERR | POLLNVAL)) {
       line_note_hangup();
     } else if (rev & (POLLHUP | POLLRDHUP)) {
@@ -160,7 +175,26 @@ unsigned posix_wait(unsigned events, double deadline) {
       if (!((events & WAIT_LINE) && (rev & POLLIN))) line_note_hangup();
     }
   }
+  return line_woke;
+}
+
+unsigned posix_wait(unsigned events, double deadline) {
+  posix_block(events, deadline);
   return 0;
+}
+
+// The flush's bounded wait for a caller who reads slowly: the same poll,
+// waiting for nothing but the transmit side, so that a signal still wakes it.
+// A caller who has stopped reading (gone without a word, as on a dead TCP
+// connection) must not hold the program in here: a SIGTERM or SIGHUP from the
+// BBS ends it, so that the program still reaches its exit procedures before
+// the BBS kills it, and the exit's flushes do not wait again.
+bool posix_line_writable(double deadline) {
+  for (;;) {
+    if (prog_term_received() || prog_hangup_signalled()) return false;
+    if (!(posix_mono() < deadline)) return false;
+    if (posix_block(0, deadline)) return true;
+  }
 }
 
 // ---- Keys and bell -----------------------------------------------------------
@@ -314,6 +348,7 @@ PlatformBackend make_posix_backend() {
   PlatformBackend b{};
   b.mono = posix_mono;
   b.time_of_day = posix_time_of_day;
+  b.mono_time_of_day = posix_mono_time_of_day;
   b.date = posix_date;
   b.time = posix_time;
   b.wait = posix_wait;
@@ -322,6 +357,7 @@ PlatformBackend make_posix_backend() {
   b.local_terminal = posix_local_terminal;
   b.beep = posix_beep;
   posix_line_hooks(b);
+  b.line_writable = posix_line_writable;
   b.finish = posix_finish;
   b.run_shell = posix_run_shell;
   b.local_note = nullptr;  // the portable code writes to stderr when headless

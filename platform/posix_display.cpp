@@ -26,8 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/cp437_unicode.h"
 #include "platform/console.h"
+#include "platform/cp437_unicode.h"
 #include "platform/line.h"
 #include "platform/posix.h"
 #include "platform/posix_keys.h"

@@ -9,7 +9,6 @@
 // a socket is never shut down then. Lowering DTR is the door's hang-up: a
 // socket is shut down, a serial device (or a tty) drops DTR, stdio is closed.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,13 +18,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
 #include "platform/posix.h"
-#include "platform/program.h"
 
 namespace {
 
@@ -167,28 +163,6 @@ ssize_t posix_line_write(const uint8_t* buf, size_t n) {
   }
 }
 
-// A caller who has stopped reading (gone without a word, as on a dead TCP
-// connection) must not hold the program in here: a SIGTERM or SIGHUP from the
-// BBS wakes the wait and ends it, so that the program still reaches its exit
-// procedures before the BBS kills it, and the exit's flushes do not wait again.
-bool posix_line_writable(double deadline) {
-  if (st.kind == NONE) return false;
-  for (;;) {
-    if (prog_term_received() || prog_hangup_signalled()) return false;
-    double left = deadline - clock_mono();
-    if (left <= 0) return false;
-    int ms = std::isinf(left) ? -1 : static_cast<int>(std::ceil(left * 1000.0));
-    struct pollfd p[2] = {{st.wfd, POLLOUT, 0}, {posix_signal_fd(), POLLIN, 0}};
-    int r = poll(p, p[1].fd >= 0 ? 2 : 1, ms);
-    if (r > 0 && p[0].revents) return true;  // writable, or broken: the next write tells
-    if (r > 0) {
-      posix_display_take_signals();
-      continue;
-    }
-    if (r < 0 && errno != EINTR) return false;
-  }
-}
-
 bool posix_line_dcd() {
   if (st.kind != DEVICE) return true;
   int bits = 0;
@@ -264,7 +238,6 @@ void posix_line_hooks(PlatformBackend& b) {
   b.line_open = posix_line_open;
   b.line_read = posix_line_read;
   b.line_write = posix_line_write;
-  b.line_writable = posix_line_writable;
   b.line_dcd = posix_line_dcd;
   b.line_set_speed = posix_line_set_speed;
   b.line_dtr = posix_line_dtr;

@@ -27,6 +27,7 @@ bool is_executable_file(const std::string& p) {
 constexpr int kNotedFds = 1024;
 std::bitset<kNotedFds> open_at_start;
 bool fds_noted = false;
+std::string started_as;  // argv[0] given to prog_start, "" before
 
 bool fd_open_now(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
@@ -47,6 +48,8 @@ void prog_note_open_fds() {
     }
   }
 }
+
+void prog_note_started_as(const std::string& argv0) { started_as = argv0; }
 
 bool prog_fd_open_at_start(int fd) {
   if (fd < 0) return false;
@@ -78,7 +81,7 @@ std::string prog_dir() {
   if (backend().finish != posix_backend().finish) return "./";
   static std::string dir;
   if (dir.empty()) {
-    dir = posix_program_dir(prog_started_as(), prog_getenv("PATH"));
+    dir = posix_program_dir(started_as, prog_getenv("PATH"));
     // A directory the program cannot write to (an installed program): the
     // current directory serves instead.
     if (access(dir.c_str(), W_OK) != 0) dir = "./";

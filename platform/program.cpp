@@ -10,8 +10,6 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/display.h"
-#include "platform/line.h"
 
 namespace {
 
@@ -21,7 +19,6 @@ volatile std::sig_atomic_t hangup_seen = 0;
 volatile std::sig_atomic_t term_seen = 0;
 volatile std::sig_atomic_t term_received = 0;  // stays set once acted on
 bool started = false;
-std::string argv0;  // as the program was started, for its directory
 
 std::string hex4(unsigned v) {
   char buf[8];
@@ -51,7 +48,7 @@ std::string hex4(unsigned v) {
 
 void prog_start(int argc, char** argv) {
   prog_note_open_fds();
-  if (argc > 0 && argv != nullptr && argv[0] != nullptr) argv0 = argv[0];
+  if (argc > 0 && argv != nullptr && argv[0] != nullptr) prog_note_started_as(argv[0]);
   if (!started) {
     started = true;
     posix_install_signals();
@@ -72,7 +69,6 @@ void prog_remove_exit_proc(ExitProc p) {
 }
 
 ExitState& prog_exit_state() { return exit_state; }
-const std::string& prog_started_as() { return argv0; }
 
 void prog_halt(int code) {
   exit_state.code = code;

@@ -16,6 +16,9 @@ void prog_start(int argc, char** argv);
 // 1 and 2 on /dev/null, so that no later open takes a standard stream's
 // number. Only the first call notes.
 void prog_note_open_fds();
+// The name the program was started as (argv[0]), for its directory; called
+// by prog_start (posix_program.cpp keeps it).
+void prog_note_started_as(const std::string& argv0);
 // Whether `fd` was open when the note was taken: a descriptor the program was
 // handed (a caller's socket) rather than one it opened itself since (its
 // self-pipe, a file). False for a negative `fd`; before any note, whether it

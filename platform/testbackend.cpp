@@ -34,6 +34,7 @@ struct ProgramStuck {};
 
 TbOptions opts;
 double vt = 0;
+double wall_step = 0;  // seconds the system's clock was set by (tb_step_wall_clock)
 long next_seq = 0;
 std::vector<Event> script;  // not yet delivered, kept sorted by (t, seq)
 std::deque<uint8_t> keys;
@@ -105,13 +106,17 @@ void civil_from_days(long z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-double wall_seconds() { return opts.time_of_day + vt; }
+double wall_seconds() { return opts.time_of_day + vt + wall_step; }
 
 // ---- Backend hooks ---------------------------------------------------------
 
 double tb_mono() { return MONO_ORIGIN + vt; }
 
 double tb_time_of_day() { return std::fmod(wall_seconds(), 86400.0); }
+// Virtual time is the monotonic clock here, and the wall clock at the reset
+// its origin: the same seconds as the time of day, since a test never steps
+// the wall clock on its own.
+double tb_mono_time_of_day() { return std::fmod(opts.time_of_day + vt, 86400.0); }
 
 DosDate tb_date() {
   long day = days_from_civil(opts.year, opts.month, opts.day) +
@@ -218,6 +223,7 @@ PlatformBackend make_backend() {
   PlatformBackend b{};
   b.mono = tb_mono;
   b.time_of_day = tb_time_of_day;
+  b.mono_time_of_day = tb_mono_time_of_day;
   b.date = tb_date;
   b.time = tb_time;
   b.wait = tb_wait;
@@ -252,6 +258,7 @@ void tb_reset(const TbOptions& options) {
   backend_install(make_backend());
   opts = options;
   vt = 0;
+  wall_step = 0;
   next_seq = 0;
   script.clear();
   keys.clear();
@@ -276,6 +283,8 @@ void tb_reset_real_machine(bool signals) {
   backend_install(posix_backend());
   if (signals) posix_install_signals();
 }
+
+void tb_step_wall_clock(double seconds) { wall_step += seconds; }
 
 void tb_before_wait(std::function<void(unsigned events)> hook) { before_wait = std::move(hook); }
 

@@ -49,6 +49,10 @@ void tb_signal_hangup_at(double t);                       // SIGHUP arrives
 // A caller who stops reading (true) or reads again (false): while stalled the
 // line takes no bytes, and a wait for it to take more lasts to its deadline.
 void tb_caller_stalls(bool stalled);
+// The system's clock set forward (or back) by `seconds` at once, as a time
+// server or the SysOp may set it: the time of day and the date jump, the
+// monotonic clock and the time of day it carries (clock.h) do not.
+void tb_step_wall_clock(double seconds);
 // Result of the SysOp shell (prog_run_shell); counts calls. The hook, when
 // set, runs inside each call, while the shell would be running (to read what
 // the caller has received by then).

@@ -38,4 +38,9 @@ unsigned wait_for(unsigned events, double deadline) {
   }
 }
 
-void wait_seconds(double seconds) { wait_for(0, clock_mono() + seconds); }
+uint8_t kbd_read() {
+  for (;;) {
+    if (int k = kbd_take(); k >= 0) return static_cast<uint8_t>(k);
+    wait_for(WAIT_KEY, WAIT_FOREVER);
+  }
+}

@@ -5,6 +5,7 @@
 // brings the display up to date.
 // SIGTERM noticed here ends the program through its exit procedures (code 0).
 #include <cmath>
+#include <cstdint>
 
 enum WaitEvent : unsigned {
   WAIT_KEY = 1,       // a local key can be read
@@ -24,5 +25,7 @@ inline constexpr double WAIT_FOREVER = INFINITY;
 // out of `events`, or the wait returns at once every time.
 unsigned wait_for(unsigned events, double deadline);
 
-// Blocks for `seconds` of monotonic time (no event ends it early).
-void wait_seconds(double seconds);
+// Reads one local key byte (keyboard.h's PC keys); blocks in wait_for until
+// one arrives. The second byte of an extended key is always available right
+// after its 0.
+uint8_t kbd_read();

@@ -19,6 +19,12 @@ struct ScrambleStream {
 
 }  // namespace
 
+int LevelRecordCount(long file_bytes) {
+  if (file_bytes <= 0) return 0;
+  long n = file_bytes / LEVEL_RECORD_BYTES;
+  return n > LEVEL_MAX_COUNT ? LEVEL_MAX_COUNT : int(n);
+}
+
 std::optional<LevelRead> DecodeLevelRecord(std::span<const uint8_t> bytes) {
   if (bytes.size() < size_t(LEVEL_RECORD_BYTES)) return std::nullopt;
   LevelRead out;
@@ -33,6 +39,10 @@ void MakeLevelRecord(const MazeGrid& grid, const std::string& name, const std::s
   std::memset(rec.bytes, 0, sizeof rec.bytes);
   put_text(rec.bytes + LEVEL_NAME_OFFSET, LEVEL_RECORD_NAME_MAX, name);
   put_text(rec.bytes + LEVEL_AUTHOR_OFFSET, LEVEL_RECORD_AUTHOR_MAX, author);
+  SealLevelRecord(grid, rec);
+}
+
+void SealLevelRecord(const MazeGrid& grid, LevelRecord& rec) {
   LevelSetGrid(rec, grid);
   // The check value is taken over the plain grid, as the reader sees it after
   // unscrambling; the tail bytes it covers are final by now.

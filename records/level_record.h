@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 inline constexpr int LEVEL_RECORD_BYTES = 2649;
 inline constexpr int LEVEL_CHECK_OFFSET = 4;
@@ -42,6 +42,12 @@ constexpr uint32_t LevelScrambleEndState() {
   return s;
 }
 
+// The levels a level file of `file_bytes` holds: whole records, at most
+// LEVEL_MAX_COUNT (the level number is 8 bits wide and the number after the
+// last level must still fit, so records beyond the 254th are never counted);
+// 0 for a negative size.
+int LevelRecordCount(long file_bytes);
+
 struct LevelRecord {
   uint8_t bytes[LEVEL_RECORD_BYTES];
 };
@@ -62,6 +68,10 @@ std::optional<LevelRead> DecodeLevelRecord(std::span<const uint8_t> bytes);
 // computed over the unscrambled bytes, every other byte zero.
 void MakeLevelRecord(const MazeGrid& grid, const std::string& name, const std::string& author,
                      LevelRecord& rec);
+// MakeLevelRecord's last steps on a record whose other bytes are already in
+// place and are kept: the grid put in, the check value computed over the
+// plain record, the grid scrambled.
+void SealLevelRecord(const MazeGrid& grid, LevelRecord& rec);
 
 // The steps, on a record in memory. UnscrambleGrid and ScrambleGrid touch the
 // grid bytes only and are each other's inverse.

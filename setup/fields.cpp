@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/waiting.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
-#include "setup/config_file.h"
+#include "platform/waiting.h"
+#include "records/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"
 

@@ -1,8 +1,8 @@
 // Grid problems as texts.
 #include "tools/gridproblem.h"
 
-#include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 
 namespace {
 std::string count_of(int n, const char* what) {

@@ -2,7 +2,7 @@
 // Why a grid cannot be played, in words, for the tool's messages.
 #include <string>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 // "" when ValidateGrid accepts the grid; otherwise the first problem found,
 // e.g. "2 Player Starts", "no Power Pellet" or a start in column 1.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/levelfile.h"
+#include "records/level_record.h"
 
 // Writes the records as a level file in one step (a temporary file renamed
 // over `path`), so that a failed write leaves `path` as it was. A `path` that

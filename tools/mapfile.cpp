@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 std::vector<std::string> split_lines(const std::string& text) {

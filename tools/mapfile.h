@@ -5,7 +5,7 @@
 // characters, one tile per character by its editor key (space also is Floor).
 #include <string>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 inline constexpr int MAP_NAME_MAX = 50;
 inline constexpr int MAP_AUTHOR_MAX = 40;

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "common/common.h"
-#include "game/engine/levelfile.h"
 #include "platform/files.h"
+#include "records/level_file.h"
 #include "tools/gridproblem.h"
 #include "tools/levelwrite.h"
 #include "tools/mapfile.h"
@@ -159,25 +159,33 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
 }
 
 // Opens a level file the way the game does, after checking its length.
-bool open_level_file(const std::string& name, long& records, std::string& err) {
+bool open_level_file(const std::string& name, RecFile& f, long& records, std::string& err) {
   if (!file_exists(name)) {
     err += missing_input(name);
     return false;
   }
-  if (!OpenLevelFileNamed(name)) {
+  if (rec_open(f, name, REC_READ_WRITE) != 0) {
     err += name + ": cannot be opened for reading and writing, as the game opens it\n";
     return false;
   }
-  long size = rec_size(LevelFile);
+  long size = rec_size(f);
   if (size < 0 || size % LEVEL_RECORD_BYTES != 0) {
     err += name + ": length " + std::to_string(size) +
            " is not a multiple of the 2649-byte level record (level " +
            std::to_string(size / LEVEL_RECORD_BYTES + 1) + " is cut short)\n";
-    CloseLevelFile();
+    rec_close(f);
     return false;
   }
   records = size / LEVEL_RECORD_BYTES;
   return true;
+}
+
+// Level n of the open file, as the game reads it; a failing read is a
+// run-time error, as in the game.
+LevelRead read_level(RecFile& f, int n) {
+  LevelRead read;
+  rec_check(LevelFileRead(f, n, read));
+  return read;
 }
 
 int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& err) {
@@ -187,21 +195,24 @@ int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& 
   }
   const std::string& name = a[1];
   long records;
-  if (!open_level_file(name, records, err)) return EXIT_BAD_INPUT;
-  int count = LevelCount();
+  RecFile file;
+  if (!open_level_file(name, file, records, err)) return EXIT_BAD_INPUT;
+  int count = LevelFileCount(file);
   int invalid = 0;
   for (int n = 1; n <= count; ++n) {
-    bool check_ok = ReadLevel(n);
+    const LevelRead read = read_level(file, n);
+    const LevelRecord& level = read.plain;
+    bool check_ok = read.check_ok;
     MazeGrid grid;
-    LevelGridOf(LevelBuffer, grid);
+    LevelGridOf(level, grid);
     int pellets = 0;
     bool valid = ValidateGrid(grid, pellets);
     std::string problem = GridProblem(grid);
     std::string line = "Level " + std::to_string(n);
-    std::string title = LevelRecordName(LevelBuffer);
+    std::string title = LevelRecordName(level);
     if (!title.empty()) line += " \"" + TerminalText(title) + "\"";
-    line += ": check value " + hex32(LevelStoredCheck(LevelBuffer));
-    line += check_ok ? " ok" : " wrong (computed " + hex32(GridCheckValue(LevelBuffer)) + ")";
+    line += ": check value " + hex32(LevelStoredCheck(level));
+    line += check_ok ? " ok" : " wrong (computed " + hex32(GridCheckValue(level)) + ")";
     line += valid ? ", grid valid" : ", grid invalid";
     if (!problem.empty()) line += " (" + problem + ")";
     line += ", " + std::to_string(pellets) + " pellets";
@@ -226,7 +237,7 @@ int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& 
     if (!playable) ++invalid;
     out += line + "\n";
   }
-  CloseLevelFile();
+  rec_close(file);
   if (records > LEVEL_MAX_COUNT) {
     out += name + ": " + std::to_string(records) +
            " records; the game never plays those after the 254th\n";
@@ -258,22 +269,25 @@ int cmd_show(const std::vector<std::string>& a, std::string& out, std::string& e
     return EXIT_BAD_INPUT;
   }
   long records;
-  if (!open_level_file(name, records, err)) return EXIT_BAD_INPUT;
-  int count = LevelCount();
+  RecFile file;
+  if (!open_level_file(name, file, records, err)) return EXIT_BAD_INPUT;
+  int count = LevelFileCount(file);
   if (n > count) {
-    CloseLevelFile();
+    rec_close(file);
     err += name + ": no level " + std::to_string(n) + " (the file holds " +
            std::to_string(count) + ")\n";
     return EXIT_BAD_INPUT;
   }
-  bool check_ok = ReadLevel(n);
-  CloseLevelFile();
+  const LevelRead read = read_level(file, n);
+  rec_close(file);
+  const LevelRecord& level = read.plain;
+  bool check_ok = read.check_ok;
   MazeGrid grid;
-  LevelGridOf(LevelBuffer, grid);
+  LevelGridOf(level, grid);
   std::string title = "Level " + std::to_string(n);
-  std::string level_name = LevelRecordName(LevelBuffer);
+  std::string level_name = LevelRecordName(level);
   if (!level_name.empty()) title += " \"" + TerminalText(level_name) + "\"";
-  std::string author = LevelRecordAuthor(LevelBuffer);
+  std::string author = LevelRecordAuthor(level);
   if (!author.empty()) title += " by " + TerminalText(author);
   out += title + "\n" + LevelPicture(grid, colour);
   if (!check_ok) err += name + ": level " + std::to_string(n) + ": check value wrong\n";

@@ -1,8 +1,8 @@
 // Terminal pictures of levels.
 #include "tools/picture.h"
 
-#include "common/cp437_unicode.h"
-#include "game/engine/tiles.h"
+#include "platform/cp437_unicode.h"
+#include "records/tiles.h"
 
 namespace {
 std::string hex_byte(uint8_t b) {

@@ -3,7 +3,7 @@
 // in its tile's colour (ANSI SGR), 21 lines of 77 cells.
 #include <string>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 std::string LevelPicture(const MazeGrid& grid, bool colour);
 // A level's name or author as it may go to a terminal: such a text comes from

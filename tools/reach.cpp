@@ -14,7 +14,7 @@
 #include <deque>
 #include <vector>
 
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 struct Dir {

@@ -2,7 +2,7 @@
 // Whether a level can be finished: a search over the cells the player can
 // stand on, with the game's move rules (walls, one-way walls, key walls that
 // open once their key has been picked up, transporters). Ghosts are left out.
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 struct ReachResult {
   bool has_start = false;  // exactly one Player Start, in columns 2..77

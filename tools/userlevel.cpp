@@ -1,7 +1,7 @@
 // User level records to game levels.
 #include "tools/userlevel.h"
 
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 bool UserLevelToMap(std::span<const uint8_t> record, MapLevel& out, std::string& error) {
   const std::optional<UserLevel> decoded = DecodeUserLevel(record);

@@ -8,7 +8,7 @@
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/random.h"
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 

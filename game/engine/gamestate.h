@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 
 // A maze cell (column 1..77, row 1..21); (0,0) means "none".
 struct GamePos {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "game/engine/maze.h"
 #include "platform/files.h"
 #include "records/level_record.h"
 
@@ -27,9 +26,3 @@ int LevelCount();
 // a wrong check value; a failing read of an existing record is a run-time
 // error. The game's generator is left where the scrambling leaves it.
 bool ReadLevel(int n);
-
-// Structural check of a grid: at least one pellet (codes 6 and 7), at least one
-// Power Pellet, exactly one Ghost Start and one Player Start, neither in
-// column 1, and no code above 20. `pellets` is set to the pellet count either
-// way.
-bool ValidateGrid(const MazeGrid& grid, int& pellets);

@@ -1,7 +1,7 @@
 // The player's moves: walls, one-way walls and key walls. A cell outside the
 // grid answers as Wall (MazeAt), so the player never leaves it.
 #include "game/engine/engine.h"
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 namespace {
 

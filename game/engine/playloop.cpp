@@ -16,9 +16,8 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
-#include "platform/clock.h"
 #include "platform/console.h"
+#include "records/tiles.h"
 
 namespace {
 
@@ -413,15 +412,7 @@ void TimeWarnings() {
 }
 
 uint8_t EscapeHandling() {
-  uint8_t k = ESC;
-  if (KeyWaiting()) {
-    k = DoorReadKey();
-  } else {
-    // The rest of a cursor sequence follows at once on any line; a lone Esc
-    // is taken after 125 ms.
-    DoorWaitForInput(clock_mono() + 0.125);
-    if (KeyWaiting()) k = DoorReadKey();
-  }
+  const uint8_t k = DoorKeyFollowsEsc() ? DoorReadKey() : ESC;
   if (k == '[') {
     switch (UpperKey(DoorReadKey())) {
       case 'A': return '8';

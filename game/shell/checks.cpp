@@ -30,7 +30,7 @@ std::string ErrorTwoHeading(int tail) {
   DoorSendLn(Fg(12) + " " CP_SMALL_SQUARE + Fg(15) + " Please try again later!");
   DoorSendLn(Fg(4) + Line(78));
   DoorSendLn(Fg(7));
-  Wait_Ms(1500);
+  DoorDelay(1500);
   prog_halt(0);
 }
 
@@ -68,6 +68,6 @@ void CheckBaudRate(const std::string& bbs_name) {
   DoorSendLn(Fg(12) + " " CP_SMALL_SQUARE " " + Fg(15) + "Returning to " + bbs_name + "...");
   DoorSendLn(Fg(4) + Line(79) + "\x1b[0m");
   DoorSendLn("");
-  Wait_Ms(1000);
+  DoorDelay(1000);
   prog_halt(0);
 }

@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program.h"
-#include "records/config_record.h"
+#include "records/config_file.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void Local(uint8_t attr, const std::string& text) {
   con_local_note(" " CP_SMALL_SQUARE + message);
   con_local_note(" " CP_SMALL_SQUARE " Exiting...");
   con_local_note(rule78);
-  Wait_Ms(2000);
+  DoorDelay(2000);
   prog_halt(0);
 }
 
@@ -56,14 +56,11 @@ void ReadConfig() {
     ConfigError(" No config file found!  Please run PGSETUP.EXE");
   // A file shorter than a record is a read error: the run-time error report
   // takes it from here.
-  uint8_t bytes[CONFIG_RECORD_SIZE];
-  int err = rec_seek(f, 0);
-  if (err == 0) err = rec_read(f, bytes, sizeof bytes);
-  if (err != 0) {
+  ConfigRecord rec;
+  if (int err = ReadConfigRecord(f, rec)) {
     rec_close(f);
     prog_run_error(err);
   }
-  ConfigRecord rec = *DecodeConfigRecord(bytes);
   // The names go to the title screen, the status bar and the node file:
   // control bytes from a hand-made file are dropped first, so a name of
   // nothing else counts as empty.

@@ -115,14 +115,7 @@ void DrawMenuBar(bool highlighted) {
 }
 
 uint8_t HandleMenuEscape() {
-  auto waiting = [] { return DoorKeyPressed() || DoorCharWaiting(); };
-  uint8_t next = 27;
-  if (waiting()) {
-    next = DoorReadKey();
-  } else {
-    Wait_Ms(125);
-    if (waiting()) next = DoorReadKey();
-  }
+  const uint8_t next = DoorKeyFollowsEsc() ? DoorReadKey() : 27;
   switch (next) {
     case 27:
       // A lone Esc, or Esc Esc.

@@ -26,5 +26,5 @@ void ShowQuitScreen() {
              Fg(GameColors.PromptColor) + CP_ANGLE_RIGHT + Fg(GameColors.BarColor) +
              CP_ANGLE_RIGHT);
   DoorGotoXY(1, 20);
-  Wait_Ms(1500);
+  DoorDelay(1500);
 }

@@ -30,5 +30,5 @@ void ShowTitleScreen() {
   DoorSendLn(NameLine("SysOp Name    : ", SysopName));
   DoorSendLn(NameLine("BBS Name      : ", BbsName));
   DoorSendLn(Fg(GameColors.BarColor) + rule);
-  Wait_Ms(900);
+  DoorDelay(900);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/common.h"
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

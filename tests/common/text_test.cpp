@@ -79,6 +79,20 @@ TEST(Numbers, StrToIntAndLong) {
   EXPECT_EQ(Str_To_Long("$7FFFFFFF"), 2147483647);
 }
 
+// The door kit's reading: what Str_To_Int refuses beyond 16 bits keeps its low
+// 16 bits here; what Str_To_Long refuses is still -1.
+TEST(Numbers, StrToIntLow16KeepsTheLowBits) {
+  struct Case {
+    const char* in;
+    int16_t want;
+  } cases[] = {
+      {"7", 7},         {"-32768", -32768}, {"40000", -25536},     {"70000", 4464},
+      {"65536", 0},     {"$1FFFF", -1},     {"2147483647", -1},    {"-40000", 25536},
+      {"12 ", -1},      {"", -1},           {"2147483648", -1},    {"$12345", 0x2345},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str_To_Int_Low16(c.in), c.want) << "input: " << c.in;
+}
+
 TEST(Numbers, Clamping) {
   EXPECT_EQ(Real_To_Int(40000.0), 32767);
   EXPECT_EQ(Real_To_Int(12.9), 12);

@@ -4,6 +4,7 @@
 #include "common/common.h"
 #include "platform/keyboard.h"
 #include "platform/testbackend.h"
+#include "platform/waiting.h"
 
 namespace {
 

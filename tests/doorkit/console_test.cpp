@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/console.h"
 #include "platform/line.h"
 #include "platform/testbackend.h"
@@ -31,7 +31,7 @@ class Console : public ::testing::Test {
     con_window(1, 1, 80, 23);
   }
   static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
-  static std::string Padded(const std::string& s) { return dk::Pad_Right(s, 79); }
+  static std::string Padded(const std::string& s) { return Pad_Right(s, 79); }
 };
 
 TEST_F(Console, PageTexts) {
@@ -65,7 +65,7 @@ TEST_F(Console, PageTexts) {
     if (c.row24) {
       EXPECT_EQ(Row(24), Padded(c.row24)) << what;
     }
-    EXPECT_EQ(tb_screen_row(25).substr(0, 80), dk::Pad_Right(c.row25, 80).substr(0, 80)) << what;
+    EXPECT_EQ(tb_screen_row(25).substr(0, 80), Pad_Right(c.row25, 80).substr(0, 80)) << what;
     EXPECT_EQ(con_cell_attr(1, 25), 0x1F);
   }
   EXPECT_EQ(line_stats().bytes_written + tb_line_output().size(), 0u);  // nothing to the caller

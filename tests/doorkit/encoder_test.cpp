@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 #include "doorkit/doorkit.h"
 #include "doorkit/encoder.h"
 #include "platform/console.h"

@@ -166,4 +166,34 @@ TEST_F(LineTest, CarrierLostWhenTheCallerCloses) {
   EXPECT_FALSE(tb_line_hung_up());  // the caller went, the door did not hang up
 }
 
+// A delay watches the line: the caller's hang-up ends it, so that the next
+// wait for keys acts on it at once; the kit's own DTR pulse, and a delay
+// begun without a caller, keep their length.
+TEST_F(LineTest, HangUpEndsADelayThatWatchesTheLine) {
+  struct Case {
+    const char* what;
+    bool end_on_hangup;
+    double gone_at;  // the caller hangs up then (virtual seconds from the start)
+    double ends_at;
+  } cases[] = {
+      {"caller hangs up during the delay", true, 0.5, 0.5},
+      {"the kit's own pulse", false, 0.5, 1.0},
+      {"no caller from the start", true, 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    StartRemote();
+    const double start = tb_now();
+    tb_hangup_at(start + c.gone_at);
+    if (c.gone_at == 0.0) {
+      EXPECT_FALSE(DoorCarrier());
+    }
+    const bool watch = c.end_on_hangup;
+    ASSERT_EQ(tb_run([watch] { DoorDelay(1000, watch); }), TB_RETURNED);
+    EXPECT_NEAR(tb_now() - start, c.ends_at, 1e-6);
+    EXPECT_FALSE(DoorCarrier());
+  }
+}
+
 }  // namespace

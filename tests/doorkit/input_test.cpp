@@ -3,6 +3,7 @@
 // the program's end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -320,11 +321,29 @@ TEST(Input, TimeLeftAcrossMidnight) {
   StartTime = 23 * 3600 + 59 * 60;
   TimeAllowed = 600;
   EXPECT_NEAR(DoorTimeLeft(), 550, 0.06);
-  tb_run([] { wait_seconds(20); });
+  tb_run([] { wait_for(0, clock_mono() + 20); });
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);
   EXPECT_DOUBLE_EQ(StartTime, -60);
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);  // moved back once only
   EXPECT_DOUBLE_EQ(StartTime, -60);
+}
+
+// The door's clock runs on the monotonic clock: a step of the system's clock
+// (a time server, the SysOp's date command) neither takes time from the
+// caller nor gives any, and the periodic check keeps its pace.
+TEST(Input, TimeLeftIgnoresAStepOfTheSystemClock) {
+  for (double step : {-3600.0, 3600.0, 12 * 3600.0}) {
+    SCOPED_TRACE(step);
+    Door();
+    TimeAllowed = 600;
+    const double wall = clock_time_of_day();
+    tb_run([] { wait_for(0, clock_mono() + 10); });
+    tb_step_wall_clock(step);
+    EXPECT_NEAR(clock_time_of_day(), std::fmod(wall + 10 + step + 86400, 86400), 1e-6);
+    EXPECT_NEAR(DoorTimeLeft(), 590, 0.06);
+    tb_run([] { wait_for(0, clock_mono() + 20); });
+    EXPECT_NEAR(DoorTimeLeft(), 570, 0.06);
+  }
 }
 
 }  // namespace

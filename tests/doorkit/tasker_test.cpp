@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "common/common.h"
 #include "doorkit/doorkit.h"
-#include "doorkit/text.h"
 #include "platform/testbackend.h"
 #include "support/remote_caller.h"
 
@@ -57,7 +57,7 @@ TEST(Tasker, ReleasesPerInterval) {
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.option);
-    Slices(3, dk::Str_To_Long(c.option) / 100.0);
+    Slices(3, Str_To_Long(c.option) / 100.0);
     EXPECT_EQ(tb_run([&] { DoorDelay(c.delay_ms); }), TB_RETURNED);
     EXPECT_GE(SliceReleases, c.min_releases);
     EXPECT_LE(SliceReleases, c.max_releases);
@@ -96,17 +96,17 @@ TEST(Tasker, KeepsReleasingAfterMidnight) {
 }
 
 TEST(Tasker, NumberText) {
-  EXPECT_EQ(dk::Str_To_Long("50"), 50);
-  EXPECT_EQ(dk::Str_To_Long("  -7"), -7);
-  EXPECT_EQ(dk::Str_To_Long("$1F"), 31);
-  EXPECT_EQ(dk::Str_To_Long("12 "), -1);
-  EXPECT_EQ(dk::Str_To_Long(""), -1);
-  EXPECT_EQ(dk::Str_To_Long("99999999999"), -1);
-  EXPECT_EQ(dk::Zero_Pad(5, 3), "005");
-  EXPECT_EQ(dk::Zero_Pad(-5, 3), "0-5");
-  EXPECT_EQ(dk::Pad_Left("On", 8), "      On");
-  EXPECT_EQ(dk::Proper_Name("the bbs of bbs"), "The BBS Of Bbs");
-  EXPECT_EQ(dk::Proper_Name("mary-ann o'neil"), "Mary-Ann O'neil");
+  EXPECT_EQ(Str_To_Long("50"), 50);
+  EXPECT_EQ(Str_To_Long("  -7"), -7);
+  EXPECT_EQ(Str_To_Long("$1F"), 31);
+  EXPECT_EQ(Str_To_Long("12 "), -1);
+  EXPECT_EQ(Str_To_Long(""), -1);
+  EXPECT_EQ(Str_To_Long("99999999999"), -1);
+  EXPECT_EQ(Zero_Pad(5, 3), "005");
+  EXPECT_EQ(Zero_Pad(-5, 3), "0-5");
+  EXPECT_EQ(Pad_Left("On", 8), "      On");
+  EXPECT_EQ(Proper_Name("the bbs of bbs"), "The BBS Of Bbs");
+  EXPECT_EQ(Proper_Name("mary-ann o'neil"), "Mary-Ann O'neil");
 }
 
 }  // namespace

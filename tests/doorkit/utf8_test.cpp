@@ -10,7 +10,7 @@
 #include "doorkit/doorkit.h"
 #include "doorkit/utf8.h"
 #include "platform/console.h"
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 #include "platform/testbackend.h"
 #include "splits.h"
 #include "support/vt_screen.h"

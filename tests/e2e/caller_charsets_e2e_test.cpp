@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 #include "doorkit/doorkit.h"
 #include "platform/console.h"
 #include "platform/testbackend.h"

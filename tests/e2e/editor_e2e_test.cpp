@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/engine/levelfile.h"
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
 #include "platform/files.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 #include "support/pty_session.h"
 #include "support/pty_test.h"
 #include "support/tempdir.h"

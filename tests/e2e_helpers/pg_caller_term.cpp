@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

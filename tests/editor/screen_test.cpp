@@ -6,8 +6,8 @@
 #include "editor/help.h"
 #include "editor/screen.h"
 #include "editor_fixture.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
+#include "records/tiles.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "common/common.h"
 #include "editor_fixture.h"
-#include "game/engine/tiles.h"
 #include "platform/console.h"
+#include "records/tiles.h"
 
 namespace {
 

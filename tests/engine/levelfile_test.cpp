@@ -8,8 +8,8 @@
 #include "common/common.h"
 #include "game/engine/levelfile.h"
 #include "game/engine/random.h"
-#include "game/engine/tiles.h"
 #include "platform/testbackend.h"
+#include "records/tiles.h"
 #include "support/files.h"
 #include "support/fresh_game.h"
 #include "support/tempdir.h"
@@ -88,9 +88,7 @@ MazeGrid playable_grid() {
 LevelRecord make_record(const MazeGrid& g) {
   LevelRecord rec{};
   for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 7);
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  SealLevelRecord(g, rec);
   return rec;
 }
 

@@ -5,8 +5,8 @@
 // up whatever the font.
 #include <string>
 
-#include "common/cp437_unicode.h"
 #include "platform/console.h"
+#include "platform/cp437_unicode.h"
 
 namespace console_svg {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "game/engine/gamestate.h"
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 #include "support/files.h"
 #include "tools/mapfile.h"
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/testbackend.h"
@@ -63,7 +64,7 @@ TerminalRun RunOnTerminal(void (*reset)()) {
     char answer[2] = {display_start() ? 'S' : '-', 0};
     answer[1] = display_active() ? 'A' : '-';
     con_write("SysOp status bar");
-    wait_seconds(0.01);
+    wait_for(0, clock_mono() + 0.01);
     display_refresh();
     display_suspend();
     display_resume();

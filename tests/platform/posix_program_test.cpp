@@ -217,7 +217,7 @@ TEST(PosixProgramEnd, LoweringDtrOnStandardInputAndOutputClosesTheLine) {
         if (!line_open_stdio()) prog_halt(8);
         line_send("bye");
         line_set_dtr(false);
-        wait_seconds(30);  // until the test has seen the end and sends SIGTERM
+        wait_for(0, clock_mono() + 30);  // until the test has seen the end and sends SIGTERM
         prog_halt(9);
       },
       [&](pid_t pid) {

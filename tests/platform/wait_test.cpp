@@ -52,7 +52,7 @@ TEST(Wait, JumpsToTheDeadlineOrTheNextInputWhicheverIsFirst) {
   EXPECT_DOUBLE_EQ(tb_now(), 5);
   // A key that is not waited for does not end a plain delay.
   tb_keys_at(6, "j");
-  wait_seconds(3);
+  wait_for(0, clock_mono() + 3);
   EXPECT_DOUBLE_EQ(tb_now(), 8);
 }
 
@@ -75,7 +75,7 @@ TEST(Wait, BytesToTheCallerLeaveOnTheWait) {
   ASSERT_TRUE(line_open_fd(5));
   line_send(std::string("\x1b[2J"));
   EXPECT_EQ(tb_line_output(), "");
-  wait_seconds(0.01);
+  wait_for(0, clock_mono() + 0.01);
   EXPECT_EQ(tb_line_output(), "\x1b[2J");
   // 4 KiB in the buffer drains at once.
   line_send(std::string(4096, 'x'));
@@ -96,7 +96,7 @@ TEST(Wait, ACallerWhoStopsReadingCostsOneBoundedWaitPerFourKiB) {
   EXPECT_DOUBLE_EQ(tb_now(), 2 * after_first);
   // Reading again, the caller gets every byte in order at the next wait.
   tb_caller_stalls(false);
-  wait_seconds(0.01);
+  wait_for(0, clock_mono() + 0.01);
   EXPECT_EQ(tb_line_output(), std::string(4096, 'a') + std::string(4095, 'b') + "c");
   line_send(std::string(4096, 'd'));
   EXPECT_EQ(tb_line_output().size(), 3u * 4096);  // an empty buffer drains at 4 KiB again
@@ -138,7 +138,7 @@ TEST(Clock, VirtualWallClockCrossesMidnight) {
   o.time_of_day = 86400 - 10;
   tb_reset(o);
   EXPECT_DOUBLE_EQ(clock_time_of_day(), 86390);
-  wait_seconds(15);
+  wait_for(0, clock_mono() + 15);
   EXPECT_NEAR(clock_time_of_day(), 5, 1e-9);
   DosDate d = clock_date();
   EXPECT_EQ(d.year, 2026);

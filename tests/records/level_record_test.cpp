@@ -33,9 +33,7 @@ MazeGrid playable_grid() {
 LevelRecord make_record(const MazeGrid& g) {
   LevelRecord rec{};
   for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 7);
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  SealLevelRecord(g, rec);
   return rec;
 }
 

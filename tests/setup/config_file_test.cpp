@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "setup/config_file.h"
+#include "records/config_file.h"
 #include "setup_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/testbackend.h"
-#include "setup/config_file.h"
+#include "records/config_file.h"
 #include "support/files.h"
 #include "support/tempdir.h"
 

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/testbackend.h"
-#include "setup/config_file.h"
+#include "records/config_file.h"
 #include "setup_fixture.h"
 
 namespace {

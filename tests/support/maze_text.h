@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/maze.h"
-#include "game/engine/tiles.h"
 #include "records/level_record.h"
+#include "records/maze.h"
+#include "records/tiles.h"
 
 inline uint8_t TileOfChar(char ch) {
   switch (ch) {
@@ -53,10 +53,8 @@ inline MazeGrid MakeGrid(const LevelRows& rows) {
 
 // A level record as a writer of level files makes it.
 inline std::string LevelRecordBytes(const MazeGrid& g) {
-  LevelRecord rec{};
-  LevelSetGrid(rec, g);
-  LevelSetCheck(rec, GridCheckValue(rec));
-  ScrambleGrid(rec);
+  LevelRecord rec;
+  MakeLevelRecord(g, "", "", rec);
   return std::string(reinterpret_cast<const char*>(rec.bytes), LEVEL_RECORD_BYTES);
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "common/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

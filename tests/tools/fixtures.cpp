@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 std::string MapText(const std::string& name, const std::vector<Paint>& paint) {
   std::vector<std::string> rows(21, std::string(77, 'P'));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/maze.h"
+#include "records/maze.h"
 #include "support/files.h"
 
 // A 77 x 21 map text: a framed grid of pellets with a start, a ghost start and

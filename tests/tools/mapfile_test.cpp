@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 #include "tools/mapfile.h"
 
 namespace {

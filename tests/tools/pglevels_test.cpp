@@ -7,9 +7,9 @@
 
 #include "fixtures.h"
 #include "game/engine/levelfile.h"
-#include "game/engine/tiles.h"
 #include "platform/files.h"
 #include "platform/testbackend.h"
+#include "records/tiles.h"
 #include "support/tempdir.h"
 #include "tools/levelwrite.h"
 #include "tools/mapfile.h"

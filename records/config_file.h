@@ -1,6 +1,8 @@
 #pragma once
-// The setup program's reading and writing of "PLGR.CFG" on an open file; the
-// record's bytes are records/config_record.h's, shared with the door game.
+// "PLGR.CFG" on a file that the caller has opened: the one reader of the
+// door game and the setup program, and the setup program's writer. The
+// record's bytes are config_record.h's. Nothing here opens, closes or ends
+// anything: a failing seek, read or write comes back as its run-time error code.
 #include "platform/files.h"
 #include "records/config_record.h"
 

@@ -1,4 +1,4 @@
-#include "setup/config_file.h"
+#include "records/config_file.h"
 
 #include <algorithm>
 

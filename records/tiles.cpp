@@ -1,5 +1,5 @@
 // The tile tables.
-#include "game/engine/tiles.h"
+#include "records/tiles.h"
 
 const char* const TileNames[TILE_COUNT] = {
     "Floor",          "Wall",        "Top Wall",        "Bottom Wall", "Player Start",

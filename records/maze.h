@@ -20,3 +20,8 @@ uint8_t MazeAt(const MazeGrid& g, int c, int r);
 void MazeSet(MazeGrid& g, int c, int r, uint8_t tile);
 // Every cell Floor.
 void MazeClear(MazeGrid& g);
+// Structural check of a grid: at least one pellet (codes 6 and 7), at least one
+// Power Pellet, exactly one Ghost Start and one Player Start, neither in
+// column 1, and no code above 20. `pellets` is set to the pellet count either
+// way.
+bool ValidateGrid(const MazeGrid& grid, int& pellets);

@@ -5,8 +5,8 @@
 // for terminals without UTF-8. One table for the local display, the picture
 // tool and whatever encodes the screen for a caller.
 //
-// Header only, with no library behind it, so that the platform (which the
-// common unit links) uses it as well.
+// In the platform, the lowest unit, so that the console model, the display
+// and every unit above them share the one table.
 #include <cstdint>
 #include <string>
 
