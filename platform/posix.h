@@ -25,6 +25,9 @@ void posix_emergency_restore();
 // ---- The caller's line (posix_line.cpp) ----------------------------------
 int posix_line_read_fd();   // -1 when no line is open
 int posix_line_write_fd();  // differs from the read side only for stdio
+// What the wait found on the line: true when it was not looked at for
+// input or has bytes or an end to read, false when it had nothing.
+void posix_line_note_input(bool may);
 // Puts the line's terminal mode and blocking mode back as they came, leaving
 // the descriptor open. Idempotent and async-signal-safe (the end of the
 // program and the crash path call it).
@@ -53,6 +56,12 @@ void posix_display_resume();
 int posix_display_input_fd();  // the terminal's input while the display is up, else -1
 // Reads every byte the terminal has ready and feeds the key decoder.
 void posix_display_pump_keys();
+// The same, unless a wait has just found the terminal without keys (or the
+// keys were just read to the end): the key poll between waits.
+void posix_display_poll_keys();
+// What the wait found on the terminal: true when it was not looked at or
+// may have keys, false when it had none.
+void posix_display_note_keys(bool may);
 // When the key decoder holds a partial sequence: the time (monotonic) at
 // which it stands for itself; INFINITY otherwise.
 double posix_display_key_deadline();
@@ -73,6 +82,11 @@ void posix_display_end();
 void posix_display_yield_to_line();
 
 // ---- The wait (posix_backend.cpp) ------------------------------------------
+// A wait that looked at the line or the terminal and found nothing to read
+// answers for the turn it woke the program for: for this long after it
+// (seconds), neither is asked again, and a read that emptied the line
+// counts the same. Work that runs longer without waiting looks again.
+inline constexpr double POSIX_WAIT_ANSWER_HOLDS = 0.005;
 struct timespec;
 // The time from `now` to `until` (monotonic seconds) as ppoll's timeout, to
 // the nanosecond, rounded up: false when `until` is infinite (no deadline),

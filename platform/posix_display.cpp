@@ -51,6 +51,7 @@ bool shown_valid = false;
 int shown_cx = -1, shown_cy = -1;
 int shown_cursor = -1;  // curs_set state last set
 KeyDecoder keys;
+double no_keys_at = -INFINITY;  // when the terminal was last found without keys
 
 // PC colour 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as a
 // curses colour.
@@ -290,7 +291,10 @@ void posix_display_pump_keys() {
     const double before = now();
     wint_t ch;
     int r = wget_wch(stdscr, &ch);
-    if (r == ERR) break;
+    if (r == ERR) {
+      no_keys_at = now();
+      break;
+    }
     if (r == KEY_CODE_YES) {
       if (ch == KEY_RESIZE)
         posix_display_note_resize();
@@ -308,6 +312,12 @@ void posix_display_pump_keys() {
     if (b >= 0) keydec_feed(keys, b, before);
   }
 }
+
+void posix_display_poll_keys() {
+  if (now() - no_keys_at >= POSIX_WAIT_ANSWER_HOLDS) posix_display_pump_keys();
+}
+
+void posix_display_note_keys(bool may) { no_keys_at = may ? -INFINITY : now(); }
 
 double posix_display_key_deadline() { return active ? keydec_deadline(keys) : INFINITY; }
 void posix_display_expire_keys() { keydec_expire(keys, now()); }
