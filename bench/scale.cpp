@@ -18,10 +18,14 @@
 // counted. A door left alone warns of inactivity after two minutes: the
 // seconds given plus the strace run should stay well under that.
 //
-//   bench_scale [doors] [seconds] [headless|screen|both] [path of pelgrim] [door options]
+// First of all, the same for the floor: processes that wait and write as a
+// door in play does and do nothing else, what the machine itself costs.
+//
+//   bench_scale [doors] [seconds] [headless|screen|floor|both] [path of pelgrim] [door options]
 //   (defaults: 50 doors, 20 s, both; 1000 doors need about 3 GiB and 2000
 //   descriptors, which the bench raises its own limit to)
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/epoll.h>
@@ -53,6 +57,12 @@ namespace fs = std::filesystem;
 
 // How far a door has come from its start to play.
 enum Stage { MENU, CODEWORD, SPACE, PLAYING, FAILED };
+
+// The groups: the door headless or with a SysOp's screen, and the floor: a
+// process that only does what a door in play cannot do without (the same
+// wait on a signal pipe and the line, woken by the step timer and a check
+// once a second, one write of a step's bytes per step).
+enum Group { HEADLESS, SCREEN, FLOOR };
 
 struct Door {
   fs::path dir;
@@ -184,13 +194,54 @@ int OpenScreen(std::string& device) {
   return m;
 }
 
-bool StartDoors(Run& run, int count, bool screens, const std::string& pelgrim,
+// The floor's process: the door's wake-ups and writes and nothing else.
+[[noreturn]] void FloorLoop(int line, double step) {
+  int sig[2];
+  if (pipe2(sig, O_CLOEXEC | O_NONBLOCK) != 0) _exit(1);
+  fcntl(line, F_SETFL, fcntl(line, F_GETFL) | O_NONBLOCK);
+  // A step's bytes: four ghosts, each moved with a cursor position and colour.
+  std::string bytes;
+  for (int g = 0; g < 4; g++) bytes += "\x1b[11;53H \x1b[11;54H\x1b[1;34m\xea\x1b[10;52H \x1b[10;53H";
+  bytes.resize(100);
+  bytes[50] = '\xea';
+  // The door's check runs on a clock of its own, not in step with the ghosts.
+  double next_step = BenchMono() + step, next_check = BenchMono() + 1 + step / 2;
+  for (;;) {
+    pollfd p[2] = {{sig[0], POLLIN, 0}, {line, POLLIN | POLLRDHUP, 0}};
+    const double left = std::max(0.0, std::min(next_step, next_check) - BenchMono());
+    timespec ts{static_cast<time_t>(left), static_cast<long>(std::fmod(left, 1.0) * 1e9)};
+    if (ppoll(p, 2, &ts, nullptr) > 0 && p[1].revents) _exit(0);  // the caller hung up
+    const double now = BenchMono();
+    if (now >= next_step) {
+      next_step += step;
+      if (write(line, bytes.data(), bytes.size()) < 0) _exit(0);
+    }
+    if (now >= next_check) next_check += 1;
+  }
+}
+
+bool StartDoors(Run& run, int count, Group group, const std::string& pelgrim,
                 const std::vector<std::string>& options) {
   run.doors.resize(static_cast<size_t>(count));
   run.ep = epoll_create1(EPOLL_CLOEXEC);
+  const bool screens = group == SCREEN;
   if (screens) setenv("LC_ALL", "C.UTF-8", 1);
   for (int i = 0; i < count; i++) {
     Door& d = run.doors[static_cast<size_t>(i)];
+    if (group == FLOOR) {
+      int sv[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+      d.pid = fork();
+      if (d.pid == 0) {
+        close(sv[0]);
+        FloorLoop(sv[1], run.nominal);
+      }
+      close(sv[1]);
+      d.line = sv[0];
+      d.stage = PLAYING;
+      Watch(run, d.line, static_cast<uint32_t>(2 * i));
+      continue;
+    }
     d.dir = BenchGameDir();
     if (d.dir.empty() || !BenchWriteLevel(LEVEL_FILE_NAME, BenchCorridorGrid())) {
       std::fprintf(stderr, "bench_scale: cannot make game directory %d\n", i);
@@ -314,14 +365,14 @@ Sample Snapshot(const Door& d) {
 }
 
 // One group of doors from start to end; false when they never all played.
-bool RunGroup(int count, double seconds, bool screens, const std::string& pelgrim,
+bool RunGroup(int count, double seconds, Group group, const std::string& pelgrim,
               const std::vector<std::string>& options, const std::string& ghost, double nominal) {
-  const char* what = screens ? "with a SysOp screen" : "headless";
+  const char* what = group == SCREEN ? "with a SysOp screen" : group == HEADLESS ? "headless" : "floor";
   Run run;
   run.ghost = ghost;
   run.nominal = nominal;
   const double t_start = BenchMono();
-  bool ok = StartDoors(run, count, screens, pelgrim, options);
+  bool ok = StartDoors(run, count, group, pelgrim, options);
   // All in play, the level drawn and sent, before anything is counted.
   const double give_up = BenchMono() + 30 + 0.05 * count;
   while (ok) {
@@ -388,8 +439,9 @@ bool RunGroup(int count, double seconds, bool screens, const std::string& pelgri
   if (steps > 0)
     std::printf("scale %s: per ghost step %.2f reads and %.2f writes (kernel's count, all doors)\n", what,
                 static_cast<double>(reads) / steps, static_cast<double>(writes) / steps);
-  std::printf("scale %s: peak resident memory per door %.2f MiB (most %.2f MiB)\n", what, peak_kb / n / 1024.0,
-              peak_max / 1024.0);
+  if (group != FLOOR)
+    std::printf("scale %s: peak resident memory per door %.2f MiB (most %.2f MiB)\n", what,
+                peak_kb / n / 1024.0, peak_max / 1024.0);
   if (HaveStrace()) {
     std::vector<size_t> sample;
     for (size_t i = 0; i < std::min<size_t>(3, run.doors.size()); i++) sample.push_back(i * run.doors.size() / 3);
@@ -437,8 +489,8 @@ int main(int argc, char** argv) {
   std::string pelgrim = positional.size() > 3 ? positional[3] : "";
   if (pelgrim.empty())
     pelgrim = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "pelgrim").string();
-  if (count < 1 || seconds <= 0 || (mode != "both" && mode != "headless" && mode != "screen")) {
-    std::fprintf(stderr, "usage: bench_scale [doors] [seconds] [headless|screen|both] [pelgrim] [door options]\n");
+  if (count < 1 || seconds <= 0 || (mode != "both" && mode != "headless" && mode != "screen" && mode != "floor")) {
+    std::fprintf(stderr, "usage: bench_scale [doors] [seconds] [headless|screen|floor|both] [pelgrim] [door options]\n");
     return 2;
   }
   if (!fs::exists(pelgrim)) {
@@ -471,8 +523,11 @@ int main(int argc, char** argv) {
               seconds, opts.empty() ? " (none)" : opts.c_str(), sysconf(_SC_NPROCESSORS_ONLN), load[0], nominal);
   std::fflush(stdout);
   bool ok = true;
-  if (mode != "screen") ok = RunGroup(count, seconds, false, pelgrim, options, ghost, nominal) && ok;
+  if (mode == "both" || mode == "floor") ok = RunGroup(count, seconds, FLOOR, pelgrim, options, ghost, nominal) && ok;
   std::fflush(stdout);
-  if (mode != "headless") ok = RunGroup(count, seconds, true, pelgrim, options, ghost, nominal) && ok;
+  if (mode == "both" || mode == "headless")
+    ok = RunGroup(count, seconds, HEADLESS, pelgrim, options, ghost, nominal) && ok;
+  std::fflush(stdout);
+  if (mode == "both" || mode == "screen") ok = RunGroup(count, seconds, SCREEN, pelgrim, options, ghost, nominal) && ok;
   return ok ? 0 : 1;
 }
