@@ -81,9 +81,11 @@ inline bool BenchWriteLevel(const std::string& name, const MazeGrid& g) {
 }
 
 // A field of /proc/<pid>/status as a number (VmHWM: the peak resident set in
-// kB; voluntary_ctxt_switches: the times it blocked), -1 when missing.
-inline long BenchStatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+// kB; voluntary_ctxt_switches: the times it blocked), or of another file of
+// /proc/<pid> (smaps_rollup: Pss, the resident set with each shared page
+// divided among the processes that share it), -1 when missing.
+inline long BenchStatusField(pid_t pid, const std::string& field, const std::string& file = "status") {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
   while (std::getline(in, line))
     if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);

@@ -11,7 +11,8 @@
 //  - every system call per ghost step and per wake-up, counted by strace
 //    attached to a few doors afterwards (when strace is installed), with
 //    the calls that make them up;
-//  - peak resident memory per door.
+//  - peak resident memory per door, and its share now (proportional set:
+//    the pages the doors share, as of their libraries, divided among them).
 // The figures are processor time, not wall time, so that a loaded machine
 // slows the doors down without changing what they cost; repeat a run whose
 // figures stray. The bench itself (reading every line and screen) is not
@@ -412,7 +413,7 @@ bool RunGroup(int count, double seconds, Group group, const std::string& pelgrim
   Serve(run, t0 + seconds);
   const double sat = BenchMono() - t0;
   double cpu = 0, cpu_min = INFINITY, cpu_max = 0;
-  long blocks = 0, reads = 0, writes = 0, steps = 0, peak_kb = 0, peak_max = 0;
+  long blocks = 0, reads = 0, writes = 0, steps = 0, peak_kb = 0, peak_max = 0, pss_kb = 0;
   for (size_t i = 0; i < run.doors.size(); i++) {
     const Sample s = Snapshot(run.doors[i]);
     const double c = s.cpu - s0[i].cpu;
@@ -425,6 +426,7 @@ bool RunGroup(int count, double seconds, Group group, const std::string& pelgrim
     steps += s.steps - s0[i].steps;
     const long kb = BenchStatusField(run.doors[i].pid, "VmHWM");
     peak_kb += kb;
+    pss_kb += BenchStatusField(run.doors[i].pid, "Pss", "smaps_rollup");
     peak_max = std::max(peak_max, kb);
   }
   const double n = count;
@@ -440,8 +442,9 @@ bool RunGroup(int count, double seconds, Group group, const std::string& pelgrim
     std::printf("scale %s: per ghost step %.2f reads and %.2f writes (kernel's count, all doors)\n", what,
                 static_cast<double>(reads) / steps, static_cast<double>(writes) / steps);
   if (group != FLOOR)
-    std::printf("scale %s: peak resident memory per door %.2f MiB (most %.2f MiB)\n", what,
-                peak_kb / n / 1024.0, peak_max / 1024.0);
+    std::printf("scale %s: peak resident memory per door %.2f MiB (most %.2f MiB); its share now, the"
+                " libraries' pages divided among the doors, %.2f MiB\n",
+                what, peak_kb / n / 1024.0, peak_max / 1024.0, pss_kb / n / 1024.0);
   if (HaveStrace()) {
     std::vector<size_t> sample;
     for (size_t i = 0; i < std::min<size_t>(3, run.doors.size()); i++) sample.push_back(i * run.doors.size() / 3);
