@@ -4,9 +4,12 @@
 // caller sits 60 s in the menu (or the seconds given as the first argument;
 // goal under 0.05 % of one core), and the peak resident memory (goal under
 // 6 MiB). The game runs headless in a fresh directory with a default
-// configuration and a DORINFO1.DEF for a caller on COM1.
+// configuration and a DORINFO1.DEF for a caller on COM1. With "--sparse" the
+// high score file and the saved games are each a 2 GB sparse file, and the
+// time from "Play Game" to the codeword prompt (the search for the caller's
+// saved game) is measured too.
 //
-//   bench_door_menu [seconds] [path of pelgrim] [door options, e.g. -U -T]
+//   bench_door_menu [--sparse] [seconds] [path of pelgrim] [door options, e.g. -U -T]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "bench/game_dir.h"
+#include "records/score_row.h"
 
 namespace {
 
@@ -55,7 +59,13 @@ double read_until(int fd, std::string& seen, const std::string& text, double tim
 int main(int argc, char** argv) {
   // Arguments that start with '-' go to the door as its options.
   std::vector<std::string> positional, door_options;
-  for (int i = 1; i < argc; i++) (argv[i][0] == '-' ? door_options : positional).push_back(argv[i]);
+  bool sparse = false;
+  for (int i = 1; i < argc; i++) {
+    if (std::string(argv[i]) == "--sparse")
+      sparse = true;
+    else
+      (argv[i][0] == '-' ? door_options : positional).push_back(argv[i]);
+  }
   const double sit = positional.size() > 0 ? std::atof(positional[0].c_str()) : 60;
   std::string pelgrim = positional.size() > 1 ? positional[1] : "";
   if (pelgrim.empty()) {
@@ -72,7 +82,19 @@ int main(int argc, char** argv) {
 
   // Started through a link here, so that its node file lives here too and a
   // test run of the same build is not refused meanwhile.
+  const std::string built = pelgrim;
   fs::create_symlink(fs::absolute(pelgrim), dir / "pelgrim");
+  if (sparse) {
+    // The shipped levels beside the program, so that a game can start.
+    const fs::path levels = fs::absolute(built).parent_path() / "PLGR.LVL";
+    if (fs::exists(levels)) fs::copy_file(levels, dir / "PLGR.LVL");
+    // A new score table and no saved game, each followed by a hole up to 2 GB.
+    const std::vector<uint8_t> table = EncodeNewScoreFile();
+    WriteFile((dir / "PLGRHIGH.DAT").string(), std::string(table.begin(), table.end()));
+    WriteFile((dir / "PLGRSAVE.DAT").string(), "");
+    fs::resize_file(dir / "PLGRHIGH.DAT", 2ull << 30);
+    fs::resize_file(dir / "PLGRSAVE.DAT", 2ull << 30);
+  }
   pelgrim = (dir / "pelgrim").string();
   const double t0 = now();
   int caller = -1;
@@ -89,6 +111,12 @@ int main(int argc, char** argv) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 1;
+  }
+  double codeword = -1;
+  if (sparse) {
+    const double asked = now();
+    if (write(caller, "2\r", 2) == 2) codeword = read_until(caller, seen, "CodeWord : ", 120);
+    if (codeword >= 0) codeword -= asked;
   }
   const double cpu_start = BenchRunSeconds(pid);
   const double sit_start = now();
@@ -109,6 +137,9 @@ int main(int argc, char** argv) {
               (title - t0) * 1000, (menu - t0) * 1000, (menu - t0 - 0.9) * 1000);
   std::printf("door menu: %.1f s in the menu, %.6f s processor, %.4f %% of one core (goal < 0.05 %%)\n",
               sat, cpu_sat, sat > 0 ? 100.0 * cpu_sat / sat : 0.0);
+  if (sparse)
+    std::printf("door menu: 2 GB sparse PLGRHIGH.DAT and PLGRSAVE.DAT; Play Game to the codeword prompt %.1f ms\n",
+                codeword * 1000);
   std::printf("door menu: peak resident memory %.2f MiB (goal < 6 MiB)\n", peak_kb / 1024.0);
   std::printf("door menu: %s, exit code %d, node file %s\n", esc == 1 ? "quit by Esc" : "Esc not sent",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -117,3 +118,22 @@ void Write_Glyphs(std::string_view text);
 // initial: digits only, no second leading zero, Backspace, Ctrl-Y clears; Enter
 // stores the value in v, Esc or an empty entry stores -1.
 void Number_Input(int32_t& v, int32_t max, int32_t initial);
+
+// ---- The options every program answers (options.cpp) -----------------------
+// "--help" (the usage on standard output, exit 0) and "--version" (exit 0),
+// looked for in the order given, and the refusal of an argument the program
+// does not take: a short message on standard error and exit status 2.
+// `takes(arg)` says whether the program takes `arg` itself.
+struct OptionAnswer {
+  bool answered = false;  // the program ends with exit_code, having printed out and err
+  int exit_code = 0;
+  std::string out, err;
+};
+using ArgumentFilter = bool (*)(const std::string& arg);
+// `args` without the program's name.
+OptionAnswer Standard_Options(const std::vector<std::string>& args, const std::string& program,
+                              const std::string& usage, ArgumentFilter takes);
+// The same, then prints the answer and ends the program when there is one;
+// returns when the program goes on.
+void Answer_Standard_Options(int argc, char** argv, const std::string& program, const std::string& usage,
+                             ArgumentFilter takes);

@@ -2,6 +2,7 @@
 // the function keys F1-F10 (pages, forced exit, beep, disconnect, line noise,
 // shell, tasker setup, chat). Only the local keyboard reaches these routines:
 // DoorReadKey hands them the SysOp's extended keys, which a caller cannot send.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -271,9 +272,10 @@ void DrawStatusBar() {
                        : Pad_Right(UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
       std::string n = ProgramName.empty() ? "Node: " + node_text()
                                           : ProgramName + " (Node " + node_text() + ")";
-      int width = 61 - static_cast<int>(TaskerName.size());
-      l2 = Pad_Right(n, width) + "[" + TaskerName + "] BPS : " +
-           Pad_Left(Long_To_Str(static_cast<int32_t>(BaudRate & 0xFFFF)), 8);
+      // A rate of more than eight digits takes its room from the name's field.
+      const std::string bps = Long_To_Str(static_cast<int32_t>(BaudRate));
+      int width = 61 - static_cast<int>(TaskerName.size()) - std::max(0, static_cast<int>(bps.size()) - 8);
+      l2 = Pad_Right(n, width) + "[" + TaskerName + "] BPS : " + Pad_Left(bps, 8);
     }
   }
   DoorStatusLine(1, l1);

@@ -42,7 +42,7 @@ struct DoorStartupSettings {
   std::string UserFirstName, UserLastName, UserName, UserLocation;
   int ComPort = 0;        // 0 = local mode
   int FossilPort = -1;    // ComPort - 1
-  unsigned BaudRate = 0;  // 16-bit unsigned
+  uint32_t BaudRate = 0;  // the whole rate from the drop file
   int SecurityLevel = 0;
   double TimeAllowed = 3600;  // seconds
   bool AnsiEnabled = true;
@@ -57,6 +57,11 @@ struct DoorStartupSettings {
   bool DoorInitialized = false;  // InitDoorkite has run
   int LineHandle = -1;           // -1 none given
   std::string LineDevice;        // empty none given
+  int LineConnectPort = 0;       // "-C<port>": connect to 127.0.0.1:<port>; 0 none
+  // Why the line given cannot be the caller's (a descriptor not open, or
+  // neither a socket nor a terminal), for the SysOp's note beside the line
+  // failure text; empty when nothing more is known.
+  std::string LineRefusal;
   // The caller's terminal and protocol: "-T" telnet on the line (also a
   // DOOR32.SYS comm type 2 with a descriptor, unless "-R"), "-U" a UTF-8
   // terminal, "-A" find out at the start whether it is one (the probe then
@@ -78,7 +83,7 @@ inline std::string& UserName = DoorSettings.UserName;
 inline std::string& UserLocation = DoorSettings.UserLocation;
 inline int& ComPort = DoorSettings.ComPort;
 inline int& FossilPort = DoorSettings.FossilPort;
-inline unsigned& BaudRate = DoorSettings.BaudRate;
+inline uint32_t& BaudRate = DoorSettings.BaudRate;
 inline int& SecurityLevel = DoorSettings.SecurityLevel;
 inline double& TimeAllowed = DoorSettings.TimeAllowed;
 inline bool& AnsiEnabled = DoorSettings.AnsiEnabled;
@@ -395,6 +400,10 @@ void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
 // program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
+// The usage text's option lines: the kit's basic ones, then this system's
+// options for the caller's line and terminal. Shown by a start with no
+// parameters and by "--help".
+std::vector<std::string> DoorUsageLines();
 // The drop-file formats and their readers: dropfiles.h.
 
 // ---- Exit procedure, error log and node file (errors.cpp) -----------------

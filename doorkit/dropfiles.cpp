@@ -104,15 +104,21 @@ int ComPortOf(const std::string& line) {
   return line[3] - '0';
 }
 
-// "2400 BAUD,N,8,1": the leading digits; above 65535 only the low 16 bits.
-unsigned LeadingDigits16(const std::string& line) {
+// The caller's speed is kept whole (115200 is 115200); a damaged file's
+// figure stays within what the status bar and the speed floor compare, and a
+// negative one reads as none given.
+constexpr uint32_t kBaudMax = INT32_MAX;
+uint32_t Baud(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, kBaudMax)); }
+
+// "2400 BAUD,N,8,1": the leading digits.
+uint32_t LeadingDigits(const std::string& line) {
   size_t i = line.find_first_not_of(' ');
-  unsigned value = 0;
+  int64_t value = 0;
   while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
-    value = (value * 10 + static_cast<unsigned>(line[i] - '0')) & 0xFFFF;
+    value = std::min<int64_t>(value * 10 + (line[i] - '0'), kBaudMax);
     ++i;
   }
-  return value;
+  return Baud(value);
 }
 
 // 16-bit fields keep the low 16 bits of what the file holds.
@@ -130,7 +136,7 @@ DropRead ReadDorinfo(const std::vector<std::string>& lines) {
   d.sysop_first_name = Text50(Line(lines, 2));
   d.sysop_last_name = Text50(Line(lines, 3));
   d.com_port = ComPortOf(Line(lines, 4));
-  d.baud_rate = LeadingDigits16(Line(lines, 5));
+  d.baud_rate = LeadingDigits(Line(lines, 5));
   d.user_first_name = Text50(Line(lines, 7));
   d.user_last_name = Text50(Line(lines, 8));
   d.user_location = Text50(Line(lines, 9));
@@ -150,7 +156,7 @@ DropRead ReadDoorSys(const std::vector<std::string>& lines) {
   DropInfo& d = r.info;
   d.whole_names = true;
   d.com_port = ComPortOf(Line(lines, 1));
-  d.baud_rate = Low16(*baud);
+  d.baud_rate = Baud(*baud);
   d.user_name = Text50(Line(lines, 10));
   d.user_location = Text50(Line(lines, 11));
   d.security_level = static_cast<int>(Low16(*level));
@@ -176,15 +182,16 @@ DropRead ReadDoor32Sys(const std::vector<std::string>& lines) {
   if (*type != 0) {
     // Serial and telnet callers are remote, as DOOR.SYS's "COM1:". The handle
     // must be a descriptor number: a blank or missing one names no line
-    // rather than standard input and output, which only "0" does.
+    // rather than standard input and output, which "0" does, and so does any
+    // negative number (BBSes that run doors on stdio write -1).
     d.com_port = 1;
     const std::optional<int64_t> handle = ReadInteger(Line(lines, 2));
     const bool known = *type == 1 || *type == 2;
-    d.comm_handle = known && handle && *handle >= 0 && !NumberToken(Line(lines, 2)).empty()
-                        ? static_cast<int>(*handle)
+    d.comm_handle = known && handle && !NumberToken(Line(lines, 2)).empty()
+                        ? static_cast<int>(std::max<int64_t>(*handle, 0))
                         : kDropHandleBad;
   }
-  d.baud_rate = Low16(*baud);
+  d.baud_rate = Baud(*baud);
   // The BBS software (line 4) is not the BBS's name, which the door's own
   // configuration gives; the record number (line 5) means nothing here.
   const std::string real_name = Text50(Line(lines, 6));

@@ -5,6 +5,7 @@
 // (startup.cpp) finds the file, runs the reader and applies what it gives to
 // the door settings; a reader touches no file, no setting and never ends the
 // program, so it can be driven with any bytes at all.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,16 +29,17 @@ struct DropInfo {
   // (DORINFO), from which start-up builds them.
   bool whole_names = false;
   int com_port = 0;              // 0: the caller is local
-  unsigned baud_rate = 0;        // 16 bits
+  uint32_t baud_rate = 0;        // the whole rate, 0 when none is given
   int security_level = 0;        // 0..65535: the low 16 bits of the file's number
   double time_allowed = 3600;    // seconds
   bool ansi = true;
   // The connection, for a format that names it (DOOR32.SYS): comm type 0
   // local, 1 serial, 2 telnet; -1 the format does not say.
   int comm_type = -1;
-  // The line's descriptor: 0 the door's own standard input and output,
-  // kDropHandleNone when the file names none, kDropHandleBad when the file
-  // names one the door cannot use (not a number, negative, an unknown type).
+  // The line's descriptor: 0 the door's own standard input and output (the
+  // file's 0 or any negative number), kDropHandleNone when the file names
+  // none, kDropHandleBad when the file names one the door cannot use (not a
+  // number, an unknown type).
   int comm_handle = kDropHandleNone;
   int node = 0;                  // 0: not given
 };

@@ -19,6 +19,9 @@ DoorErrorState DoorErrors;
 
 namespace {
 
+// The node file is six short lines; no more than this of it is read.
+constexpr size_t kNodeFileMaxBytes = 4096;
+
 struct ErrorText {
   int code;
   const char* text;
@@ -97,9 +100,12 @@ long AppendScreenDump() {
   RecFile f;
   int err = file_exists(ErrorDataName) ? rec_open(f, ErrorDataName, REC_READ_WRITE)
                                        : rec_create(f, ErrorDataName);
-  if (err) return 0;
+  if (err) {
+    file_note_failure();
+    return 0;
+  }
   long size = rec_size(f);
-  if (size >= 0 && rec_seek(f, size) == 0) rec_write(f, image, sizeof image);
+  if (size >= 0 && rec_seek(f, size) == 0 && rec_write(f, image, sizeof image) != 0) file_note_failure();
   size = rec_size(f);
   rec_close(f);
   return size < 0 ? 0 : size;
@@ -151,7 +157,7 @@ void ErrorReport() {
   DosTime time = clock_time();
   time.second &= ~1;  // the DOS packed time counts two-second steps
 
-  // File errors are ignored throughout: the box below is shown regardless.
+  // File errors only leave the SysOp a note: the box below is shown regardless.
   const long dump_size = AppendScreenDump();
   int cx = 0, cy = 0;
   con_cursor_abs(cx, cy);
@@ -164,7 +170,7 @@ void ErrorReport() {
       "Error FPtr: " + Long_To_Str(static_cast<int32_t>(dump_size / CON_IMAGE_BYTES - 1)) +
       "\r\n" + "Error Data: CX@" + TwoChars(cx) + "/CY@" + TwoChars(cy) +
       "/TA=" + TwoChars(con_attr()) + "\r\n" + std::string(80, '-') + "\r\n";
-  file_append(ErrorLogName, entry);
+  if (file_append(ErrorLogName, entry) != 0) file_note_failure();
 
   // The box, on the local screen only.
   const std::string marker = " " CP_SMALL_SQUARE " ";
@@ -197,16 +203,20 @@ int NodeFileCheck(const std::string& name) {
     // A running door holds it, whatever its date: the sixth line names the
     // node (255 when it cannot, as while that door is still writing it).
     std::string bytes;
-    if (file_read_all(NodeFilePath, bytes) != 0) bytes.clear();
+    if (file_read_all(NodeFilePath, bytes, kNodeFileMaxBytes) != 0) bytes.clear();
     const std::optional<std::string> line = DecodeNodeFileNodeLine(
         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     int node = line ? Str_To_Int_Low16(*line) : -1;
     return node > 0 ? node : 255;
   }
-  if (err != 0) prog_run_error(err);
+  if (err != 0) {
+    file_note_failure();
+    prog_run_error(err);
+  }
   // Held now: a file left over by a door that died is written anew.
   err = held_write(held, EncodeNodeFile(ProgramName, NodeNumber));
   if (err != 0) {
+    file_note_failure();
     held_remove(held);
     prog_run_error(err);
   }

@@ -55,9 +55,10 @@ void DoorFossilControl(int what) {
   }
 }
 
-// Opens the caller's line: the descriptor of "-H", else the device of "-D",
-// else standard input and output. A line that is not stdio leaves the local
-// terminal to the SysOp, whose screen comes up here if it is not up yet.
+// Opens the caller's line: the descriptor of "-H", else the connection of
+// "-C", else the device of "-D", else standard input and output. A line that
+// is not stdio leaves the local terminal to the SysOp, whose screen comes up
+// here if it is not up yet.
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
   bool ok;
@@ -65,6 +66,10 @@ bool DoorLineInit() {
     ok = false;
   } else if (LineHandle >= 0) {
     ok = line_open_fd(LineHandle);
+  } else if (DoorSettings.LineConnectPort > 0) {
+    ok = line_open_loopback(DoorSettings.LineConnectPort);
+    const std::string port = std::to_string(DoorSettings.LineConnectPort);
+    if (!ok) DoorSettings.LineRefusal = "-C" + port + ": no connection to 127.0.0.1:" + port;
   } else if (!LineDevice.empty()) {
     ok = line_open_device(LineDevice, BaudRate);
   } else {

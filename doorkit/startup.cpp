@@ -18,6 +18,9 @@
 namespace {
 
 const std::string kRule(79, '\xC4');
+// A drop file is a few dozen short lines; a reader takes no more than this of
+// one (a file of gigabytes is neither read whole nor held in memory).
+constexpr size_t kDropFileMaxBytes = 64 * 1024;
 const std::string kMarker = " " CP_SMALL_SQUARE " ";
 
 // One full line on the local screen only, in attribute `attr`.
@@ -53,16 +56,22 @@ const char* const kUsage[] = {
     "             100/100ths, or every 1 second.  If this door is running slow,",
     "             play around with this (should speed it up).  Or use the F9 key.",
 };
-// The options that choose the caller's line ("-H<n>", "-D<dev>") are not
-// among the basic ones above: the text sends the SysOp to the documentation,
-// and the README describes them.
+// This system's options for the caller's line and terminal, after the basic
+// ones, two to a row so that the whole text stays on one 25-row screen.
+const char* const kLinuxUsage[] = {
+    "  -H<n>     Caller on descriptor <n>    -D<dev>   Caller on serial device",
+    "  -3        Force DOOR32.SYS usage      -R        No telnet on its socket",
+    "  -T        Speak telnet to the caller  -U        UTF-8 terminal",
+    "  -A        Detect a UTF-8 terminal     -V        VT terminal, code page 437",
+    "  -7        Plain ASCII terminal        -C<port>  Connect to 127.0.0.1:<port>",
+};
 
 void ShowUsage() {
   LocalLine(9, " Doorkite Error: No parameters specified!");
   LocalLine(1, kRule);
   LocalLine(15, " Basic Doorkite parameters (refer to doc file for more):");
   LocalLine(15, "");
-  for (const char* line : kUsage) LocalLine(15, line);
+  for (const std::string& line : DoorUsageLines()) LocalLine(15, line);
   LocalLine(1, kRule);
 }
 
@@ -78,7 +87,24 @@ void ShowDropFileMissing(const std::string& name) {
   }
 }
 
+// The descriptor `fd` handed over as the caller's line (by -H or DOOR32.SYS):
+// itself, or LINE_OPTION_BAD when it was not open at the start or is neither
+// a socket nor a terminal (a pipe, a file, /dev/null would take the door's
+// screens without a caller behind them).
+int HandedLine(int32_t fd, const std::string& given_as) {
+  if (fd < 0 || !prog_fd_open_at_start(fd)) {
+    DoorSettings.LineRefusal = given_as + ": descriptor " + Long_To_Str(fd) + " is not open";
+    return LINE_OPTION_BAD;
+  }
+  const std::string why = fd == 0 ? "" : prog_fd_not_a_line(fd);
+  if (why.empty()) return fd;
+  DoorSettings.LineRefusal =
+      given_as + ": descriptor " + Long_To_Str(fd) + " is " + why + ", not a socket or terminal";
+  return LINE_OPTION_BAD;
+}
+
 void ShowLineFailure() {
+  if (!DoorSettings.LineRefusal.empty()) con_sysop_note("The caller's line: " + DoorSettings.LineRefusal);
   if (ParamsRequired) {
     LocalLine(9, " Doorkite Error: FOSSIL Initialization Failed");
     LocalLine(1, kRule);
@@ -155,6 +181,14 @@ void LocalModePrompts() {
   con_set_attr(1);
 }
 
+// The SysOp's screen and keyboard, unless the caller's line is the door's own
+// terminal (a BBS that runs doors on a pseudo-terminal and passes -H0 or its
+// descriptor): then not one byte of the screen's set-up may reach the caller.
+void StartSysopScreen() {
+  if (LineHandle >= 0 && prog_fd_is_own_terminal(LineHandle)) return;
+  display_start();
+}
+
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
@@ -185,23 +219,28 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
   if (d.comm_handle != kDropHandleNone && !given.line) {
-    if (d.comm_handle == kDropHandleBad ||
-        (d.comm_handle > 0 && !prog_fd_open_at_start(d.comm_handle)))
+    if (d.comm_handle == kDropHandleBad)
       LineHandle = LINE_OPTION_BAD;
     else if (d.comm_handle > 0)
-      LineHandle = d.comm_handle;
+      LineHandle = HandedLine(d.comm_handle, "DOOR32.SYS");
     // Handle 0 is standard input and output, byte-transparent: a BBS that
     // writes it speaks telnet itself.
     if (d.comm_type == 2 && d.comm_handle > 0 && !given.no_telnet) LineTelnet = true;
     // A line that is not stdio leaves the terminal to the SysOp, as -H does;
     // a refusal is then shown there.
-    if (LineHandle != -1) display_start();
+    if (LineHandle != -1) StartSysopScreen();
   }
 }
 
 }  // namespace
 
 DoorStartupSettings DoorSettings;
+
+std::vector<std::string> DoorUsageLines() {
+  std::vector<std::string> lines(std::begin(kUsage), std::end(kUsage));
+  lines.insert(lines.end(), std::begin(kLinuxUsage), std::end(kLinuxUsage));
+  return lines;
+}
 
 // Every setting starts from its record's start value (a door calls this once,
 // in a fresh process); the steps below set only what they name.
@@ -262,8 +301,7 @@ void InitDoorkite(int argc, char** argv) {
       case 'H': {
         // Only a descriptor the door was started with can be the caller's:
         // a closed one may by now be one the door opened itself.
-        int32_t fd = Str_To_Long(rest);
-        LineHandle = fd >= 0 && prog_fd_open_at_start(fd) ? fd : LINE_OPTION_BAD;
+        LineHandle = HandedLine(Str_To_Long(rest), "-H" + rest);
         given.line = true;
         break;
       }
@@ -272,6 +310,18 @@ void InitDoorkite(int argc, char** argv) {
         if (rest.empty()) LineHandle = LINE_OPTION_BAD;
         given.line = true;
         break;
+      case 'C': {
+        // A BBS that waits for its door to connect back names its port.
+        const int32_t port = Str_To_Long(rest);
+        if (port >= 1 && port <= 65535) {
+          DoorSettings.LineConnectPort = port;
+        } else {
+          LineHandle = LINE_OPTION_BAD;
+          DoorSettings.LineRefusal = "-C" + rest + ": not a port number (1 to 65535)";
+        }
+        given.line = true;
+        break;
+      }
       case 'R':
         given.no_telnet = true;
         break;
@@ -305,8 +355,9 @@ void InitDoorkite(int argc, char** argv) {
   // The SysOp's screen comes up as soon as it is known not to be the caller's
   // line: at once in local mode and with -H or -D, so that the prompts and
   // any refusal below are seen there. With the line on stdio it stays headless.
-  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty())
-    display_start();
+  if (local || LineHandle >= 0 || LineHandle == LINE_OPTION_BAD || !LineDevice.empty() ||
+      DoorSettings.LineConnectPort > 0)
+    StartSysopScreen();
 
   // 4. The drop file's name: "-1" puts node 1 in it whatever the node.
   const std::string drop_name = DropFileName(*drop_format, force_dorinfo1 ? 1 : NodeNumber);
@@ -315,7 +366,8 @@ void InitDoorkite(int argc, char** argv) {
   std::vector<std::string> drop_lines;
   if (!local) {
     std::string found = file_find_nocase(DropPath, drop_name);
-    if (found.empty() || text_read_lines(found, drop_lines) != 0) {
+    if (found.empty() || text_read_lines(found, drop_lines, kDropFileMaxBytes) != 0) {
+      file_note_failure();
       prog_remove_exit_proc(DoorExitProc);
       ShowDropFileMissing(drop_name);
       prog_halt(0);

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/waiting.h"
 #include "records/user_level.h"
 
@@ -45,17 +46,32 @@ void Home_Grid_Cursor() {
   con_set_attr(7);
 }
 
+// The failure of the last file operation that failed, with the file's path
+// and the system's reason, kept for the SysOp's note: the closes and clean-ups
+// after a failure are operations of their own.
+std::string Failure;
+int Kept(int code) {
+  if (code != 0) Failure = file_failure_text();
+  return code;
+}
+
 // 0 or the file error that stopped the write (a failed write changes nothing).
 int Write_Working_Level(RecFile& f, long record) {
   const UserLevelBytes buf = EncodeUserLevel(Editor_State.Work_Level);
-  if (int code = rec_seek(f, record * RECORD)) return code;
-  return rec_write(f, buf.data(), buf.size());
+  if (int code = Kept(rec_seek(f, record * RECORD))) return code;
+  return Kept(rec_write(f, buf.data(), buf.size()));
 }
 
 // A file error ends no command with the program: the working level, perhaps
 // hours of drawing, is still only in memory. The message stays in the status
-// area until the next command shows its own.
-void Show_File_Error(const char* message) { Show_Status(message); }
+// area until the next command shows its own; with the system's reason, which
+// the status area has no room for, it is written on standard error when the
+// editor ends.
+void Show_File_Error(const char* message) {
+  Show_Status(message);
+  prog_note_at_end(std::string("peledit: ") + message + (Failure.empty() ? "" : " (" + Failure + ")"));
+  Failure.clear();
+}
 
 constexpr const char* SAVE_FAILED = "Cannot write USERLVL.PLG! Level not saved";
 constexpr const char* LOAD_FAILED = "Cannot read USERLVL.PLG! Nothing loaded";
@@ -99,16 +115,16 @@ int Bytes_Without(RecFile& from, long skip, std::string& bytes) {
 
 void Save_Level() {
   RecFile f;
-  int code = rec_open(f, USER_LEVEL_FILE, REC_READ_WRITE);
+  int code = Kept(rec_open(f, USER_LEVEL_FILE, REC_READ_WRITE));
   if (code != 0) {
     // Only a missing file starts a new one; a file that is there but cannot be
     // opened is never truncated.
-    if (file_exists(USER_LEVEL_FILE) || rec_create(f, USER_LEVEL_FILE) != 0) {
+    if (file_exists(USER_LEVEL_FILE) || Kept(rec_create(f, USER_LEVEL_FILE)) != 0) {
       Show_File_Error(SAVE_FAILED);
       return;
     }
     code = Write_Working_Level(f, 0);
-    const int closed = rec_close(f);
+    const int closed = Kept(rec_close(f));
     if (code != 0 || closed != 0) {
       file_remove(USER_LEVEL_FILE);  // the file this save began holds no level
       Show_File_Error(SAVE_FAILED);
@@ -124,7 +140,7 @@ void Save_Level() {
     Home_Grid_Cursor();
     code = Write_Working_Level(f, v - 1);
     Redraw_Grid();
-    const int closed = rec_close(f);
+    const int closed = Kept(rec_close(f));
     if (code != 0 || closed != 0) {
       Show_File_Error(SAVE_FAILED);
     } else {
@@ -152,8 +168,8 @@ void Load_Level() {
   }
   Home_Grid_Cursor();
   uint8_t buf[USER_RECORD_BYTES];
-  int code = rec_seek(f, (v - 1) * RECORD);
-  if (code == 0) code = rec_read(f, buf, sizeof buf);
+  int code = Kept(rec_seek(f, (v - 1) * RECORD));
+  if (code == 0) code = Kept(rec_read(f, buf, sizeof buf));
   rec_close(f);
   if (code != 0) {
     Show_File_Error(LOAD_FAILED);  // the working level stays as it was
@@ -179,13 +195,13 @@ void Erase_Level() {
   }
   Home_Grid_Cursor();
   std::string bytes;
-  int code = Bytes_Without(f, v - 1, bytes);
+  int code = Kept(Bytes_Without(f, v - 1, bytes));
   rec_close(f);
   // One step through "$~PLGR.TMP": until the rename the old file stands
   // whole, afterwards the new, synced first so that a power cut right after
   // it finds the new file whole. It keeps the old file's mode and owner, and
   // a symbolic link keeps leading to it.
-  if (code == 0) code = file_replace(USER_LEVEL_FILE, bytes, USER_LEVEL_TEMP);
+  if (code == 0) code = Kept(file_replace(USER_LEVEL_FILE, bytes, USER_LEVEL_TEMP));
   if (code != 0) {
     Show_File_Error(ERASE_FAILED);
     return;

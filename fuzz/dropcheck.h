@@ -2,7 +2,8 @@
 // What every drop-file reader promises whatever the file holds: a refusal is
 // "Invalid numeric format" (106) or nothing, and every text it gives is at most
 // 50 characters with no control byte, so that it stays inside its field on the
-// caller's and the SysOp's screens.
+// caller's and the SysOp's screens; the caller's speed stays a positive 32-bit
+// number.
 #include <cstdlib>
 #include <string>
 
@@ -23,4 +24,6 @@ inline void CheckDropRead(const DropRead& r) {
                                &i.user_name, &i.user_location})
     CheckDropText(*s);
   if (i.security_level < 0 || i.security_level > 65535) std::abort();
+  // The rate is whole, but within what the status bar and the floor compare.
+  if (i.baud_rate > 2147483647u) std::abort();
 }

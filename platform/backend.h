@@ -27,6 +27,7 @@ struct PlatformBackend {
   void (*beep)();
   // The caller's line. open: kind 0 fd, 1 device, 2 stdio. Returns false when
   // the line cannot be used.
+  // `fd` is the port for a loopback connection.
   bool (*line_open)(int kind, int fd, const std::string& path, long baud);
   // Reads what is there without blocking: bytes read, 0 none, -1 end of file or
   // error (carrier lost).

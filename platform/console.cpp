@@ -209,3 +209,15 @@ void con_local_note(std::string_view text) {
   line += '\n';
   posix_note_out(line);
 }
+
+void con_sysop_note(std::string_view text) {
+  if (backend().local_note) {
+    backend().local_note(std::string(text));
+    return;
+  }
+  const std::string line = std::string(text) + "\n";
+  if (display_active())
+    posix_note_log(line);
+  else
+    posix_note_out(line);
+}

@@ -85,3 +85,11 @@ int con_sound_hz();  // 0 when off
 // test backend, it also goes to stderr as a plain line, so that a SysOp running
 // a door headless still sees why it stopped. Bytes are code page 437.
 void con_local_note(std::string_view text);
+// A note for the SysOp only, never shown to the caller: a failure that names
+// a file's path and the system's reason, or a file the program would not
+// use. Goes where the local-only texts go: the test backend's notes; with no
+// display, standard error (or "PELGRIM.LOG" when standard error is the
+// caller's line); with the SysOp's display up, "PELGRIM.LOG", since the
+// screen belongs to the program. When none of these can be written, the
+// system log. Never blocks on a file (a FIFO at the log is refused).
+void con_sysop_note(std::string_view text);

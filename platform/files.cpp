@@ -9,13 +9,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/program.h"
 
 namespace {
+
+// A repair after a failure already being reported (cutting a torn write off,
+// keeping a replaced file's owner): its own failure changes nothing for the
+// caller. Fortified builds insist that such results are looked at.
+void best_effort(int result) { static_cast<void>(result); }
 
 std::string dir_of(const std::string& name) {
   auto slash = name.rfind('/');
@@ -44,6 +51,103 @@ int open_error(int e, const std::string& name) {
 void stop_before_write_if_asked() {
   static long left = std::atol(prog_getenv("PG_TEST_STOP_BEFORE_WRITE").c_str());
   if (left > 0 && --left == 0) ::kill(::getpid(), SIGSTOP);
+}
+
+// The last failure of a file operation, for the SysOp's note: the file as
+// the program names it, and the system's reason.
+struct FileFailure {
+  std::string name;
+  std::string reason;
+};
+FileFailure last_failure;
+
+void clear_failure() { last_failure = FileFailure(); }
+
+int fail_because(const std::string& name, const std::string& reason, int code) {
+  last_failure.name = name;
+  last_failure.reason = reason;
+  return code;
+}
+
+int fail_errno(const std::string& name, int e, int code) { return fail_because(name, std::strerror(e), code); }
+
+int fail_open(const std::string& name, int e) { return fail_errno(name, e, open_error(e, name)); }
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory, not a file";
+  if (S_ISFIFO(mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+// Keeps the descriptor `fd`, opened non-blocking, only when it is a regular
+// file, and makes it blocking again (which changes nothing for a regular file
+// but says so); anything else is closed and refused with 5.
+int keep_if_regular(const std::string& name, int& fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int e = errno;
+    const std::string why = ::fstat(fd, &st) == 0 ? kind_of(st.st_mode) : std::strerror(e);
+    ::close(fd);
+    fd = -1;
+    return fail_because(name, why, 5);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return 0;
+}
+
+// Opens a data file without ever blocking (a FIFO would hold the program in
+// open() for good, deaf to hang-up and SIGTERM) and keeps it only when it is
+// a regular file; everything else is refused with 5, as a directory always
+// was. 0 or the run-time error code.
+int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
+  fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat st;
+  if (fd < 0) {
+    // A FIFO opened for writing alone (ENXIO) or a directory (EISDIR) is
+    // named for what it is rather than by the system's puzzling text.
+    const int e = errno;
+    if (e != ELOOP && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+      return fail_because(name, kind_of(st.st_mode), 5);
+    return fail_open(name, e);
+  }
+  return keep_if_regular(name, fd);
+}
+
+// A link in the game directory is followed for writing only when nobody but
+// this program's user (or root) can have made it: the link and its directory
+// belong to one of them, and nobody else may write that directory (or it is
+// sticky, so that nobody else can put another link in its place). A SysOp's
+// ERRORS.LOG linked into a log directory keeps working; a link planted by
+// another account that can write the game directory is refused.
+bool link_trusted(const std::string& link, const struct stat& lst) {
+  const uid_t me = ::geteuid();
+  if (lst.st_uid != me && lst.st_uid != 0) return false;
+  struct stat d;
+  if (::stat(dir_of(link).c_str(), &d) != 0) return false;
+  if (d.st_uid != me && d.st_uid != 0) return false;
+  return (d.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (d.st_mode & S_ISVTX) != 0;
+}
+
+// The file a write of `name` goes to: `name`, or the file its links lead to
+// when every one of them may be followed. The caller opens it with
+// O_NOFOLLOW, so that a link put there after this look is never followed.
+// 0, or 5 with the failure noted.
+int write_target(const std::string& name, std::string& target) {
+  target = name;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (hops == 40) return fail_errno(name, ELOOP, 5);
+    if (!link_trusted(target, st))
+      return fail_because(name, "a symbolic link that another account could have made; not followed", 5);
+    char to[4096];
+    const ssize_t n = ::readlink(target.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof to) return fail_errno(name, ENAMETOOLONG, 5);
+    const std::string link(to, static_cast<size_t>(n));
+    target = link[0] == '/' || target.find('/') == std::string::npos ? link : dir_of(target) + link;
+  }
 }
 
 bool write_all(int fd, const void* buf, size_t n) {
@@ -84,10 +188,17 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 
 int rec_open(RecFile& f, const std::string& name, RecMode mode) {
   if (f.fd >= 0) rec_close(f);
-  struct stat st;
-  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
-  int fd = ::open(name.c_str(), (mode == REC_READ ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return open_error(errno, name);
+  clear_failure();
+  // A file only read may be the SysOp's link anywhere; one written is
+  // reached through trusted links only.
+  std::string path = name;
+  int flags = O_RDONLY;
+  if (mode == REC_READ_WRITE) {
+    if (int err = write_target(name, path)) return err;
+    flags = O_RDWR | O_NOFOLLOW;
+  }
+  int fd;
+  if (int err = open_regular(name, path, flags, fd)) return err;
   f.fd = fd;
   f.name = name;
   return 0;
@@ -95,8 +206,11 @@ int rec_open(RecFile& f, const std::string& name, RecMode mode) {
 
 int rec_create(RecFile& f, const std::string& name) {
   if (f.fd >= 0) rec_close(f);
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno, name);
+  clear_failure();
+  std::string path;
+  if (int err = write_target(name, path)) return err;
+  int fd;
+  if (int err = open_regular(name, path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, fd)) return err;
   f.fd = fd;
   f.name = name;
   return 0;
@@ -118,8 +232,9 @@ int rec_read(RecFile& f, void* buf, size_t n) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       // A short read is a read past the end: the position stays where it was.
+      const int e = errno;
       if (start >= 0) ::lseek(f.fd, start, SEEK_SET);
-      return 100;
+      return r == 0 ? fail_because(f.name, "ends before the record read", 100) : fail_errno(f.name, e, 100);
     }
     got += static_cast<size_t>(r);
   }
@@ -139,10 +254,12 @@ int rec_write(RecFile& f, const void* buf, size_t n) {
     if (::pread(f.fd, covered.data(), covered.size(), start) != static_cast<ssize_t>(covered.size())) covered.clear();
   }
   if (write_all(f.fd, buf, n)) return 0;
+  fail_errno(f.name, errno, 101);
   // A record written only in part (the disk filled up) is cut off again, so
   // that a later run never reads a torn record at the end of the file, and
   // the record it was written over gets its old bytes back.
-  if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(f.fd, old_size);
+  if (old_size >= 0 && ::fstat(f.fd, &st) == 0 && st.st_size > old_size)
+    best_effort(::ftruncate(f.fd, old_size));
   for (size_t done = 0; done < covered.size();) {
     const ssize_t w = ::pwrite(f.fd, covered.data() + done, covered.size() - done, start + static_cast<off_t>(done));
     if (w < 0 && errno == EINTR) continue;
@@ -180,7 +297,9 @@ int rec_close(RecFile& f) {
 }
 
 void rec_check(int code) {
-  if (code != 0) prog_run_error(code);
+  if (code == 0) return;
+  file_note_failure();
+  prog_run_error(code);
 }
 
 // ---- Byte layout -----------------------------------------------------------
@@ -225,11 +344,15 @@ bool file_writable(const std::string& name) {
 }
 
 std::string file_find_nocase(const std::string& dir, const std::string& name) {
+  clear_failure();
   std::string prefix = dir;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   if (file_exists(prefix + name)) return prefix + name;
   DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
-  if (!d) return "";
+  if (!d) {
+    fail_errno(prefix + name, errno, 3);
+    return "";
+  }
   std::string found;
   while (dirent* e = ::readdir(d)) {
     if (::strcasecmp(e->d_name, name.c_str()) == 0 && file_exists(prefix + e->d_name)) {
@@ -238,19 +361,26 @@ std::string file_find_nocase(const std::string& dir, const std::string& name) {
     }
   }
   ::closedir(d);
+  struct stat st;
+  if (found.empty() && ::stat((prefix + name).c_str(), &st) == 0)
+    fail_because(prefix + name, kind_of(st.st_mode), 5);
+  else if (found.empty())
+    fail_errno(prefix + name, ENOENT, 2);
   return found;
 }
 
-int file_read_all(const std::string& name, std::string& bytes) {
+int file_read_all(const std::string& name, std::string& bytes, size_t max) {
   RecFile f;
   int err = rec_open(f, name, REC_READ);
   if (err) return err;
   bytes.clear();
   char buf[8192];
-  for (;;) {
-    ssize_t r = ::read(f.fd, buf, sizeof buf);
+  while (bytes.size() < max) {
+    const size_t want = max - bytes.size() < sizeof buf ? max - bytes.size() : sizeof buf;
+    ssize_t r = ::read(f.fd, buf, want);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
+      fail_errno(name, errno, 100);
       rec_close(f);
       return 100;
     }
@@ -283,31 +413,40 @@ std::vector<std::string> text_split_lines(std::string_view bytes) {
   return lines;
 }
 
-int text_read_lines(const std::string& name, std::vector<std::string>& lines) {
+int text_read_lines(const std::string& name, std::vector<std::string>& lines, size_t max) {
   std::string all;
-  int err = file_read_all(name, all);
+  int err = file_read_all(name, all, max);
   if (err) return err;
   lines = text_split_lines(all);
   return 0;
 }
 
 int file_append(const std::string& name, const std::string& bytes) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno, name);
+  clear_failure();
+  std::string path;
+  if (int err = write_target(name, path)) return err;
+  int fd;
+  if (int err = open_regular(name, path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, fd)) return err;
   struct stat st;
   const off_t old_size = ::fstat(fd, &st) == 0 ? st.st_size : -1;
   bool ok = write_all(fd, bytes.data(), bytes.size());
+  if (!ok) fail_errno(name, errno, 101);
   // An entry written only in part (the disk filled up) is cut off again, so
   // that the file never ends in a torn entry.
-  if (!ok && old_size >= 0 && ::fstat(fd, &st) == 0 && st.st_size > old_size) (void)::ftruncate(fd, old_size);
-  ok = (::close(fd) == 0) && ok;
+  if (!ok && old_size >= 0 && ::fstat(fd, &st) == 0 && st.st_size > old_size) 
+    best_effort(::ftruncate(fd, old_size));
+  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
   return ok ? 0 : 101;
 }
 
 int file_create_exclusive(const std::string& name, const std::string& bytes) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? 5 : open_error(errno, name);
+  clear_failure();
+  // O_EXCL never follows a link at the name: a link there, even to nothing,
+  // is an existing entry.
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? fail_errno(name, EEXIST, 5) : fail_open(name, errno);
   bool ok = write_all(fd, bytes.data(), bytes.size());
+  if (!ok) fail_errno(name, errno, 101);
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(name.c_str());
@@ -316,38 +455,81 @@ int file_create_exclusive(const std::string& name, const std::string& bytes) {
   return 0;
 }
 
-int file_replace(const std::string& name, const std::string& bytes, const std::string& temp) {
-  // A symbolic link stays: the file it leads to is the one replaced, with the
-  // temporary file beside it so that the rename stays on its file system.
-  std::string target = name;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char to[4096];
-    const ssize_t n = ::readlink(target.c_str(), to, sizeof to);
-    if (hops == 40 || n <= 0 || static_cast<size_t>(n) == sizeof to) return 5;
-    const std::string link(to, static_cast<size_t>(n));
-    target = link[0] == '/' || target.find('/') == std::string::npos ? link : dir_of(target) + link;
+namespace {
+
+// Makes the temporary file `tmp` new: whatever is at its name (a file left by
+// a program killed half way, or a link or FIFO someone put there) is removed,
+// never opened, and the file is created with O_EXCL, so that no link is ever
+// followed. Another program making the same name in between (a planted link
+// again) just means another try.
+int create_new_temp(const std::string& name, const std::string& target, const std::string& tmp, int& fd) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    (void)::unlink(tmp.c_str());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return fail_errno(name, errno, open_error(errno, target));
   }
+  return fail_errno(name, EEXIST, 5);
+}
+
+}  // namespace
+
+int file_replace(const std::string& name, const std::string& bytes, const std::string& temp) {
+  clear_failure();
+  // A symbolic link the rule lets us follow stays: the file it leads to is
+  // the one replaced, with the temporary file beside it so that the rename
+  // stays on its file system.
+  std::string target;
+  if (int err = write_target(name, target)) return err;
   const std::string leaf = temp.empty() ? ".pgtmp." + std::to_string(::getpid()) : temp;
   const std::string tmp = target.find('/') == std::string::npos ? leaf : dir_of(target) + leaf;
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return open_error(errno, target);
+  int fd;
+  if (int err = create_new_temp(name, target, tmp, fd)) return err;
   // The new file takes the old one's mode and, where allowed, its owner: a
   // level file replaced by the SysOp's own account must stay readable and
-  // writable for the BBS's user the door runs as.
+  // writable for the BBS's user the door runs as. Only the file just made
+  // gets them; the old file is looked at, never followed.
   struct stat old;
-  if (::stat(target.c_str(), &old) == 0) {
-    (void)::fchown(fd, old.st_uid, old.st_gid);
+  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    best_effort(::fchown(fd, old.st_uid, old.st_gid));
     (void)::fchmod(fd, old.st_mode & 07777);
   }
   bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (!ok) fail_errno(name, errno, 101);
+  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
+  if (!ok) {
     ::unlink(tmp.c_str());
     return 101;
   }
   return 0;
+}
+
+std::string file_failure_text() {
+  if (last_failure.name.empty()) return "";
+  const std::string& name = last_failure.name;
+  const auto slash = name.rfind('/');
+  const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string path = name;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) {
+      std::string rel = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+      path = std::string(cwd) + (cwd[1] != '\0' ? "/" : "") + rel;
+    }
+  }
+  return file + ": " + path + ": " + last_failure.reason;
+}
+
+void file_note_problem(const std::string& name, const std::string& reason) {
+  fail_because(name, reason, 0);
+  file_note_failure();
+}
+
+void file_note_failure() {
+  const std::string text = file_failure_text();
+  clear_failure();
+  if (!text.empty()) con_sysop_note(text);
 }
 
 int file_remove(const std::string& name) {
@@ -382,26 +564,47 @@ struct flock whole_file(short type) {
 }
 
 // The open descriptor is the file at `name` now (not one removed or put
-// elsewhere since it was opened).
+// elsewhere since it was opened, nor reached through a link put there).
 bool still_at_name(int fd, const std::string& name) {
   struct stat held, now;
-  return ::fstat(fd, &held) == 0 && ::stat(name.c_str(), &now) == 0 &&
+  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &now) == 0 &&
          held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+// Opens the node file at `name` itself, never through a link: a link there
+// (to a victim, or to nothing, where a new file would appear) is removed and
+// the file made new with O_EXCL. Non-blocking, and a regular file only.
+// 0 with `fd` open, -1 to try again (the name changed under us), or the
+// run-time error code.
+int open_own_file(const std::string& name, int& fd) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(name.c_str());
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  fd = ::open(name.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST || errno == ELOOP) return -1;
+    return fail_open(name, errno);
+  }
+  return keep_if_regular(name, fd);
 }
 
 }  // namespace
 
 int held_open(HeldFile& f, const std::string& name) {
   held_release(f);
-  // Open without O_EXCL and without truncating, lock, then make sure the
-  // locked file is still the one at the name: of two programs starting at
-  // once only one gets the lock, and one that opened a file its holder was
-  // removing at that moment tries again on the new one.
+  clear_failure();
+  // Open without truncating, lock, then make sure the locked file is still
+  // the one at the name: of two programs starting at once only one gets the
+  // lock, and one that opened a file its holder was removing at that moment
+  // tries again on the new one.
   for (int attempt = 0; attempt < 8; ++attempt) {
     struct stat st;
-    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 5;
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return open_error(errno, name);
+    if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail_because(name, kind_of(st.st_mode), 5);
+    int fd;
+    const int opened = open_own_file(name, fd);
+    if (opened < 0) continue;
+    if (opened > 0) return opened;
     if (held_open_pause) held_open_pause(name);
     struct flock l = whole_file(F_WRLCK);
     int r;
@@ -412,7 +615,7 @@ int held_open(HeldFile& f, const std::string& name) {
       const int e = errno;
       const bool moved = !still_at_name(fd, name);
       ::close(fd);
-      if (e != EAGAIN && e != EACCES) return 5;
+      if (e != EAGAIN && e != EACCES) return fail_errno(name, e, 5);
       if (moved) continue;  // its holder has just removed it
       return HELD_ELSEWHERE;
     }
@@ -461,7 +664,8 @@ void held_release(HeldFile& f) {
 }
 
 bool file_held(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // A link at the name is nobody's node file; a FIFO must not block the look.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct flock l = whole_file(F_WRLCK);
   const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;

@@ -9,6 +9,35 @@
 #include <string_view>
 #include <vector>
 
+// ---- How files are opened -------------------------------------------------
+// The game directory may be shared with other accounts that can write it, so
+// no open trusts what it finds at a name:
+// - every open is non-blocking and keeps only a regular file: a FIFO, device,
+//   socket or directory is refused with 5 (a FIFO never hangs the program);
+// - a file that is written (rec_open for writing, rec_create, file_append,
+//   file_replace) is reached through a symbolic link only when the link and
+//   its directory belong to this program's user or root and nobody else may
+//   write that directory (or it is sticky); any other link is refused with 5
+//   and never followed;
+// - a temporary file is always made new (a stale one removed, never opened);
+//   only that new file gets an owner or mode copied onto it;
+// - the node file (held_open) is never reached through a link at all;
+// - new files get 0666 less the umask; a replaced file keeps its mode.
+// A file that is only read may be the SysOp's link anywhere.
+//
+// Every failure is kept with the system's reason until the next operation,
+// for the SysOp's note: file_failure_text() is "PLGR.LVL: /srv/bbs/door/
+// PLGR.LVL: Permission denied", "" when the last operation succeeded;
+// file_note_failure() writes it with con_sysop_note and forgets it; rec_check
+// writes it before the run-time error, and so should every caller that ends
+// the program with a file's code itself. Never for the caller: it holds a
+// server path.
+std::string file_failure_text();
+void file_note_failure();
+// A file the program will not use for a reason of its own (cut short, too
+// large): the same note, "name: path: reason".
+void file_note_problem(const std::string& name, const std::string& reason);
+
 // ---- Record files --------------------------------------------------------
 // Every call returns 0 or a run-time error code (2 file not found, 3 path not
 // found, 5 access denied, 100, 101, 103), and leaves the file's length and
@@ -33,6 +62,7 @@ struct OwnedFile {
 };
 struct RecFile : OwnedFile {};
 enum RecMode { REC_READ, REC_READ_WRITE };
+// A file opened for reading only (REC_READ) needs no right to write it.
 int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
 int rec_create(RecFile& f, const std::string& name);               // create or truncate
 int rec_seek(RecFile& f, long offset);                             // byte offset
@@ -42,7 +72,7 @@ long rec_size(RecFile& f);                       // bytes, -1 when not open
 int rec_truncate(RecFile& f);                    // cut at the current position
 int rec_sync(RecFile& f);  // on the disk before a rename puts it in place, or 101
 int rec_close(RecFile& f);
-void rec_check(int code);  // 0: nothing; otherwise prog_run_error(code)
+void rec_check(int code);  // 0: nothing; otherwise the failure's note, then prog_run_error(code)
 
 // ---- Byte layout ---------------------------------------------------------
 // Numbers are little-endian; a text field is one length byte and `max` bytes.
@@ -70,23 +100,28 @@ std::string file_find_nocase(const std::string& dir, const std::string& name);
 std::vector<std::string> text_split_lines(std::string_view bytes);
 // Reads a text file as lines, split as text_split_lines splits them. Returns 0
 // or an error code.
-int text_read_lines(const std::string& name, std::vector<std::string>& lines);
-// Appends bytes to a file, creating it. Returns 0 or an error code.
+// At most `max` bytes are read: a reader takes what its format can hold.
+int text_read_lines(const std::string& name, std::vector<std::string>& lines, size_t max = SIZE_MAX);
+// Appends bytes to a file, creating it (a log: by the link rule above, a
+// regular file only, never blocking). Returns 0 or an error code.
 int file_append(const std::string& name, const std::string& bytes);
-// Creates a new file holding `bytes`; fails with 5 when it already exists, so
-// that two programs starting at once cannot both create it.
+// Creates a new file holding `bytes`; fails with 5 when it already exists (a
+// link at the name, even one to nothing, counts), so that two programs
+// starting at once cannot both create it.
 int file_create_exclusive(const std::string& name, const std::string& bytes);
 // Replaces `name` in one step with a file holding `bytes`: written to the
-// temporary file `temp` ("" = a name of its own) beside it, synced, then
-// renamed over it. The new file keeps the old one's mode and, where allowed,
-// its owner. When `name` is a symbolic link, the link stays and the file it
-// leads to is replaced (5 for a loop of links). On failure the old file is
-// left as it was and the temporary file is removed.
+// temporary file `temp` ("" = a name of its own) beside it, made new with
+// O_EXCL (whatever was at that name removed first), synced, then renamed over
+// it. The new file keeps the old one's mode and, where allowed, its owner.
+// When `name` is a symbolic link the link rule allows, the link stays and the
+// file it leads to is replaced; any other link is refused with 5, as is a
+// loop of links. On failure the old file is left as it was and the temporary
+// file is removed.
 int file_replace(const std::string& name, const std::string& bytes, const std::string& temp = "");
 int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
-// Reads a whole file. Returns 0 or an error code.
-int file_read_all(const std::string& name, std::string& bytes);
+// Reads a whole file, or its first `max` bytes. Returns 0 or an error code.
+int file_read_all(const std::string& name, std::string& bytes, size_t max = SIZE_MAX);
 // The local calendar date of a file's last write (the node file's age test).
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);
@@ -101,7 +136,8 @@ bool file_write_date(const std::string& name, int& year, int& month, int& day);
 // never holds it. Used by the door kit's node file (NodeFileCheck).
 struct HeldFile : OwnedFile {};  // closing the descriptor releases the lock
 // Opens `name` (created empty when missing, its bytes kept when present) and
-// takes its lock without waiting. Returns 0 holding the file that is at
+// takes its lock without waiting. A symbolic link at `name` is removed and the
+// file made new, never followed; anything but a regular file there is 5. Returns 0 holding the file that is at
 // `name` now (one removed or replaced between the open and the lock is let
 // go and the open tried again); HELD_ELSEWHERE when a running program holds
 // it (`f` stays closed); otherwise the open's run-time error code.

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t TX_DRAIN_AT = 4096;
 constexpr double FLUSH_WAIT = 5.0;  // seconds a flush waits for a slow peer
 
-enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2 };
+enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2, LOOPBACK = 3 };
 Kind kind = NONE;
 int line_fd = -1;
 std::vector<uint8_t> tx;
@@ -81,6 +81,7 @@ bool open_as(Kind k, int fd, const std::string& path, long baud) {
 bool line_open_fd(int fd) { return open_as(FD, fd, "", 0); }
 bool line_open_device(const std::string& path, long baud) { return open_as(DEVICE, -1, path, baud); }
 bool line_open_stdio() { return open_as(STDIO, 0, "", 0); }
+bool line_open_loopback(int port) { return port > 0 && port <= 65535 && open_as(LOOPBACK, port, "", 0); }
 bool line_is_open() { return kind != NONE; }
 bool line_is_stdio() { return kind == STDIO; }
 

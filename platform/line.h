@@ -3,6 +3,9 @@
 //   line_open_fd     an already-open descriptor (socket or tty), "-H<n>"
 //   line_open_device a serial device, 8N1, "-D<path>"
 //   line_open_stdio  standard input and output
+//   line_open_loopback a TCP connection the program opens itself to
+//                    127.0.0.1:<port>, for a BBS that waits for its door to
+//                    connect back, "-C<port>"
 // A line that is a terminal is put in raw 8-bit mode for the run and restored by
 // line_close. Bytes pass untouched both ways (code page 437, ANSI sequences).
 // The descriptor is made close-on-exec. Under the test backend the line is the
@@ -15,6 +18,8 @@
 bool line_open_fd(int fd);
 bool line_open_device(const std::string& path, long baud);
 bool line_open_stdio();
+// Blocks until the connection is made, refused, or 10 seconds have passed.
+bool line_open_loopback(int port);
 bool line_is_open();
 // True when the line is standard input/output (the local console then runs
 // headless, since stdio is the caller's).

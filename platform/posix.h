@@ -42,8 +42,14 @@ void posix_line_hooks(PlatformBackend& b);
 // error, or, when standard error is the caller's connection or terminal (an
 // inetd-style start), to the log NOTES_LOG_NAME in the current directory, so
 // that the caller never reads it.
+// The log is appended by the rules of every written file (files.h: trusted
+// links only, a regular file only, never blocking); when neither it nor
+// standard error can take the line, it goes to the system log.
 inline constexpr const char* NOTES_LOG_NAME = "PELGRIM.LOG";
 void posix_note_out(const std::string& line);
+// The same line to the log (or the system log), wherever standard error is:
+// for notes while the SysOp's display holds the terminal.
+void posix_note_log(const std::string& line);
 
 // ---- The display (posix_display.cpp) -------------------------------------
 // The real machine's side of display.h, as the backend table holds it.
@@ -103,7 +109,8 @@ std::string terminfo_normal_screen_copy(const char* term);
 void terminfo_remove_copy(const std::string& dir);
 
 // ---- The program's directory (posix_program.cpp) -------------------------
-// The directory of a program started as `argv0` with `path` as $PATH, with a
-// trailing '/': the part before the last '/', else the first PATH entry that
-// holds an executable `argv0`, else "./". Symbolic links are not followed.
-std::string posix_program_dir(const std::string& argv0, const std::string& path);
+// The directory of a program started as `argv0`, with a trailing '/': the
+// part before the last '/' ("./pelgrim", a full path, a link's own
+// directory), else "./": a bare name found on PATH. Symbolic links are not
+// followed.
+std::string posix_program_dir(const std::string& argv0);

@@ -119,8 +119,9 @@ void draw_cell(int x, int y, uint8_t ch, uint8_t attr) {
 bool may_start() {
   if (gone || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
   if (line_is_stdio()) return false;
+  // A line on the terminal itself (any descriptor of it) is the caller's.
   int r = posix_line_read_fd(), w = posix_line_write_fd();
-  if (r == STDIN_FILENO || r == STDOUT_FILENO || w == STDIN_FILENO || w == STDOUT_FILENO) return false;
+  if (prog_fd_is_own_terminal(r) || prog_fd_is_own_terminal(w)) return false;
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != 0 && std::strcmp(term, "dumb") != 0;
 }

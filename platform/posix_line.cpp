@@ -1,5 +1,6 @@
 // The caller's line on the real machine: a descriptor handed over by the BBS
-// (socket or tty), a serial device, or standard input and output. The
+// (socket or tty), a serial device, standard input and output, or a TCP
+// connection to a loopback port that the door opens itself. The
 // portable line code (line.cpp) keeps the buffers and the carrier; these are
 // its descriptor operations.
 //
@@ -14,20 +15,23 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/posix.h"
 
 namespace {
 
-enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2 };
+enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2, LOOPBACK = 3 };
 
 // Plain data only: the crash path reads it from a signal handler.
 struct LineState {
@@ -122,6 +126,28 @@ bool take(int kind, int rfd, int wfd, long baud) {
   return true;
 }
 
+// Connects to 127.0.0.1:`port` within kConnectWait; the socket, or -1. A
+// loopback connection is made or refused at once; the bound is for a
+// listener whose queue is full. The socket's send time-out bounds the
+// connect, so no wait of its own is needed; it is cleared again afterwards.
+constexpr struct timeval kConnectWait = {10, 0};
+int connect_loopback(int port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const struct timeval none = {0, 0};
+  int r = setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &kConnectWait, sizeof kConnectWait);
+  if (r == 0) r = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r != 0 || setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none) != 0) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
 bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   if (st.kind != NONE) return false;
   // Standard input or output carrying the caller: the terminal is the
@@ -133,9 +159,21 @@ bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   }
   if (kind == FD) return take(FD, fd, fd, 0);
   if (kind == STDIO) return take(STDIO, STDIN_FILENO, STDOUT_FILENO, 0);
+  if (kind == LOOPBACK) {
+    int s = connect_loopback(fd);
+    if (s < 0) return false;
+    if (!take(LOOPBACK, s, s, 0)) {
+      close(s);
+      return false;
+    }
+    return true;
+  }
   if (kind != DEVICE) return false;
   int dfd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (dfd < 0) return false;
+  if (dfd < 0) {
+    con_sysop_note("The caller's line: " + path + ": " + std::strerror(errno));
+    return false;
+  }
   // Our own descriptor: its mode to restore is that of a plain open.
   fcntl(dfd, F_SETFL, fcntl(dfd, F_GETFL) & ~O_NONBLOCK);
   if (!take(DEVICE, dfd, dfd, baud)) {
@@ -226,7 +264,7 @@ void posix_line_dtr(bool up) {
 void posix_line_close() {
   if (st.kind == NONE) return;
   posix_line_restore();
-  if (st.kind == DEVICE) close(st.rfd);
+  if (st.kind == DEVICE || st.kind == LOOPBACK) close(st.rfd);
   st = LineState();
 }
 

@@ -1,15 +1,18 @@
 // Where the SysOp's notes go when no display is up: standard error, unless
 // that is the caller's line, as under inetd (the connection as descriptors 0,
 // 1 and 2) or a telnet daemon (the caller's terminal on all three). Then they
-// go to a log of their own, with the date and time before each line.
-#include <fcntl.h>
+// go to a log of their own, with the date and time before each line, as do
+// the notes made while the display is up. When the log cannot take a line,
+// the system log gets it, so that no failure goes unrecorded.
 #include <sys/stat.h>
+#include <syslog.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/posix.h"
 
 namespace {
@@ -35,19 +38,22 @@ bool stderr_is_callers() {
 
 }  // namespace
 
-void posix_note_out(const std::string& line) {
-  if (!stderr_is_callers()) {
-    fputs(line.c_str(), stderr);
-    return;
-  }
-  int fd = open(NOTES_LOG_NAME, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;  // lost rather than shown to the caller
+void posix_note_log(const std::string& line) {
   time_t now = time(nullptr);
   struct tm t = {};
   localtime_r(&now, &t);
   char stamp[32];
   const size_t n = strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &t);
   const std::string entry = std::string(stamp, n) + line;
-  (void)!write(fd, entry.data(), entry.size());
-  close(fd);
+  if (file_append(NOTES_LOG_NAME, entry) == 0) return;
+  // Nothing fails in silence: the system log gets the note and why the log
+  // could not take it.
+  const std::string why = file_failure_text();
+  syslog(LOG_USER | LOG_WARNING, "%s (%s)", line.substr(0, line.size() - (line.empty() ? 0 : 1)).c_str(),
+         why.c_str());
+}
+
+void posix_note_out(const std::string& line) {
+  if (!stderr_is_callers() && fputs(line.c_str(), stderr) >= 0 && fflush(stderr) == 0) return;
+  posix_note_log(line);
 }

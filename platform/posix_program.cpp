@@ -16,11 +16,6 @@
 
 namespace {
 
-bool is_executable_file(const std::string& p) {
-  struct stat s;
-  return stat(p.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(p.c_str(), X_OK) == 0;
-}
-
 // Descriptors below this are noted at start. The program's own opens take
 // the lowest free numbers, a few dozen at most, so one at or above it that is
 // open now was open at start as well.
@@ -58,22 +53,36 @@ bool prog_fd_open_at_start(int fd) {
   return open_at_start[fd];
 }
 
-std::string posix_program_dir(const std::string& argv0, const std::string& path) {
-  if (argv0.empty()) return "./";
-  size_t slash = argv0.rfind('/');
-  if (slash != std::string::npos) return argv0.substr(0, slash + 1);
-  // No slash: the shell found it on PATH; an empty entry is the current directory.
-  size_t start = 0;
-  for (;;) {
-    size_t end = path.find(':', start);
-    size_t len = (end == std::string::npos ? path.size() : end) - start;
-    std::string dir = len == 0 ? std::string("./") : path.substr(start, len);
-    if (dir.back() != '/') dir.push_back('/');
-    if (is_executable_file(dir + argv0)) return dir;
-    if (end == std::string::npos) break;
-    start = end + 1;
+std::string prog_fd_not_a_line(int fd) {
+  if (backend().finish != posix_backend().finish) return "";
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return "not open";
+  if (S_ISSOCK(st.st_mode) || isatty(fd)) return "";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISREG(st.st_mode)) return "a regular file";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a socket or terminal";
+}
+
+bool prog_fd_is_own_terminal(int fd) {
+  if (fd == STDIN_FILENO || fd == STDOUT_FILENO) return true;
+  if (fd < 0 || backend().finish != posix_backend().finish || !isatty(fd)) return false;
+  struct stat line;
+  if (fstat(fd, &line) != 0) return false;
+  for (int own : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat s;
+    if (fstat(own, &s) == 0 && s.st_dev == line.st_dev && s.st_ino == line.st_ino) return true;
   }
-  return "./";
+  return false;
+}
+
+std::string posix_program_dir(const std::string& argv0) {
+  // A bare name was found on PATH, in a directory of programs (/usr/bin)
+  // rather than a game directory: the current directory is the game's then.
+  size_t slash = argv0.rfind('/');
+  if (slash == std::string::npos) return "./";
+  return argv0.substr(0, slash + 1);
 }
 
 std::string prog_dir() {
@@ -81,7 +90,7 @@ std::string prog_dir() {
   if (backend().finish != posix_backend().finish) return "./";
   static std::string dir;
   if (dir.empty()) {
-    dir = posix_program_dir(started_as, prog_getenv("PATH"));
+    dir = posix_program_dir(started_as);
     // A directory the program cannot write to (an installed program): the
     // current directory serves instead.
     if (access(dir.c_str(), W_OK) != 0) dir = "./";

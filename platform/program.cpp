@@ -19,6 +19,7 @@ volatile std::sig_atomic_t hangup_seen = 0;
 volatile std::sig_atomic_t term_seen = 0;
 volatile std::sig_atomic_t term_received = 0;  // stays set once acted on
 bool started = false;
+std::string end_notes;  // prog_note_at_end's lines, each with its newline
 
 std::string hex4(unsigned v) {
   char buf[8];
@@ -34,10 +35,12 @@ std::string hex4(unsigned v) {
     exit_procs.pop_back();
     p();
   }
-  std::string message;
+  std::string message = end_notes;
   if (exit_state.has_error_addr && exit_state.code != 0)
-    message = "Runtime error " + std::to_string(exit_state.code) + " at " +
-              hex4(exit_state.error_seg) + ":" + hex4(exit_state.error_ofs) + ".";
+    message += "Runtime error " + std::to_string(exit_state.code) + " at " +
+               hex4(exit_state.error_seg) + ":" + hex4(exit_state.error_ofs) + ".";
+  else if (!message.empty())
+    message.pop_back();  // the backend ends the message's last line itself
   backend().finish(exit_state.code, message);
   // Every backend's finish leaves (or throws back to the test); a function
   // pointer cannot be marked as never returning, so this says it here.
@@ -45,6 +48,18 @@ std::string hex4(unsigned v) {
 }
 
 }  // namespace
+
+void prog_write_stdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void prog_write_stderr(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void prog_note_at_end(const std::string& line) { end_notes += line + "\n"; }
 
 void prog_start(int argc, char** argv) {
   prog_note_open_fds();
@@ -114,5 +129,6 @@ void prog_reset_for_test() {
   hangup_seen = 0;
   term_seen = 0;
   term_received = 0;
+  end_notes.clear();
   started = true;  // no real signal handlers under the test backend
 }

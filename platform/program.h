@@ -25,6 +25,16 @@ void prog_note_started_as(const std::string& argv0);
 // is open now. Under the test backend, whose line is the scripted caller
 // whatever is opened, every descriptor counts as handed.
 bool prog_fd_open_at_start(int fd);
+// Whether a caller's line on descriptor `fd` is the program's own terminal:
+// standard input or output itself (0, 1), or a terminal that is the one on
+// standard input or output. A caller there leaves the SysOp no screen of his
+// own. Under the test backend only 0 and 1 are.
+bool prog_fd_is_own_terminal(int fd);
+// What keeps the handed descriptor `fd` from being a caller's line: "" for a
+// socket or a terminal, else what it is ("a pipe", "a regular file", "a
+// directory", "a device", "not open"), for the SysOp's note. Under the test
+// backend every descriptor is a line.
+std::string prog_fd_not_a_line(int fd);
 
 // Exit procedures run when the program ends, newest first, each once.
 using ExitProc = void (*)();
@@ -54,6 +64,16 @@ ExitState& prog_exit_state();
 // 200 division by zero, 203 heap overflow, 216 general protection fault.
 [[noreturn]] void prog_run_error(int code);
 
+// Writes `text` to standard output, or standard error, at once: a program's
+// answer to its command line (its usage, its version, a refused option).
+void prog_write_stdout(const std::string& text);
+void prog_write_stderr(const std::string& text);
+
+// A line for the SysOp, held until the program ends and then written on
+// standard error after the terminal is restored (a full-screen program has
+// no room for it while it runs), before a run-time error's own line.
+void prog_note_at_end(const std::string& line);
+
 // Whether a local terminal (screen and keyboard of the SysOp) exists.
 bool prog_has_local_terminal();
 
@@ -63,9 +83,10 @@ bool prog_hangup_signalled();
 // The environment; empty when unset.
 std::string prog_getenv(const std::string& name);
 
-// The program's directory as it was started (argv[0], looked up on PATH when it
-// holds no slash, symbolic links not followed), with a trailing '/'. When that
-// directory cannot be written, the current directory ("./") instead.
+// The program's directory as it was started (argv[0] up to its last slash,
+// symbolic links not followed), with a trailing '/'. A bare name (found on
+// PATH) and a directory that cannot be written give the current directory
+// ("./") instead.
 std::string prog_dir();
 
 // Runs the SysOp's shell ($COMSPEC, else $SHELL, else /bin/sh) on the local

@@ -1,6 +1,7 @@
 #include "setup/screen.h"
 
 #include "common/common.h"
+#include "common/version.h"
 #include "common/cp437.h"
 #include "platform/console.h"
 #include "setup/fields.h"
@@ -52,7 +53,7 @@ void Setup_Draw_Screen(const std::string& footer) {
   con_clrscr();
 
   put(1, 1, SETUP_ATTR_BRIGHT,
-      Pad_Right(std::string(24, ' ') + "Pelgrim v" + "1.20b" + " - Setup Program", 80));
+      Pad_Right(std::string(24, ' ') + "Pelgrim v" + PELGRIM_VERSION + " - Setup Program", 80));
 
   // 79 columns: a write into the bottom row's last column would scroll.
   put(1, 25, SETUP_ATTR_BRIGHT, Pad_Right(footer, 79).substr(0, 79));

@@ -16,6 +16,19 @@
 
 namespace {
 
+// A failure of PLGR.CFG ends the program with its run-time error, as ever,
+// and tells the SysOp which file failed, how and the system's reason.
+// `failure` (the file, its path and the system's reason) is read right after
+// the failing call, before any other file operation.
+void check_config(int code, const char* what, const std::string& failure) {
+  if (code == 0) return;
+  prog_note_at_end("pgsetup: " + (failure.empty() ? std::string(CONFIG_FILE_NAME) : failure) + " (" + what + ")");
+  prog_run_error(code);
+}
+void check_config(int code, const char* what) {
+  if (code != 0) check_config(code, what, file_failure_text());
+}
+
 // The working state of one run: the record in memory and the open file,
 // which stays open from start-up to exit.
 ConfigRecord Record;
@@ -29,10 +42,10 @@ bool open_config() {
   if (CfgFile.fd >= 0) rec_close(CfgFile);  // left open by an earlier run in this process
   CfgFile = RecFile();
   if (rec_open(CfgFile, CONFIG_FILE_NAME, REC_READ_WRITE) != 0) {
-    rec_check(rec_create(CfgFile, CONFIG_FILE_NAME));
-    rec_check(WriteConfigRecord(CfgFile, DefaultConfigRecord()));
+    check_config(rec_create(CfgFile, CONFIG_FILE_NAME), "cannot be created");
+    check_config(WriteConfigRecord(CfgFile, DefaultConfigRecord()), "cannot be written");
   }
-  rec_check(ReadConfigRecordSalvage(CfgFile, Record, was_short));
+  check_config(ReadConfigRecordSalvage(CfgFile, Record, was_short), "cannot be read");
   FillEmptyConfigNames(Record);
   BringConfigColoursIntoRange(Record);
   return was_short;
@@ -101,19 +114,32 @@ void key_loop() {
     prog_halt(0);
   }
   int rc = file_create_exclusive(CONFIG_FILE_NAME, bytes);
+  const std::string failure = rc != 0 ? file_failure_text() : "";
   if (rc == 5 && file_exists(CONFIG_FILE_NAME)) {
     con_local_note("PLGR.CFG exists; left as it is.");
     prog_halt(0);
   }
-  rec_check(rc);
+  check_config(rc, "cannot be created", failure);
   con_local_note("PLGR.CFG written with the default settings.");
   prog_halt(0);
 }
+
+
+const char* const kSetupHelp =
+    "Usage: pgsetup [--defaults]\n"
+    "Sets the BBS name, the SysOp's name and the screen colours in PLGR.CFG in the\n"
+    "current directory, on the local terminal.\n\n"
+    "  --defaults  Write the default PLGR.CFG when there is none (no terminal needed)\n"
+    "  --help      This text\n"
+    "  --version   The release\n";
+
+bool SetupTakes(const std::string& arg) { return arg == "--defaults"; }
 
 }  // namespace
 
 int Setup_Main(int argc, char** argv) {
   prog_start(argc, argv);
+  Answer_Standard_Options(argc, argv, "pgsetup", kSetupHelp, SetupTakes);
   if (argc > 1 && std::strcmp(argv[1], "--defaults") == 0) write_defaults();
 
   display_start();
@@ -129,7 +155,7 @@ int Setup_Main(int argc, char** argv) {
   con_set_attr(0x07);
   con_clrscr();
   FillEmptyConfigNames(Record);
-  rec_check(WriteConfigRecord(CfgFile, Record));
-  rec_check(rec_close(CfgFile));
+  check_config(WriteConfigRecord(CfgFile, Record), "cannot be written");
+  check_config(rec_close(CfgFile), "cannot be written");
   prog_halt(0);
 }

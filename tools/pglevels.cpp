@@ -2,6 +2,9 @@
 #include "tools/pglevels.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <span>
 
 #include "common/common.h"
 #include "platform/files.h"
@@ -18,9 +21,25 @@ constexpr int EXIT_INVALID = 1, EXIT_BAD_INPUT = 2;
 
 const char* const kUsage =
     "usage: pglevels build OUT.LVL MAP...\n"
-    "       pglevels import USERLVL.PLG OUT.LVL\n"
+    "       pglevels import [--replace] USERLVL.PLG OUT.LVL\n"
     "       pglevels check FILE.LVL\n"
     "       pglevels show FILE.LVL N\n";
+
+const char* const kHelp =
+    "\n"
+    "  build   compile level maps (levels/*.map) into a new level file\n"
+    "  import  add the levels of the editor's user level file to a level file\n"
+    "          (a new one, or the end of an existing one; --replace replaces it)\n"
+    "  check   read every level as the game does and say whether it can be played\n"
+    "  show    print a level in its colours\n"
+    "\n"
+    "  --help     This text\n"
+    "  --version  The release\n";
+
+constexpr const char* kReplace = "--replace";
+
+// Commands, file names, and import's one option.
+bool PgLevelsTakes(const std::string& arg) { return arg.empty() || arg[0] != '-' || arg == kReplace; }
 
 // Why a name given to read names no readable file: nothing there, or
 // something that is not a plain file (a directory, a device), which is never
@@ -104,7 +123,48 @@ int cmd_build(const std::vector<std::string>& a, std::string& out, std::string& 
   return 0;
 }
 
-int cmd_import(const std::vector<std::string>& a, std::string& out, std::string& err) {
+std::string levels_text(size_t n) { return std::to_string(n) + " level" + (n == 1 ? "" : "s"); }
+
+// The records of an existing file that is to be written again: it must be a
+// level file, every record whole and with its right check value, so that
+// nothing else (the configuration, the editor's user level file, a damaged
+// level file) is ever replaced or appended to. False with the reason in `err`.
+bool read_target_levels(const std::string& target, std::vector<LevelRecord>& records, std::string& err) {
+  std::string bytes;
+  int code = file_read_all(target, bytes);
+  if (code != 0) {
+    err += target + ": cannot be read (" + FileErrorText(code) + "); nothing written\n";
+    return false;
+  }
+  if (bytes.size() % LEVEL_RECORD_BYTES != 0) {
+    err += target + ": not a level file (its length " + std::to_string(bytes.size()) +
+           " is not a multiple of the 2649-byte level record); nothing written\n";
+    return false;
+  }
+  for (size_t k = 0; k * LEVEL_RECORD_BYTES < bytes.size(); ++k) {
+    const auto* at = reinterpret_cast<const uint8_t*>(bytes.data()) + k * LEVEL_RECORD_BYTES;
+    const std::optional<LevelRead> read = DecodeLevelRecord(std::span<const uint8_t>(at, LEVEL_RECORD_BYTES));
+    if (!read || !read->check_ok) {
+      err += target + ": level " + std::to_string(k + 1) +
+             " has a wrong check value: not a level file, or a damaged one (see pglevels check); "
+             "nothing written\n";
+      return false;
+    }
+    records.emplace_back();
+    std::memcpy(records.back().bytes, at, LEVEL_RECORD_BYTES);
+  }
+  return true;
+}
+
+int cmd_import(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::vector<std::string> a;
+  bool replace = false;
+  for (const std::string& arg : args) {
+    if (arg == kReplace)
+      replace = true;
+    else
+      a.push_back(arg);
+  }
   if (a.size() != 3) {
     err += kUsage;
     return EXIT_BAD_INPUT;
@@ -148,13 +208,34 @@ int cmd_import(const std::vector<std::string>& a, std::string& out, std::string&
     }
     MakeLevelRecord(level.grid, level.name, level.author, records[k]);
   }
+  // An existing level file gets the new levels at its end, unless the SysOp
+  // asked for it to be replaced; anything else that is there is kept.
+  std::vector<LevelRecord> kept;
+  const bool existed = file_exists(target);
+  if (existed) {
+    if (!read_target_levels(target, kept, err)) return EXIT_BAD_INPUT;
+    if (!replace && kept.size() + count > size_t(LEVEL_MAX_COUNT)) {
+      err += target + ": holds " + levels_text(kept.size()) + "; with the " + std::to_string(count) +
+             " of " + source + " it would hold " + std::to_string(kept.size() + count) +
+             ", more than the 254 a level file can; nothing written (--replace replaces it)\n";
+      return EXIT_BAD_INPUT;
+    }
+  }
+  const size_t before = kept.size();
+  if (!replace) records.insert(records.begin(), kept.begin(), kept.end());
   std::string error;
   if (!WriteLevelFile(target, records, error)) {
     err += error + "\n";
     return EXIT_BAD_INPUT;
   }
-  out += "Wrote " + std::to_string(count) + " level" + (count == 1 ? "" : "s") + " to " +
-         target + "\n";
+  if (!existed)
+    out += "Wrote " + levels_text(count) + " to " + target + "\n";
+  else if (replace)
+    out += "Replaced " + target + " (" + levels_text(before) + ") with the " + levels_text(count) + " of " +
+           source + "\n";
+  else
+    out += "Appended " + levels_text(count) + " to " + target + ", which now holds " +
+           levels_text(records.size()) + "\n";
   return 0;
 }
 
@@ -165,7 +246,8 @@ bool open_level_file(const std::string& name, RecFile& f, long& records, std::st
     return false;
   }
   if (rec_open(f, name, REC_READ_WRITE) != 0) {
-    err += name + ": cannot be opened for reading and writing, as the game opens it\n";
+    err += name + ": cannot be opened for reading and writing, as the game opens it (" +
+           file_failure_text() + ")\n";
     return false;
   }
   long size = rec_size(f);
@@ -297,11 +379,23 @@ int cmd_show(const std::vector<std::string>& a, std::string& out, std::string& e
 
 int PgLevelsRun(const std::vector<std::string>& args, std::string& out, std::string& err,
                 bool colour) {
+  const OptionAnswer answer = Standard_Options(args, "pglevels", std::string(kUsage) + kHelp, PgLevelsTakes);
+  if (answer.answered) {
+    out += answer.out;
+    err += answer.err;
+    return answer.exit_code;
+  }
   if (args.empty()) {
     err += kUsage;
     return EXIT_BAD_INPUT;
   }
   const std::string& cmd = args[0];
+  if (cmd != "import")
+    for (const std::string& arg : args)
+      if (arg == kReplace) {
+        err += "pglevels: --replace is an option of import only\n";
+        return EXIT_BAD_INPUT;
+      }
   if (cmd == "build") return cmd_build(args, out, err);
   if (cmd == "import") return cmd_import(args, out, err);
   if (cmd == "check") return cmd_check(args, out, err);

@@ -1,7 +1,11 @@
 #pragma once
 // pglevels, the SysOp's level-file tool:
 //   pglevels build OUT.LVL MAP...        compile level maps into a level file
-//   pglevels import USERLVL.PLG OUT.LVL  convert the editor's user level file
+//   pglevels import [--replace] USERLVL.PLG OUT.LVL
+//                                        convert the editor's user level file:
+//                                        a new OUT.LVL, or appended to an
+//                                        existing level file (replaced with
+//                                        --replace); never into another file
 //   pglevels check FILE.LVL              read every level as the game does
 //   pglevels show FILE.LVL N             print level N with its colours
 // Exit status: 0 done, 1 a level of the checked file cannot be played, 2 bad

@@ -9,7 +9,8 @@ LevelRecord LevelBuffer;
 
 bool OpenLevelFileNamed(const std::string& name) {
   CloseLevelFile();
-  return rec_open(LevelFile, name, REC_READ_WRITE) == 0;
+  // Only read: a level file the door may read but not write is played.
+  return rec_open(LevelFile, name, REC_READ) == 0;
 }
 
 bool OpenLevelFile() { return OpenLevelFileNamed(LEVEL_FILE_NAME); }

@@ -155,6 +155,7 @@ bool StartLevel() {
   // on the screen of the level before it.
   bool menu_covered = GameState.Level > 1;
   if (!OpenLevelFile()) {
+    file_note_failure();
     RefusedStart(" Level file missing!! Please inform SysOp", menu_covered, false);
     return false;
   }
@@ -172,6 +173,7 @@ bool StartLevel() {
     return false;
   }
   if (!ReadLevel(GameState.Level)) {
+    file_note_problem(LEVEL_FILE_NAME, "level " + Long_To_Str(GameState.Level) + " fails its check value");
     RefusedAfterRead(" Level file invalid!! Please inform SysOp", menu_covered);
     return false;
   }
@@ -192,6 +194,7 @@ bool StartLevel() {
     // without a local display.
     DoorShowLocal("SysOp: Error in PLGR.LVL\r\n");
     con_local_note("SysOp: Error in PLGR.LVL");
+    file_note_problem(LEVEL_FILE_NAME, "level " + Long_To_Str(GameState.Level) + " is not a playable maze");
     // The text is left to be read; then the menu loop draws the whole menu.
     DoorDelay(1500);
     GameState.MenuCovered = true;

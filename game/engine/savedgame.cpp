@@ -7,12 +7,15 @@
 // nobody; one that cannot be played is not offered (the caller gets codeword
 // entry instead), but it is still his: a save overwrites it.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/common.h"
 #include "common/cp437.h"
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "records/saved_game.h"
 
@@ -25,6 +28,12 @@ constexpr int kRecordBytes = SAVED_GAME_BYTES;
 // between is written over by the next delete.
 constexpr const char* kSaveTemp = "PLGRSAVE.TMP";
 constexpr uint8_t kEnter = 13;
+// The records looked at: a file that holds more (a 2 GB file would take a
+// scan of minutes, deaf to a hang-up) keeps those past them as they are,
+// neither found nor changed. Record indexes stay well inside an int.
+constexpr long kMaxRecords = 65536;
+// Records read at once while looking for the caller's.
+constexpr long kScanRecords = 512;
 
 // Opens the file for reading and writing, creating it empty when missing.
 // Any other failure is a run-time error.
@@ -37,7 +46,18 @@ void OpenSaveFile(RecFile& f) {
 
 // Whole records only: a cut-off tail is not a record and is written over by
 // the next save.
-long RecordCount(RecFile& f) { return rec_size(f) / kRecordBytes; }
+long AllRecords(RecFile& f) { return rec_size(f) / kRecordBytes; }
+
+// The records the game uses: at most kMaxRecords. The search for the
+// caller's record leaves the SysOp a note when the file holds more.
+long RecordCount(RecFile& f, bool note = false) {
+  const long all = AllRecords(f);
+  if (all <= kMaxRecords) return all;
+  if (note)
+    con_sysop_note(std::string(kSaveFile) + ": " + std::to_string(all) + " saved games; only the first " +
+                   std::to_string(kMaxRecords) + " are looked at, the others are left as they are");
+  return kMaxRecords;
+}
 
 void ReadRecordAt(RecFile& f, long index, uint8_t* buf) {
   rec_check(rec_seek(f, index * kRecordBytes));
@@ -67,6 +87,16 @@ void DeleteRecord(int index) {
   OpenSaveFile(f);
   const long count = RecordCount(f);
   if (index < 0 || index >= count) {
+    rec_check(rec_close(f));
+    return;
+  }
+  if (AllRecords(f) > count) {
+    // The records past the limit stay where they are: the caller's record is
+    // made one that belongs to nobody, in one write that cannot be torn.
+    uint8_t nobody[kRecordBytes] = {};
+    nobody[0] = 0xFF;
+    rec_check(rec_seek(f, index * kRecordBytes));
+    rec_check(rec_write(f, nobody, sizeof nobody));
     rec_check(rec_close(f));
     return;
   }
@@ -122,12 +152,18 @@ int FindSavedGame() {
   OpenSaveFile(f);
   const std::string caller = Upper_Str(UserName);
   int index = -1;
-  long count = RecordCount(f);
-  for (long i = 0; i < count; i++) {
-    uint8_t buf[kRecordBytes];
-    ReadRecordAt(f, i, buf);
-    const SavedGameRecord r = *DecodeSavedGame(buf);
-    if (r.named && Upper_Str(r.name) == caller) index = static_cast<int>(i);
+  const long count = RecordCount(f, true);
+  std::vector<uint8_t> block;
+  for (long first = 0; first < count; first += kScanRecords) {
+    const long n = count - first < kScanRecords ? count - first : kScanRecords;
+    block.resize(static_cast<size_t>(n * kRecordBytes));
+    rec_check(rec_seek(f, first * kRecordBytes));
+    rec_check(rec_read(f, block.data(), block.size()));
+    for (long i = 0; i < n; i++) {
+      const SavedGameRecord r =
+          *DecodeSavedGame(std::span<const uint8_t>(block).subspan(static_cast<size_t>(i * kRecordBytes)));
+      if (r.named && Upper_Str(r.name) == caller) index = static_cast<int>(first + i);
+    }
   }
   rec_check(rec_close(f));
   return index;
@@ -197,7 +233,14 @@ void SaveGamePrompt() {
   const SavedGameBytes buf = EncodeSavedGame(save);
   RecFile f;
   OpenSaveFile(f);
-  const long at = index >= 0 ? index : RecordCount(f);
+  if (index < 0 && AllRecords(f) >= kMaxRecords) {
+    // No room for a new record inside the part of the file the game uses.
+    rec_check(rec_close(f));
+    con_sysop_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
+                   Upper_Str(UserName) + "'s game was not saved");
+    return;
+  }
+  const long at = index >= 0 ? index : AllRecords(f);
   rec_check(rec_seek(f, at * kRecordBytes));
   rec_check(rec_write(f, buf.data(), buf.size()));
   rec_check(rec_close(f));

@@ -52,12 +52,16 @@ int ForegroundColor(int16_t v) { return v & 15; }
 
 void ReadConfig() {
   RecFile f;
-  if (rec_open(f, CONFIG_FILE_NAME, REC_READ_WRITE) != 0)
+  // Only read here: the setup program is the one that writes it.
+  if (rec_open(f, CONFIG_FILE_NAME, REC_READ) != 0) {
+    file_note_failure();
     ConfigError(" No config file found!  Please run PGSETUP.EXE");
+  }
   // A file shorter than a record is a read error: the run-time error report
   // takes it from here.
   ConfigRecord rec;
   if (int err = ReadConfigRecord(f, rec)) {
+    file_note_failure();
     rec_close(f);
     prog_run_error(err);
   }
@@ -69,6 +73,7 @@ void ReadConfig() {
   if (SysopName.empty()) {
     if (rec.sysop_name.empty()) {
       rec_close(f);
+      file_note_problem(CONFIG_FILE_NAME, "no SysOp name");
       con_clrscr();
       ConfigError(" Configuration file is invalid!  Please run PGSETUP.EXE");
     }

@@ -9,12 +9,28 @@
 #include "platform/clock.h"
 #include "platform/program.h"
 
+namespace {
+
+// The door's usage for "--help": the text a start without parameters shows.
+std::string DoorHelp() {
+  std::string text = "Usage: pelgrim [-option]...   (a BBS door; see pelgrim(6))\n\n";
+  for (const std::string& line : DoorUsageLines()) text += line + "\n";
+  return text + "\n  --help    This text          --version  The release\n";
+}
+
+// Every single-letter option is the door's: unknown letters are ignored, as a
+// BBS's command line may carry some. Only long options are refused.
+bool DoorTakes(const std::string& arg) { return arg.rfind("--", 0) != 0; }
+
+}  // namespace
+
 int PelgrimMain(int argc, char** argv) {
   prog_start(argc, argv);
+  Answer_Standard_Options(argc, argv, "pelgrim", DoorHelp(), DoorTakes);
   LogErrors = true;
   ParamsRequired = true;
   InitDoorkite(argc, argv);
-  ProgramName = "Pelgrim v1.20b";
+  ProgramName = std::string("Pelgrim v") + PELGRIM_VERSION;
   // The command-line switch for flushing after every write has no effect in
   // this program; the SysOp's cursor keys reach the menu and the game as ANSI
   // cursor sequences.

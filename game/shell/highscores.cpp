@@ -7,7 +7,9 @@
 // that a program killed or a disk filling up half way leaves the old file or
 // the new one, never some tables changed and others not. The file is still
 // opened for reading and writing first: one that exists but may not be
-// written keeps its scores and stops the program, as it always has.
+// written keeps its scores and stops the program, as it always has. Past its
+// 66 records it is read only so far as a tail of ours can reach, so that a
+// huge file neither fills the memory nor is written back whole.
 #include <algorithm>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/gamestate.h"
 #include "game/shell/shell.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program.h"
 
@@ -31,6 +34,7 @@ constexpr const char* kTempFile = "PLGRHIGH.TMP";
 
 void Check(RecFile& f, int err) {
   if (err != 0) {
+    file_note_failure();
     rec_close(f);
     prog_run_error(err);
   }
@@ -40,7 +44,10 @@ void Check(RecFile& f, int err) {
 // run-time error of the failed write.
 void ReplaceScoreFile(const std::vector<uint8_t>& bytes) {
   const int err = file_replace(HIGH_SCORE_FILE, std::string(bytes.begin(), bytes.end()), kTempFile);
-  if (err != 0) prog_run_error(err);
+  if (err != 0) {
+    file_note_failure();
+    prog_run_error(err);
+  }
 }
 
 }  // namespace
@@ -57,13 +64,19 @@ void OpenHighScoreFile(RecFile& f) {
   if (err != 0) {
     // Only a missing file is made anew: one that exists but cannot be opened
     // (read-only, a directory) keeps its scores and stops the program.
-    if (file_exists(HIGH_SCORE_FILE)) prog_run_error(err);
+    if (file_exists(HIGH_SCORE_FILE)) {
+      file_note_failure();
+      prog_run_error(err);
+    }
     CreateHighScoreFile(f);
     return;
   }
   // A cut file is a read error before any table is touched, so that no
   // update is left half done.
-  if (rec_size(f) < static_cast<long>(SCORE_RECORDS) * SCORE_RECORD_BYTES) Check(f, 100);
+  if (rec_size(f) < static_cast<long>(SCORE_RECORDS) * SCORE_RECORD_BYTES) {
+    file_note_problem(HIGH_SCORE_FILE, "shorter than its " + std::to_string(SCORE_RECORDS) + " score records");
+    Check(f, 100);
+  }
 }
 
 ScoreRow ReadScoreRow(RecFile& f, int record) {
@@ -82,15 +95,26 @@ void WriteScoreRow(RecFile& f, int record, const ScoreRow& row) {
 ScoreFileBytes ReadScoreFile() {
   RecFile f;
   OpenHighScoreFile(f);
-  // Whatever lies past the 66 records is kept as it is.
-  ScoreFileBytes file{std::vector<uint8_t>(static_cast<size_t>(rec_size(f)))};
+  // Whatever lies past the 66 records is kept as it is, unless there is more
+  // of it than any tool of ours writes: then it is never read into memory.
+  const long table = static_cast<long>(SCORE_RECORDS) * SCORE_RECORD_BYTES;
+  const long tail = rec_size(f) - table;
+  ScoreFileBytes file;
+  file.tail_dropped = tail > SCORE_TAIL_MAX ? tail : 0;
+  file.bytes.resize(static_cast<size_t>(table + (file.tail_dropped ? 0 : tail)));
   Check(f, rec_seek(f, 0));
   Check(f, rec_read(f, file.bytes.data(), file.bytes.size()));
   rec_close(f);
   return file;
 }
 
-void WriteScoreFile(const ScoreFileBytes& file) { ReplaceScoreFile(file.bytes); }
+void WriteScoreFile(const ScoreFileBytes& file) {
+  if (file.tail_dropped > 0)
+    con_sysop_note(std::string(HIGH_SCORE_FILE) + ": " + std::to_string(file.tail_dropped) +
+                   " bytes after the score tables dropped (more than " + std::to_string(SCORE_TAIL_MAX) +
+                   "); the tables are kept");
+  ReplaceScoreFile(file.bytes);
+}
 
 ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record) {
   const auto at = file.bytes.begin() + static_cast<long>(record) * SCORE_RECORD_BYTES;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "platform/files.h"
 #include "records/score_row.h"
 
@@ -32,7 +33,6 @@ extern ShellStateRecord ShellState;
 // them.
 void GameReset();
 
-inline constexpr const char* PELGRIM_VERSION = "1.20b";
 inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
 
 // ---- Start-up checks (checks.cpp, config.cpp) ------------------------------
@@ -63,15 +63,19 @@ void OpenHighScoreFile(RecFile& f);
 void CreateHighScoreFile(RecFile& f);
 ScoreRow ReadScoreRow(RecFile& f, int record);
 void WriteScoreRow(RecFile& f, int record, const ScoreRow& row);
-// The whole file in memory, for an update that is put in place in one step.
+// The file in memory, for an update that is put in place in one step: the 66
+// records, and after them whatever else the file holds when that is at most
+// SCORE_TAIL_MAX bytes; a longer tail is not read, and an update drops it.
+inline constexpr long SCORE_TAIL_MAX = 64 * 1024;
 struct ScoreFileBytes {
   std::vector<uint8_t> bytes;  // at least 66 records
+  long tail_dropped = 0;       // bytes past the records that an update leaves out
 };
 // Opens (creating) and checks the file as OpenHighScoreFile does, and reads
-// all of it.
+// it as ScoreFileBytes holds it.
 ScoreFileBytes ReadScoreFile();
 // Replaces the file with `file` in one step; a failure is a run-time error
-// and leaves the old file as it was.
+// and leaves the old file as it was. A tail left out gets the SysOp a note.
 void WriteScoreFile(const ScoreFileBytes& file);
 ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record);
 void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row);

@@ -2,6 +2,7 @@
 // chat, driven by scripted local keys on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,6 +70,20 @@ TEST_F(Console, PageTexts) {
     EXPECT_EQ(con_cell_attr(1, 25), 0x1F);
   }
   EXPECT_EQ(line_stats().bytes_written + tb_line_output().size(), 0u);  // nothing to the caller
+}
+
+// The caller's real speed, past 16 bits, and the widest rate a drop file can
+// give, which still fits the bar.
+TEST_F(Console, SpeedShownWhole) {
+  for (uint32_t rate : {115200u, 2147483647u}) {
+    BaudRate = rate;
+    DrawStatusBar();
+    const std::string row = tb_screen_row(25).substr(0, 80);
+    EXPECT_EQ(row.substr(0, 23), "Pelgrim v1.20b (Node 1)") << row;
+    EXPECT_EQ(Pad_Right(row, 80).substr(78 - 12 - std::max<size_t>(8, std::to_string(rate).size())),
+              "[DOS] BPS : " + Pad_Left(std::to_string(rate), 8) + "  ")
+        << row;
+  }
 }
 
 // The variants of the pages: the time without seconds, no program name, ANSI

@@ -52,7 +52,7 @@ TEST(Door32ReaderTest, Fields) {
 }
 
 // Comm type and handle: 0 is local whatever the handle; 1 and 2 are remote
-// with a descriptor, 0 being standard input and output; anything that is not
+// with a descriptor, 0 (or a negative one) being standard input and output; anything that is not
 // a descriptor number names a line the door cannot use.
 TEST(Door32ReaderTest, CommTypeAndHandle) {
   struct Row {
@@ -68,7 +68,8 @@ TEST(Door32ReaderTest, CommTypeAndHandle) {
       {"2", "0", 0, 1, 0},
       {"2", " 12 extra", 0, 1, 12},
       {"2", "2147483647", 0, 1, 2147483647},
-      {"2", "-1", 0, 1, kDropHandleBad},
+      {"2", "-1", 0, 1, 0},                  // stdio, as 0
+      {"1", "-2147483648", 0, 1, 0},
       {"2", "abc", 0, 1, kDropHandleBad},
       {"2", "", 0, 1, kDropHandleBad},       // blank is not "0"
       {"1", "   ", 0, 1, kDropHandleBad},
@@ -99,7 +100,9 @@ TEST(Door32ReaderTest, NumbersNamesAndEmulation) {
   };
   const std::string huge_text(10000, 'A');
   const Row rows[] = {
-      {3, "115200", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 115200u & 0xFFFF); }},
+      {3, "115200", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 115200u); }},
+      {3, "2147483647", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 2147483647u); }},
+      {3, "-9600", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 0u); }},
       {3, "", 0, [](auto& d) { EXPECT_EQ(d.baud_rate, 0u); }},
       {3, "fast", 106, nullptr},
       {6, "", 0, [](auto& d) { EXPECT_EQ(d.user_name, "JOHNNY"); }},  // the alias then
@@ -217,6 +220,7 @@ TEST_F(Door32Test, TheLineChosen) {
       {"2", "9", {"-r", "-3", "-N2"}, 1, 9, false, false, 2},
       {"1", "0", {"-3"}, 1, -1, true, false, 3},
       {"2", "0", {"-3"}, 1, -1, true, false, 3},  // the BBS speaks telnet itself
+      {"2", "-1", {"-3"}, 1, -1, true, false, 3},  // as a BBS that runs doors on stdio writes it
       {"2", "9", {"-3", "-H5"}, 1, 5, false, false, 3},
       {"2", "junk", {"-H5", "-3"}, 1, 5, false, false, 3},
   };
@@ -239,7 +243,7 @@ TEST_F(Door32Test, TheLineChosen) {
 // A handle that names no usable line is refused with the line failure text,
 // as a line that cannot be opened, before anything reaches a caller.
 TEST_F(Door32Test, AHandleTheDoorCannotUseIsRefused) {
-  for (const char* handle : {"-1", "abc", "", "99999999999"}) {
+  for (const char* handle : {"abc", "", "99999999999"}) {
     SCOPED_TRACE(handle);
     Reset(TodayOptions());
     WriteFile("DOOR32.SYS", JoinLines(Door32Lines("2", handle), "\r\n"));

@@ -60,7 +60,8 @@ TEST(DropReaderTest, DorinfoNumbersAndGraphics) {
   };
   const Row rows[] = {
       {"2400 BAUD,N,8,1", "1", "5", "12.5", 2400, true, 5, 750},
-      {"115200 BAUD,N,8,1", "3", " 100 extra", "0", 115200 & 0xFFFF, true, 100, 0},
+      {"115200 BAUD,N,8,1", "3", " 100 extra", "0", 115200, true, 100, 0},
+      {"99999999999 BAUD", "1", "1", "1", 2147483647, true, 1, 60},
       {"BAUD", "2", "-1", "-5", 0, false, 65535, -300},
       {"", "", "", "", 0, false, 0, 0},
   };
@@ -229,7 +230,7 @@ TEST(DropReaderTest, HostileLines) {
     const DropInfo& d = r.info;
     EXPECT_EQ(d.security_level, row.level);
     EXPECT_DOUBLE_EQ(d.time_allowed, row.seconds);
-    EXPECT_LE(d.baud_rate, 0xFFFFu);
+    EXPECT_LE(d.baud_rate, 2147483647u);
     EXPECT_GE(d.com_port, 0);
     EXPECT_LE(d.com_port, 9);
     for (const std::string* text : {&d.bbs_name, &d.sysop_first_name, &d.sysop_last_name,

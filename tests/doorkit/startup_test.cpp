@@ -1,5 +1,7 @@
 // InitDoorkite: the command line, the usage text, the refusals and the local
 // test mode's prompts.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -18,6 +20,31 @@ using startup_test::RowStarts;
 const std::string kRule(79, '\xC4');
 
 using StartupTest = KitTest;
+
+// The SysOp's note names the drop file, its path and why it cannot be used:
+// missing, or something that is not a file (a FIFO is never opened).
+TEST_F(StartupTest, AnUnusableDropFileIsNamedWithItsReason) {
+  const std::string here = fs::current_path().string();
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+  } cases[] = {
+      {"missing", [] {}, "No such file or directory"},
+      {"a directory", [] { ASSERT_EQ(mkdir("DORINFO3.DEF", 0755), 0); }, "a directory, not a file"},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("DORINFO3.DEF", 0644), 0); }, "a FIFO, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    fs::remove("DORINFO3.DEF");
+    c.make();
+    EXPECT_EQ(Init({"-N3", "-P" + here}), 0);
+    EXPECT_NE(tb_local_notes().find("DORINFO3.DEF: " + here + "/DORINFO3.DEF: " + c.reason), std::string::npos)
+        << tb_local_notes();
+  }
+  fs::remove("DORINFO3.DEF");
+}
 
 // With no drop file anywhere, the refusal names the file the options chose.
 TEST_F(StartupTest, OptionsChooseTheDropFile) {
@@ -88,6 +115,8 @@ TEST_F(StartupTest, OptionsInLocalMode) {
       {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
       {{"-L", "-D"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
       {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(LineDevice, "/dev/x"); }},
+      {{"-L", "-C2323"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 2323); }},
+      {{"-L", "-c65535"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 65535); }},
       {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
   };
   for (const Row& row : rows) {
@@ -119,7 +148,8 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
   EXPECT_TRUE(RowStarts(3, " Basic Doorkite parameters (refer to doc file for more):"));
   EXPECT_EQ(con_cell_attr(2, 3), 15);
   EXPECT_EQ(tb_screen_row(4), std::string(80, ' '));
-  // The thirteen option lines and nothing else, then the closing rule.
+  // The thirteen basic option lines, then this system's five rows of line and
+  // terminal options, then the closing rule: all on one screen.
   const char* const options[] = {
       "  -L        Local test mode",
       "  -P        Specify path to your dropfiles (*MUST* be used!)",
@@ -134,6 +164,11 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
       "  -S<###>   Releace timeslice every <###>/100ths of a second (default is",
       "             100/100ths, or every 1 second.  If this door is running slow,",
       "             play around with this (should speed it up).  Or use the F9 key.",
+      "  -H<n>     Caller on descriptor <n>    -D<dev>   Caller on serial device",
+      "  -3        Force DOOR32.SYS usage      -R        No telnet on its socket",
+      "  -T        Speak telnet to the caller  -U        UTF-8 terminal",
+      "  -A        Detect a UTF-8 terminal     -V        VT terminal, code page 437",
+      "  -7        Plain ASCII terminal        -C<port>  Connect to 127.0.0.1:<port>",
   };
   int y = 5;
   for (const char* option : options) {
@@ -142,10 +177,9 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
     EXPECT_EQ(con_cell_attr(3, y), 15);
     ++y;
   }
-  EXPECT_TRUE(RowStarts(18, kRule));
-  EXPECT_EQ(con_cell_attr(1, 18), 1);
-  EXPECT_EQ(tb_screen_row(19), std::string(80, ' '));
-  EXPECT_FALSE(tb_screen_contains("-H<n>"));
+  EXPECT_TRUE(RowStarts(23, kRule));
+  EXPECT_EQ(con_cell_attr(1, 23), 1);
+  EXPECT_EQ(tb_screen_row(24), std::string(80, ' '));
   EXPECT_NE(tb_local_notes().find("No parameters specified!"), std::string::npos);
   EXPECT_EQ(tb_line_output(), "");
 }
@@ -195,7 +229,7 @@ TEST_F(StartupTest, LineThatCannotBeUsed) {
 // A line option that names no line is a line that cannot be used: the caller
 // is not looked for on standard input and output instead.
 TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
-  for (const char* option : {"-H", "-Hx", "-H-3", "-D"}) {
+  for (const char* option : {"-H", "-Hx", "-H-3", "-D", "-C", "-C0", "-Cx", "-C65536", "-C-1"}) {
     SCOPED_TRACE(option);
     Reset(TodayOptions());
     WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));

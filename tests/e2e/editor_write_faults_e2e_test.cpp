@@ -80,6 +80,10 @@ TEST_P(EditorWriteFaults, SaysSoAndLeavesTheOldFile) {
   // changed) lets Esc quit without a question.
   pty_send_keys(s, {"Escape"});
   EXPECT_EQ(framed_exit(s), 0) << pty_screen(s);
+  // The message once more after the end, with the system's reason.
+  const std::string after_end = pty_screen(s, false, 30);
+  EXPECT_NE(after_end.find("peledit: " + std::string(c.message)), std::string::npos) << after_end;
+  EXPECT_NE(after_end.find("/USERLVL.PLG: File too large)"), std::string::npos) << after_end;
 
   if (c.levels == 0) {
     EXPECT_FALSE(file_exists("USERLVL.PLG")) << file_text("USERLVL.PLG").size() << " bytes left";

@@ -111,3 +111,19 @@ TEST_F(NodeFileE2e, TwoStartsAtOnceOnlyOnePlays) {
 }
 
 }  // namespace
+
+// Started by a bare name that PATH finds (as a recipe may write "pelgrim"),
+// the door keeps its node file in the current directory, the game's, never
+// beside the program; started through the game directory's link, beside the
+// link, which is the same place.
+TEST_F(NodeFileE2e, ABareNameFromPathKeepsTheFileInTheCurrentDirectory) {
+  fs::create_directories("bin");
+  fs::create_symlink(pg_build_path("pelgrim"), "bin/pelgrim");
+  const std::string path = "PATH=" + fs::absolute("bin").string() + ":/usr/bin:/bin";
+  StdioDoor d;
+  ASSERT_TRUE(stdio_door_start(d, "/bin/sh", {"-c", path + " exec pelgrim -P. -N1"}, "stderr.txt"));
+  Plays(d, "by its bare name");
+  EXPECT_TRUE(file_held(kFlag));
+  EXPECT_FALSE(fs::exists("bin/PLGRUSE.FLG"));
+  Quits(d);
+}

@@ -85,3 +85,22 @@ TEST_F(SetupE2e, WithoutATerminalItRefusesAndWritesNothing) {
 }
 
 }  // namespace
+
+// A configuration that cannot be written, as on a full disk: the run-time
+// error as ever, and before it the file, what failed and the system's reason.
+TEST(SetupFaultsE2e, AFailedWriteNamesTheFileAndTheReason) {
+  if (!pty_available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  PtySession s;
+  for (const char* command : {" --defaults", ""}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(pty_start(s, pty_quote(pg_build_path("e2e_helpers/pg_file_limit")) + " 10 " +
+                                 pty_quote(pg_build_path("pgsetup")) + command + "; echo $? > rc"));
+    ASSERT_TRUE(pty_wait_for_text(s, "Runtime error 101", 10)) << pty_screen(s);
+    const std::string shown = pty_screen(s, false, 10);
+    EXPECT_NE(shown.find("pgsetup: PLGR.CFG: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/PLGR.CFG: File too large (cannot be "), std::string::npos) << shown;
+    pty_stop(s);
+    file_remove("PLGR.CFG");
+  }
+}

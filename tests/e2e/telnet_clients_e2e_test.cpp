@@ -164,12 +164,7 @@ class TelnetClients : public ::testing::TestWithParam<Route> {
 
   // Waits (bounded) until row `row` satisfies `ok`.
   bool RowBecomes(int row, const std::function<bool(const std::string&)>& ok, double seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      if (ok(pty_row(client, row))) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return pty_row_becomes(client, row, ok, seconds);
   }
   bool RowHas(int row, const std::string& text, double seconds = 10) {
     return RowBecomes(row, [&](const std::string& r) { return r.find(text) != std::string::npos; }, seconds);

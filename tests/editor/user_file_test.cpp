@@ -6,6 +6,7 @@
 #include "editor_fixture.h"
 #include "platform/console.h"
 #include "records/tiles.h"
+#include "support/victim_file.h"
 
 namespace {
 
@@ -294,6 +295,33 @@ TEST_F(EditorTest, EraseKeepsTheModeAndFollowsALink) {
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_FALSE(file_exists(USER_LEVEL_TEMP));
   EXPECT_FALSE(file_exists(std::string("levels/") + USER_LEVEL_TEMP));
+}
+
+// A link planted at the erase's temporary name is removed, never written
+// through; a link another account planted at the level file itself is never
+// followed by a save or an erase. The file it leads to keeps its bytes.
+TEST_F(EditorTest, PlantedLinksAreNeverWrittenThrough) {
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  VictimFile victim(dir.path + "/elsewhere/victim");
+  WriteFile(USER_LEVEL_FILE, Sample_File(3));
+  ASSERT_EQ(symlink((dir.path + "/elsewhere/victim").c_str(), USER_LEVEL_TEMP), 0);
+  Run(F4 + "2" + ENTER + "y");
+  victim.ExpectUntouched("the erase's temporary name");
+  EXPECT_TRUE(ReadFile(USER_LEVEL_FILE) == Record_Bytes(Sample_Level(1)) + Record_Bytes(Sample_Level(3)));
+  EXPECT_TRUE(PathIsRegular(USER_LEVEL_FILE));
+  EXPECT_FALSE(PathExists(USER_LEVEL_TEMP));
+
+  if (geteuid() != 0) return;  // planting as another account needs root
+  ASSERT_EQ(unlink(USER_LEVEL_FILE), 0);
+  ASSERT_EQ(symlink((dir.path + "/elsewhere/victim").c_str(), USER_LEVEL_FILE), 0);
+  ASSERT_EQ(lchown(USER_LEVEL_FILE, NobodyUid(), static_cast<gid_t>(-1)), 0);
+  Restart();
+  Run_Until_Waiting(DRAW_AND_NAME + F2);
+  EXPECT_EQ(Screen_At(38, 25, 41), "Cannot write USERLVL.PLG! Level not saved");
+  Restart();
+  Run_Until_Waiting(F4 + "1" + ENTER + "y");
+  victim.ExpectUntouched("the level file");
+  EXPECT_TRUE(PathIsLink(USER_LEVEL_FILE));
 }
 
 // A save that cannot write keeps the working level and says so; once the

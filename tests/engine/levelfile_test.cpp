@@ -161,9 +161,13 @@ TEST_F(LevelFileTest, EmptyMissingAndReadOnlyFiles) {
   EXPECT_EQ(LevelCount(), 0);
   EXPECT_FALSE(ReadLevel(1));
   CloseLevelFile();
+  // Only read: a file that may not be written is played all the same.
   ::chmod(LEVEL_FILE_NAME, 0444);
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may open a read-only file for writing";
-  EXPECT_FALSE(OpenLevelFile());  // opened for writing, so read-only counts as missing
+  EXPECT_TRUE(OpenLevelFile());
+  CloseLevelFile();
+  ::chmod(LEVEL_FILE_NAME, 0);
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may read any file";
+  EXPECT_FALSE(OpenLevelFile());
 }
 
 TEST_F(LevelFileTest, AtMost254LevelsCount) {

@@ -191,6 +191,48 @@ TEST_F(SavedGameTest, SavingAsksBeforeOverwriting) {
   }
 }
 
+// A file of more than 65,536 records: the records past them are neither
+// found nor changed (a 2 GB file would take minutes to scan), and the SysOp
+// is told. A delete inside the limit makes the caller's record nobody's in
+// place; a new save finds no room.
+TEST_F(SavedGameTest, RecordsPastTheLimitAreNeitherFoundNorChanged) {
+  const size_t limit = 65536;
+  std::string nobody(104, '\0');
+  nobody[0] = static_cast<char>(0xFF);
+  std::string many;
+  many.reserve((limit + 2) * 104);
+  for (size_t i = 0; i < limit + 2; ++i) many += nobody;
+  const auto with_at = [&](size_t index, const std::string& record) {
+    std::string file = many;
+    file.replace(index * 104, 104, record);
+    return file;
+  };
+
+  const std::string past = with_at(limit, mine2_);
+  WriteFile(kSave, past);
+  int index = -2;
+  RunBody([&] { index = FindSavedGame(); });
+  EXPECT_EQ(index, -1);
+  EXPECT_NE(tb_local_notes().find("PLGRSAVE.DAT: 65538 saved games; only the first 65536"), std::string::npos)
+      << tb_local_notes();
+  GameState.Level = 5;
+  Keys("y");
+  RunBody([] { SaveGamePrompt(); });
+  EXPECT_TRUE(ReadFile(kSave) == past) << "no room for a new save";
+  EXPECT_NE(tb_local_notes().find("PLGRSAVE.DAT: full (65536 saved games); ABC CALLER's game was not saved"),
+            std::string::npos);
+
+  Reset();
+  UserName = "Abc Caller";
+  const std::string inside = with_at(limit - 1, mine2_);
+  WriteFile(kSave, inside);
+  RunBody([&] { index = FindSavedGame(); });
+  EXPECT_EQ(index, static_cast<int>(limit - 1));
+  Keys("dy");
+  RunBody([] { SavedGameMenu(); });
+  EXPECT_TRUE(ReadFile(kSave) == many) << "the record made nobody's, nothing moved";
+}
+
 TEST_F(SavedGameTest, SaveDialogBoxes) {
   WriteFile(kSave, mine2_);
   Keys("yn");

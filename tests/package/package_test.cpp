@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
+#include "built_deb.h"
 #include "platform/files.h"
 #include "support/dorinfo.h"
 #include "support/pty_session.h"
@@ -26,16 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The package the fixture test made, "" when there is none.
-std::string DebPath() {
-  const fs::path dir = pg_build_path("package");
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("pelgrim_", 0) == 0 && e.path().extension() == ".deb") return e.path().string();
-  }
-  return "";
-}
 
 // Runs a shell command; its standard output, and its exit code in `rc`.
 std::string Shell(const std::string& command, int& rc) {
@@ -71,10 +64,15 @@ class Package : public ::testing::Test {
 
 TEST_F(Package, DeclaresItsLibrariesAndHoldsEveryFile) {
   int rc = -1;
-  const std::string control = Shell("dpkg-deb -f " + pty_quote(deb) + " Package Section Depends", rc);
+  const std::string control =
+      Shell("dpkg-deb -f " + pty_quote(deb) + " Package Version Section Maintainer Depends", rc);
   ASSERT_EQ(rc, 0);
   EXPECT_NE(control.find("Package: pelgrim\n"), std::string::npos) << control;
-  EXPECT_NE(control.find("Section: games\n"), std::string::npos) << control;
+  // The release as the screens name it ("v1.20b"), from the same definition.
+  EXPECT_NE(control.find(std::string("Version: ") + PELGRIM_VERSION + "\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("Section: net\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("Maintainer: Pelgrim developers <pelgrim@example.org>\n"), std::string::npos)
+      << control;
   // Filled in from the programs' own libraries, not written by hand.
   for (const char* lib : {"libc6", "libstdc++6", "libncursesw6"})
     EXPECT_NE(control.find(lib), std::string::npos) << lib << " missing from\n" << control;
@@ -84,7 +82,9 @@ TEST_F(Package, DeclaresItsLibrariesAndHoldsEveryFile) {
   for (const char* path :
        {"./usr/bin/pelgrim", "./usr/bin/peledit", "./usr/bin/pgsetup", "./usr/bin/pglevels",
         "./usr/bin/pelgrim-setup-dir", "./usr/share/pelgrim/PLGR.LVL", "./usr/share/doc/pelgrim/README.md",
-        "./usr/share/doc/pelgrim/sysop-guide.md", "./usr/share/man/man6/pelgrim.6.gz",
+        "./usr/share/doc/pelgrim/sysop-guide.md", "./usr/share/doc/pelgrim/copyright",
+        "./usr/share/doc/pelgrim/changelog.gz", "./usr/share/doc/pelgrim/examples/levels/01-first-steps.map",
+        "./usr/share/doc/pelgrim/examples/levels/24-journeys-end.map", "./usr/share/man/man6/pelgrim.6.gz",
         "./usr/share/man/man6/peledit.6.gz", "./usr/share/man/man6/pgsetup.6.gz",
         "./usr/share/man/man6/pglevels.6.gz", "./usr/share/man/man6/pelgrim-setup-dir.6.gz"})
     EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path;
@@ -115,7 +115,27 @@ TEST_F(Package, UnpackedDoorInAPreparedDirectoryReachesItsTitle) {
   Shell(pty_quote(setup) + " game 2>&1", rc);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(file_text("game/PLGR.LVL"), "the SysOp's own levels");
-  ASSERT_EQ(file_replace("game/PLGR.LVL", shipped), 0);
+
+  // After an upgrade: the shipped levels brought in on request, the old file
+  // kept under a dated name, the mode the SysOp gave it kept.
+  ASSERT_EQ(chmod("game/PLGR.LVL", 0664), 0);
+  const std::string updated = Shell(pty_quote(setup) + " --update-levels game 2>&1", rc);
+  EXPECT_EQ(rc, 0) << updated;
+  EXPECT_EQ(file_text("game/PLGR.LVL"), shipped);
+  EXPECT_EQ(fs::status("game/PLGR.LVL").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                fs::perms::others_read);
+  std::vector<std::string> backups;
+  for (const auto& e : fs::directory_iterator("game"))
+    if (e.path().filename().string().rfind("PLGR.LVL.", 0) == 0) backups.push_back(e.path().string());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(file_text(backups[0]), "the SysOp's own levels");
+  EXPECT_NE(updated.find(fs::path(backups[0]).filename().string()), std::string::npos) << updated;
+  // Once more: nothing to bring in, no second backup.
+  const std::string again = Shell(pty_quote(setup) + " --update-levels game 2>&1", rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(again.find("already holds the shipped levels"), std::string::npos) << again;
+  fs::remove(backups[0]);
 
   ASSERT_EQ(file_replace("game/DORINFO1.DEF", DorinfoText()), 0);
   int ends[2];

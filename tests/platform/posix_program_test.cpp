@@ -99,7 +99,10 @@ struct EndCase {
   std::function<void()> body;
   std::function<void(pid_t)> from_parent;
   int code;
-  const char* message;  // expected on stderr, "" for none
+  const char* message;  // expected on stderr's last line, "" for none
+  // Expected on stderr before that line: a failed file's note names the file
+  // and the reason.
+  const char* note = "";
 };
 
 // Each case ends with its exit code and message, the exit procedure run once
@@ -115,9 +118,17 @@ void ExpectEndings(const std::vector<EndCase>& cases) {
     ASSERT_TRUE(WIFEXITED(r.status)) << c.name << ": ended by signal " << WTERMSIG(r.status);
     EXPECT_EQ(WEXITSTATUS(r.status), c.code) << c.name;
     EXPECT_EQ(r.report, "RE") << c.name << ": the exit procedure ran once";
-    if (*c.message)
-      EXPECT_EQ(r.stderr_text.rfind(c.message, 0), 0u) << c.name << ": " << r.stderr_text;
-    else
+    if (*c.message) {
+      const size_t last = r.stderr_text.rfind('\n', r.stderr_text.size() < 2 ? 0 : r.stderr_text.size() - 2);
+      const size_t last_start = last == std::string::npos ? 0 : last + 1;
+      EXPECT_EQ(r.stderr_text.find(c.message, last_start), last_start) << c.name << ": " << r.stderr_text;
+      const std::string before = r.stderr_text.substr(0, last_start);
+      if (*c.note)
+        EXPECT_TRUE(before.rfind(c.note, 0) == 0 && before.find(dir.path) != std::string::npos)
+            << c.name << ": " << r.stderr_text;
+      else
+        EXPECT_EQ(before, "") << c.name;
+    } else
       EXPECT_EQ(r.stderr_text, "") << c.name;
     termios after;
     tcgetattr(slave, &after);
@@ -138,7 +149,7 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
       {"SIGBUS", [] { raise(SIGBUS); }, nullptr, 216, "Runtime error 216 at "},
       {"SIGFPE", [] { raise(SIGFPE); }, nullptr, 200, "Runtime error 200 at "},
       {"record file missing", [] { RecFile f; rec_check(rec_open(f, "NO-SUCH.DAT", REC_READ)); }, nullptr, 2,
-       "Runtime error 2 at "},
+       "Runtime error 2 at ", "NO-SUCH.DAT: "},
       {"record file read past its end",
        [] {
          RecFile f;
@@ -148,7 +159,7 @@ TEST(PosixProgramEnd, EveryWayOutRunsTheExitProceduresAndRestoresTheTerminal) {
          char buf[10];
          rec_check(rec_read(f, buf, sizeof buf));
        },
-       nullptr, 100, "Runtime error 100 at "},
+       nullptr, 100, "Runtime error 100 at ", "SHORT.DAT: "},
   });
 }
 
@@ -244,28 +255,22 @@ TEST(PosixProgramEnd, LoweringDtrOnStandardInputAndOutputClosesTheLine) {
 
 // ---- The program's directory ---------------------------------------------------
 
-TEST(PosixProgramDir, FromArgv0AndPath) {
-  TempDir dir;
-  mkdir("bin", 0755);
-  mkdir("plain", 0755);
-  ASSERT_EQ(file_replace("bin/door", "#!/bin/sh\n"), 0);
-  chmod("bin/door", 0755);
-  ASSERT_EQ(file_replace("plain/door", "not executable"), 0);
-  ASSERT_EQ(symlink("bin", "linked"), 0);
-  std::string here = dir.path + "/";
+// The directory the program was started from: as written before its name,
+// and the current directory for a bare name that PATH found (in /usr/bin,
+// not a game directory).
+TEST(PosixProgramDir, FromArgv0) {
   struct {
-    std::string argv0, path, want;
+    std::string argv0, want;
   } cases[] = {
-      {"./pelgrim", "/usr/bin", "./"},
-      {"/opt/bbs/doors/pelgrim", "", "/opt/bbs/doors/"},
-      {"../build/pelgrim", "", "../build/"},
-      {"linked/door", "", "linked/"},  // a symbolic link is not followed
-      {"door", "/nonexistent:" + dir.path + "/plain:" + dir.path + "/bin", dir.path + "/bin/"},
-      {"door", "/nonexistent", "./"},
-      {"door", "", "./"},
-      {"", "/usr/bin", "./"},
+      {"./pelgrim", "./"},
+      {"/opt/bbs/doors/pelgrim", "/opt/bbs/doors/"},
+      {"/usr/bin/pelgrim", "/usr/bin/"},
+      {"../build/pelgrim", "../build/"},
+      {"linked/door", "linked/"},  // a symbolic link is not followed
+      {"pelgrim", "./"},
+      {"", "./"},
   };
-  for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0, c.path), c.want) << c.argv0 << " on " << c.path;
+  for (const auto& c : cases) EXPECT_EQ(posix_program_dir(c.argv0), c.want) << c.argv0;
 }
 
 TEST(PosixProgramDir, TheProgramsOwnArgv0DecidesAndAnUnwritableOneGivesWayToHere) {

@@ -192,6 +192,33 @@ TEST_F(HighScoreTest, DamagedFilesAreRunTimeErrorsAndStayAsTheyWere) {
   EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), std::string(60 * 30, 'x'));
 }
 
+// Bytes past the 66 records are another tool's: an update keeps them when
+// there are at most 64 KiB, and drops a longer tail unread, telling the SysOp.
+TEST_F(HighScoreTest, ATailPastTheTablesIsKeptUpTo64KiB) {
+  const struct {
+    size_t tail;
+    bool kept;
+  } cases[] = {{1, true}, {64 * 1024, true}, {64 * 1024 + 1, false}, {size_t{2} << 30, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Reset(TodayOptions());
+    Fixture({});
+    const std::string tables = ReadFile(HIGH_SCORE_FILE);
+    const std::string tail = "another tool's bytes";
+    WriteFile(HIGH_SCORE_FILE, tables + tail);
+    ASSERT_EQ(truncate(HIGH_SCORE_FILE, static_cast<off_t>(tables.size() + c.tail)), 0);
+    ShellState.Today = {2025, 3, 9, 0};
+    Enter("John Smith", 150, "Normal");
+    const std::string after = ReadFile(HIGH_SCORE_FILE);
+    ASSERT_EQ(after.size(), tables.size() + (c.kept ? c.tail : 0));
+    EXPECT_NE(after.substr(0, tables.size()), tables) << "the result is entered";
+    if (c.kept) {
+      EXPECT_TRUE(after.substr(tables.size()) == (tail + std::string(c.tail, '\0')).substr(0, c.tail));
+    }
+    EXPECT_EQ(tb_local_notes().find("PLGRHIGH.DAT: ") != std::string::npos, !c.kept) << tb_local_notes();
+  }
+}
+
 // Present but not writable: the scores are kept, not made anew, and an update
 // does not put a new file in its place either.
 TEST_F(HighScoreTest, UnwritableFileIsKept) {

@@ -198,6 +198,10 @@ TEST_F(StartupTest, ConfigurationErrorBlockColours) {
   EXPECT_EQ(con_cell_attr(1, row + 3), 4);
   EXPECT_NE(tb_local_notes().find(" No config file found!  Please run PGSETUP.EXE"),
             std::string::npos);
+  // And for the SysOp only, which file, where, and why.
+  EXPECT_NE(tb_local_notes().find("PLGR.CFG: " + fs::current_path().string() + "/PLGR.CFG: No such file or directory"),
+            std::string::npos)
+      << tb_local_notes();
 }
 
 // A configuration cut short is a run-time read error: the error report logs
@@ -229,6 +233,9 @@ TEST_F(StartupTest, StartsThatGoOn) {
   };
   const Row rows[] = {
       {"9600 baud", [] { WriteDorinfo("9600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
+       false, "Admin ", "The Door BBS"},
+      // The floor compares the whole rate: 65600's low 16 bits would be 64.
+      {"65600 baud", [] { WriteDorinfo("65600"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {}, "", "",
        false, "Admin ", "The Door BBS"},
       {"no ANSI in the drop file, but the probe answers",
        [] { WriteDorinfo("38400", "0"); WriteConfig("Cfg Sysop", "Cfg BBS"); }, {},

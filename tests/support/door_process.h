@@ -5,6 +5,7 @@
 // size of the files it writes and give it test-only environment settings.
 // Header only.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -26,6 +27,8 @@ struct DoorProcess {
   int status = 0;
   bool exited = false, stopped = false;
   CallerLine caller;
+  uid_t uid = 0;  // not 0: the door runs as this account (and gid), as a BBS's user
+  gid_t gid = 0;
 
   // Starts "./pelgrim -H5 -P." and `args`. `file_size_limit` > 0 caps the size of any
   // file it writes (a write past it fails with EFBIG, SIGXFSZ ignored), as a
@@ -56,6 +59,7 @@ struct DoorProcess {
         rlimit limit = {static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
       }
+      if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
       execv("./pelgrim", line.argv());
       _exit(127);
     }

@@ -154,6 +154,16 @@ bool pty_wait_for_text(PtySession& s, const std::string& text, double timeout_se
   }
 }
 
+bool pty_row_becomes(PtySession& s, int row, const std::function<bool(const std::string&)>& ok,
+                     double timeout_seconds) {
+  double until = now() + timeout_seconds;
+  for (;;) {
+    if (ok(pty_row(s, row))) return true;
+    if (now() >= until) return false;
+    pause_briefly();
+  }
+}
+
 int pty_wait_for_exit(PtySession& s, double timeout_seconds) {
   double until = now() + timeout_seconds;
   for (;;) {

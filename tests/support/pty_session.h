@@ -20,6 +20,7 @@
 //   CallerSocket c;  caller_listen(c);
 //   pty_start(s, pty_on_socket_command(c, 5, program));
 //   caller_accept(c, 5);  caller_read_until(c, "HELLO", 5);  caller_write(c, "x");
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ std::string pty_screen(PtySession& s, bool colours = false, int history = 0);
 std::string pty_row(PtySession& s, int row);
 // Waits (bounded) until the screen holds `text`; false on time-out.
 bool pty_wait_for_text(PtySession& s, const std::string& text, double timeout_seconds);
+// Waits (bounded) until row `row` (1-based) satisfies `ok`.
+bool pty_row_becomes(PtySession& s, int row, const std::function<bool(const std::string&)>& ok,
+                     double timeout_seconds);
 // Waits (bounded) until the program has ended; its exit status, or -1 on
 // time-out.
 int pty_wait_for_exit(PtySession& s, double timeout_seconds);

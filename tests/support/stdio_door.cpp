@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -40,6 +42,33 @@ bool stdio_door_start(StdioDoor& d, const std::string& program, const std::vecto
   close(ends[1]);
   d.pid = pid;
   d.fd = ends[0];
+  d.seen.clear();
+  return true;
+}
+
+bool stdio_door_start_pty(StdioDoor& d, const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env) {
+  int master = -1, slave = -1;
+  winsize size = {25, 80, 0, 0};
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+    if (slave > 2) close(slave);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(slave);
+  d.pid = pid;
+  d.fd = master;
   d.seen.clear();
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A built program started as inetd starts a door: the caller's connection (one
 // end of a socket pair) as its standard input and output, and standard error
-// either a file or that same connection. The test holds the other end.
+// either a file or that same connection; or on a pseudo-terminal. The test
+// holds the other end.
 //
 //   StdioDoor d;
 //   ASSERT_TRUE(stdio_door_start(d, "./pelgrim", {"-P.", "-N1"}, "stderr.txt"));
@@ -24,6 +25,12 @@ struct StdioDoor {
 // `env` entries ("NAME=value") are added to the program's environment.
 bool stdio_door_start(StdioDoor& d, const std::string& program, const std::vector<std::string>& args,
                       const std::string& stderr_file, const std::vector<std::string>& env = {});
+// The same on a pseudo-terminal, as BBSes that run doors on a terminal start
+// them: the terminal (its controlling one, in a session of its own) as
+// standard input, output and error, `env` added ("TERM=xterm" and the like).
+// The test reads and writes the terminal's master side.
+bool stdio_door_start_pty(StdioDoor& d, const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env);
 // Reads (bounded) until `text` has arrived or the door closes its end; returns
 // everything read since the start.
 std::string stdio_door_read_until(StdioDoor& d, const std::string& text, double timeout_seconds);

@@ -221,6 +221,7 @@ TEST_F(PgLevels, ImportRefusesDamagedUserFiles) {
   };
   for (const Case& c : cases) {
     WriteFile("OUT.LVL", "previous");
+    if (c.code == 0) std::filesystem::remove("OUT.LVL");
     WriteFile("U.PLG", c.file);
     Result r = run({"import", "U.PLG", "OUT.LVL"});
     EXPECT_EQ(r.code, c.code) << c.err;
@@ -229,6 +230,83 @@ TEST_F(PgLevels, ImportRefusesDamagedUserFiles) {
       EXPECT_EQ(ReadFile("OUT.LVL"), "previous");
     }
   }
+}
+
+// Import into each kind of target: a new file, an existing level file (the
+// new levels at its end, or in its place with --replace), and everything
+// that is not a level file, which is never written.
+TEST_F(PgLevels, ImportIntoEachKindOfTarget) {
+  WriteFile("U.PLG", user_record("Imported", "", grid_of(MapText("u"))));
+  WriteFile("a.map", MapText("Old one"));
+  WriteFile("b.map", MapText("Old two"));
+  ASSERT_EQ(run({"build", "TWO.LVL", "a.map", "b.map"}).code, 0);
+  const std::string two = ReadFile("TWO.LVL");
+  const std::string one_record = two.substr(0, LEVEL_RECORD_BYTES);
+  std::string damaged = two;
+  damaged[LEVEL_RECORD_BYTES + 100] ^= 1;  // a grid byte of level 2
+  std::string full, nearly_full;
+  for (int i = 0; i < 253; ++i) nearly_full += one_record;
+  full = nearly_full + one_record;
+
+  struct Row {
+    const char* what;
+    std::string target;  // "" for none
+    bool replace;
+    int code;
+    int levels_after;    // in the target; -1: left as it was
+    std::string said;    // the start of out, or of err when refused
+  };
+  const Row rows[] = {
+      {"no file yet", "", false, 0, 1, "Wrote 1 level to T.LVL\n"},
+      {"a level file", two, false, 0, 3, "Appended 1 level to T.LVL, which now holds 3 levels\n"},
+      {"a level file, --replace", two, true, 0, 1,
+       "Replaced T.LVL (2 levels) with the 1 level of U.PLG\n"},
+      {"a level file of 253 levels", nearly_full, false, 0, 254, "Appended 1 level"},
+      {"a full level file", full, false, 2, -1,
+       "T.LVL: holds 254 levels; with the 1 of U.PLG it would hold 255, more than the 254 a level "
+       "file can; nothing written (--replace replaces it)\n"},
+      {"a full level file, --replace", full, true, 0, 1, "Replaced T.LVL (254 levels)"},
+      {"the configuration", std::string(120, '\x07'), false, 2, -1,
+       "T.LVL: not a level file (its length 120 is not a multiple of the 2649-byte level record); "
+       "nothing written\n"},
+      {"the configuration, --replace", std::string(120, '\x07'), true, 2, -1, "T.LVL: not a level file"},
+      {"a user level file", ReadFile("U.PLG"), true, 2, -1, "T.LVL: not a level file"},
+      {"a damaged level file", damaged, true, 2, -1,
+       "T.LVL: level 2 has a wrong check value: not a level file, or a damaged one (see pglevels "
+       "check); nothing written\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove("T.LVL");
+    if (!row.target.empty()) WriteFile("T.LVL", row.target);
+    std::vector<std::string> args = {"import", "U.PLG", "T.LVL"};
+    if (row.replace) args.insert(args.begin() + 1, "--replace");
+    const Result r = run(args);
+    EXPECT_EQ(r.code, row.code) << r.err;
+    const std::string& said = row.code == 0 ? r.out : r.err;
+    EXPECT_EQ(said.substr(0, row.said.size()), row.said) << said;
+    const std::string after = ReadFile("T.LVL");
+    if (row.levels_after < 0) {
+      EXPECT_EQ(after, row.target);
+      continue;
+    }
+    ASSERT_EQ(after.size(), size_t(row.levels_after) * LEVEL_RECORD_BYTES);
+    // The levels kept are the old bytes; the imported one comes last.
+    if (!row.replace && !row.target.empty()) {
+      EXPECT_EQ(after.substr(0, row.target.size()), row.target);
+    }
+    ASSERT_TRUE(OpenLevelFileNamed("T.LVL"));
+    ASSERT_TRUE(ReadLevel(row.levels_after));
+    EXPECT_EQ(LevelRecordName(LevelBuffer), "Imported");
+    CloseLevelFile();
+  }
+  // A directory in the way is no file to write.
+  std::filesystem::remove("T.LVL");
+  std::filesystem::create_directory("T.LVL");
+  EXPECT_EQ(run({"import", "U.PLG", "T.LVL"}).err, "T.LVL: not a file; nothing written\n");
+  // --replace belongs to import only.
+  EXPECT_EQ(run({"build", "--replace", "X.LVL", "a.map"}).code, 2);
+  EXPECT_FALSE(std::filesystem::exists("X.LVL"));
 }
 
 TEST_F(PgLevels, ShowPrintsTheLevel) {
