@@ -46,10 +46,18 @@ void con_write(std::string_view bytes);
 void con_clrscr();
 // Clear from the cursor to the window's right edge in the current attribute.
 void con_clreol();
+// Scroll the window's rows [y..bottom] down (insert) or up (delete) one line.
+void con_insline();
+void con_delline();
 
 // The 4000-byte screen image: row by row from the top-left, char then attribute.
 void con_get_image(uint8_t out[CON_IMAGE_BYTES]);
 void con_put_image(const uint8_t in[CON_IMAGE_BYTES]);
+// Row y (1-based) of the image: char then attribute, left to right.
+void con_get_row(int y, uint8_t out[CON_COLS * 2]);
+// The rows written since the last call (bit y-1 for row y; at first every
+// row), for the display, which compares only those with what it shows.
+uint32_t con_take_changed_rows();
 uint8_t con_cell_char(int x, int y);  // absolute, 1-based
 uint8_t con_cell_attr(int x, int y);
 // Writes one cell directly (absolute position), cursor and window untouched.
