@@ -175,8 +175,6 @@ void con_put_cell(int x, int y, uint8_t ch, uint8_t attr) {
   changed_rows |= 1u << (y - 1);
 }
 
-int con_video_mode() { return 3; }
-
 void con_set_cursor_shape(int start, int end) { cursor_start = start, cursor_end = end; }
 bool con_cursor_visible() { return cursor_start <= cursor_end && !(cursor_start & 0x20); }
 

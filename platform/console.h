@@ -63,9 +63,6 @@ uint8_t con_cell_attr(int x, int y);
 // Writes one cell directly (absolute position), cursor and window untouched.
 void con_put_cell(int x, int y, uint8_t ch, uint8_t attr);
 
-// The video mode byte of the adapter in use: always 3 (80 x 25 colour).
-int con_video_mode();
-
 // Cursor shape as BIOS scan lines. Start 14 / end 0 (start above end) hides it.
 void con_set_cursor_shape(int start, int end);
 bool con_cursor_visible();

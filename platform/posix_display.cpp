@@ -11,9 +11,6 @@
 //
 // The display never uses the alternate screen (posix_terminfo.cpp), so that
 // the last screen, a usage text or a refusal stays readable after the end.
-//
-// curses.h and keyboard.h both name keys KEY_UP and so on; this file does not
-// include keyboard.h.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -141,7 +141,7 @@ void SortScoreTable(ScoreFileBytes& file, int table) {
 void RecordHighScore() {
   ScoreFileBytes file = ReadScoreFile();
   ScoreRow entry;
-  entry.name = Proper_Name(UserName).substr(0, SCORE_NAME_MAX);
+  entry.name = Proper_Name(DoorSettings.UserName).substr(0, SCORE_NAME_MAX);
   entry.score = GameState.Score;
   entry.level = GameState.Level;
   entry.difficulty = GameState.DifficultyName.substr(0, SCORE_DIFF_MAX);
