@@ -21,8 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,32 +52,6 @@ double read_until(int fd, std::string& seen, const std::string& text, double tim
     seen.append(buf, static_cast<size_t>(n));
   }
   return now();
-}
-
-// utime + stime of a process in seconds, from /proc.
-double process_cpu(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), {});
-  size_t close = all.rfind(')');
-  if (close == std::string::npos) return -1;
-  // Fields after the name: state is field 3; utime and stime are 14 and 15.
-  std::string rest = all.substr(close + 2);
-  unsigned long long v[13] = {};
-  char state;
-  if (std::sscanf(rest.c_str(), "%c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &state,
-                  &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
-                  &v[11]) != 13)
-    return -1;
-  return static_cast<double>(v[10] + v[11]) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// A field of /proc/<pid>/status in kB (VmHWM: the peak resident set).
-long status_kb(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  return -1;
 }
 
 }  // namespace
@@ -146,13 +118,13 @@ int main(int argc, char** argv) {
     if (write(caller, "2\r", 2) == 2) codeword = read_until(caller, seen, "CodeWord : ", 120);
     if (codeword >= 0) codeword -= asked;
   }
-  const double cpu_start = process_cpu(pid);
+  const double cpu_start = BenchRunSeconds(pid);
   const double sit_start = now();
   // Sitting in the menu: whatever comes is read, nothing is sent.
   read_until(caller, seen, "\x01never\x01", sit);
   const double sat = now() - sit_start;
-  const double cpu_sat = process_cpu(pid) - cpu_start;
-  const long peak_kb = status_kb(pid, "VmHWM");
+  const double cpu_sat = BenchRunSeconds(pid) - cpu_start;
+  const long peak_kb = BenchStatusField(pid, "VmHWM");
 
   // The caller's Esc quits.
   const ssize_t esc = write(caller, "\x1b", 1);
@@ -163,7 +135,7 @@ int main(int argc, char** argv) {
   const bool node_left = fs::exists(dir / "PLGRUSE.FLG");
   std::printf("door menu: start to title %.1f ms, to menu %.1f ms less the title's 900 ms pause = %.1f ms\n",
               (title - t0) * 1000, (menu - t0) * 1000, (menu - t0 - 0.9) * 1000);
-  std::printf("door menu: %.1f s in the menu, %.4f s processor (10 ms ticks), %.4f %% of one core (goal < 0.05 %%)\n",
+  std::printf("door menu: %.1f s in the menu, %.6f s processor, %.4f %% of one core (goal < 0.05 %%)\n",
               sat, cpu_sat, sat > 0 ? 100.0 * cpu_sat / sat : 0.0);
   if (sparse)
     std::printf("door menu: 2 GB sparse PLGRHIGH.DAT and PLGRSAVE.DAT; Play Game to the codeword prompt %.1f ms\n",

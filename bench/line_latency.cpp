@@ -26,55 +26,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/game_dir.h"
 #include "game/engine/engine.h"
-#include "game/engine/levelfile.h"
-#include "platform/files.h"
 #include "records/config_record.h"
 #include "records/tiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The ghosts' hall and the player's corridor on row 10, columns 66..74,
-// walled off from it.
-MazeGrid BenchGrid() {
-  MazeGrid g = BenchHallGrid();
-  for (int c = 66; c <= 74; c++) MazeSet(g, c, 10, TILE_FLOOR);
-  MazeSet(g, 70, 10, TILE_PLAYER_START);
-  return g;
-}
-
-bool WriteLevel(const std::string& name) {
-  LevelRecord rec;
-  MakeLevelRecord(BenchGrid(), "", "", rec);
-  RecFile f;
-  if (rec_create(f, name) != 0) return false;
-  bool ok = rec_write(f, rec.bytes, LEVEL_RECORD_BYTES) == 0;
-  rec_close(f);
-  return ok;
-}
-
-// utime + stime of a process in seconds, from /proc.
-double ProcessCpu(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), {});
-  size_t close = all.rfind(')');
-  if (close == std::string::npos) return -1;
-  unsigned long long v[13] = {};
-  char state;
-  if (std::sscanf(all.c_str() + close + 2, "%c %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu",
-                  &state, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
-                  &v[11]) != 13)
-    return -1;
-  return static_cast<double>(v[10] + v[11]) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // The caller's end of a socket: every byte read, with the time each read
 // returned, so that the arrival of any byte can be looked up.
@@ -212,7 +174,7 @@ int main(int argc, char** argv) {
 
   const fs::path dir = BenchGameDir();
   if (dir.empty()) return 1;
-  if (!WriteLevel(LEVEL_FILE_NAME)) {
+  if (!BenchWriteLevel(LEVEL_FILE_NAME, BenchCorridorGrid())) {
     std::fprintf(stderr, "bench_line_latency: cannot write the level file\n");
     return 1;
   }
@@ -267,9 +229,9 @@ int main(int argc, char** argv) {
     // Nobody at the keys: the ghost steps as they arrive. A step's ghosts
     // come together; the next step starts after a pause.
     const size_t from = far.seen.size();
-    const double cpu0 = ProcessCpu(pid), t0 = BenchMono();
+    const double cpu0 = BenchRunSeconds(pid), t0 = BenchMono();
     while (BenchMono() - t0 < ghost_seconds) far.ReadSome(ghost_seconds - (BenchMono() - t0));
-    cpu_ghosts = ProcessCpu(pid) - cpu0;
+    cpu_ghosts = BenchRunSeconds(pid) - cpu0;
     sat = BenchMono() - t0;
     for (size_t at = far.seen.find(ghost, from); at != std::string::npos;
          at = far.seen.find(ghost, at + 1)) {
@@ -312,7 +274,7 @@ int main(int argc, char** argv) {
     std::printf("ghost steps: interval deviation mean %.3f ms (goal <= 0.2), worst %.3f ms (goal <= 1);"
                 " on average %.3f ms longer than nominal\n",
                 1e3 * sum / static_cast<double>(n), 1e3 * worst, 1e3 * late / static_cast<double>(n));
-  std::printf("ghost steps: door processor time %.3f s (%.3f %% of one core, 10 ms ticks)\n", cpu_ghosts,
+  std::printf("ghost steps: door processor time %.4f s (%.4f %% of one core)\n", cpu_ghosts,
               sat > 0 ? 100 * cpu_ghosts / sat : 0.0);
   fs::current_path("/");
   std::error_code ec;

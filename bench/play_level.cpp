@@ -116,12 +116,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "play_level: no socket line\n");
     return 1;
   }
-  ComPort = 1;
-  DoorInitialized = true;
-  AnsiEnabled = true;
-  StatusBarOff = true;
-  TimeAllowed = seconds + 3600;
-  StartTime = LastCheck = LastSlice = DoorClock();
+  DoorSettings.ComPort = 1;
+  DoorSettings.AnsiEnabled = true;
+  DoorSettings.StatusBarOff = true;
+  DoorSettings.TimeAllowed = seconds + 3600;
+  DoorStartRun();
   InitRenderer();
   GameStateStart();
   SetDifficulty(difficulty);

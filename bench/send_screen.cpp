@@ -80,11 +80,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "send_screen: no socket line\n");
     return 1;
   }
-  ComPort = 1;
-  DoorInitialized = true;
-  AnsiEnabled = true;
-  StatusBarOff = true;
-  StartTime = LastCheck = LastSlice = DoorClock();
+  DoorSettings.ComPort = 1;
+  DoorSettings.AnsiEnabled = true;
+  DoorSettings.StatusBarOff = true;
+  DoorStartRun();
   InitRenderer();
 
   SendScreen();  // warm-up

@@ -1,6 +1,6 @@
 #pragma once
 // The common unit: text, number, time and CRC-32 routines, the screen slots,
-// cursor shapes and the local field entry, linked into all three programs.
+// cursor shapes and the local field entry, linked into all four programs.
 //
 // Texts are byte strings of code page 437 holding at most TEXT_MAX (255)
 // characters, the limit of a length-prefixed text: routines that lengthen a
@@ -89,8 +89,6 @@ void Restore_Screen(int slot);
 // The eleventh slot: the save needs it empty, the restore full.
 void Save_Screen_11();
 void Restore_Screen_11();
-// True when the slot (1..11) holds a saved screen.
-bool Screen_Slot_Full(int slot);
 // Empties every slot without restoring anything: a fresh start for a test
 // whose previous run ended between a save and its restore.
 void Screen_Slots_Clear();

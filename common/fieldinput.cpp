@@ -9,7 +9,7 @@
 #include "platform/waiting.h"
 
 namespace {
-constexpr uint8_t K_BACKSPACE = 8, K_ENTER = 13, K_CTRL_Y = 25, K_ESC = 27;
+constexpr uint8_t kBackspace = 8, kEnter = 13, kCtrlY = 25, kEsc = 27;
 
 void move_to(int x) { con_gotoxy(x, con_wherey()); }
 }  // namespace
@@ -60,8 +60,8 @@ void Line_Input_Blank(std::string& s, int width, const std::string& initial, uin
 
   for (;;) {
     uint8_t k = kbd_read();
-    if (k == K_ENTER) break;
-    if (k == K_BACKSPACE) {
+    if (k == kEnter) break;
+    if (k == kBackspace) {
       if (t.empty()) continue;
       if (p > t.size()) {
         t.pop_back();
@@ -76,7 +76,7 @@ void Line_Input_Blank(std::string& s, int width, const std::string& initial, uin
         blanks(1);
       }
       place();
-    } else if (k == K_CTRL_Y) {
+    } else if (k == kCtrlY) {
       t.clear();
       p = 0;
       place();
@@ -101,16 +101,16 @@ void Line_Input_Blank(std::string& s, int width, const std::string& initial, uin
     } else if (k == 0) {
       uint8_t scan = kbd_read();
       switch (scan) {
-        case KEY_HOME: p = 0; break;
-        case KEY_END: p = t.size(); break;
-        case KEY_INS:
+        case KBD_HOME: p = 0; break;
+        case KBD_END: p = t.size(); break;
+        case KBD_INS:
           insert = !insert;
           if (insert)
             Cursor_Insert();
           else
             Cursor_Overwrite();
           break;
-        case KEY_DEL:
+        case KBD_DEL:
           // Behind the text there is nothing to delete, and nothing is
           // written: behind a full field that cell lies outside it.
           if (p < t.size()) {
@@ -120,10 +120,10 @@ void Line_Input_Blank(std::string& s, int width, const std::string& initial, uin
             blanks(1);
           }
           break;
-        case KEY_LEFT:
+        case KBD_LEFT:
           if (p > 0) --p;
           break;
-        case KEY_RIGHT:
+        case KBD_RIGHT:
           if (p < size_t(width) && p < t.size()) ++p;
           break;
         default: break;
@@ -146,8 +146,8 @@ void Number_Input(int32_t& v, int32_t max, int32_t initial) {
   con_write(e);
   for (;;) {
     uint8_t k = kbd_read();
-    if (k == K_ENTER) break;
-    if (k == K_ESC) {
+    if (k == kEnter) break;
+    if (k == kEsc) {
       e.clear();
       break;
     }
@@ -155,7 +155,7 @@ void Number_Input(int32_t& v, int32_t max, int32_t initial) {
       kbd_read();
       continue;
     }
-    if (k == K_BACKSPACE) {
+    if (k == kBackspace) {
       if (!e.empty()) {
         move_to(con_wherex() - 1);
         con_write(' ');
@@ -164,7 +164,7 @@ void Number_Input(int32_t& v, int32_t max, int32_t initial) {
       }
       continue;
     }
-    if (k == K_CTRL_Y) {
+    if (k == kCtrlY) {
       int n = int(e.size());
       move_to(con_wherex() - n);
       for (int i = 0; i < n; ++i) con_write(' ');

@@ -82,8 +82,6 @@ void Restore_Screen_11() {
   restore_from(11);
 }
 
-bool Screen_Slot_Full(int slot) { return slot >= 1 && slot <= SCREEN_SLOTS && g_slots[slot]; }
-
 void Screen_Slots_Clear() {
   for (auto& s : g_slots) s.reset();
 }

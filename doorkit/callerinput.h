@@ -21,10 +21,10 @@
 // from keys, an ESC and what follows it is held until the sequence is decided
 // (at most ESC plus a few digits, or a device attributes reply). Nothing waits by itself: when
 // CallerInputHolding is true, the byte path calls CallerInputRelease once the
-// line has been quiet for kCallerInputQuiet seconds, and the held bytes go to
+// line has been quiet for CALLER_INPUT_QUIET seconds, and the held bytes go to
 // the game unchanged. A lone Esc thus reaches the game that much later, and
 // the game's own wait for the rest of a sequence (125 ms after the ESC) then
-// runs as on a line without this machine; kCallerInputQuiet stays well below
+// runs as on a line without this machine; CALLER_INPUT_QUIET stays well below
 // it. The pairing of a CR with a following NUL or LF ends the same way, so a
 // NUL typed on its own after a pause keeps its meaning.
 #include <cstdint>
@@ -32,7 +32,7 @@
 #include <string_view>
 
 // Quiet time after which held bytes are released (seconds).
-inline constexpr double kCallerInputQuiet = 0.05;
+inline constexpr double CALLER_INPUT_QUIET = 0.05;
 
 struct CallerInput {
   // Set by the caller before it asks for the cursor position (or the device

@@ -38,7 +38,7 @@ void noise_reseed() {
                           static_cast<uint32_t>(t.hundredths);
 }
 
-void text_window() { con_window(1, 1, 80, OneLineStatusBar ? 24 : 23); }
+void text_window() { con_window(1, 1, 80, DoorHost.OneLineStatusBar ? 24 : 23); }
 
 // The framing every status write shares: cursor hidden, the whole screen as
 // window while writing, then window, cursor, attribute and position back.
@@ -62,17 +62,17 @@ std::string two(long n) {
   return s.substr(0, 2);
 }
 
-std::string port_text() { return Long_To_Str(ComPort); }
-std::string node_text() { return Long_To_Str(NodeNumber); }
+std::string port_text() { return Long_To_Str(DoorSettings.ComPort); }
+std::string node_text() { return Long_To_Str(DoorSettings.NodeNumber); }
 
 // Waits up to ten seconds for the SysOp to confirm with Y; `suffix` ends the
 // one-line bar's count. Returns true when confirmed.
 bool confirm(const std::string& question, const std::string& one_line_suffix) {
   auto count_text = [&](int left) {
     std::string s = "Please press Y to confirm [" + Long_To_Str(left);
-    return OneLineStatusBar ? s + one_line_suffix : s + "]";
+    return DoorHost.OneLineStatusBar ? s + one_line_suffix : s + "]";
   };
-  if (OneLineStatusBar) {
+  if (DoorHost.OneLineStatusBar) {
     DoorStatusLine(1, count_text(10));
   } else {
     DoorStatusLine(1, question);
@@ -86,7 +86,7 @@ bool confirm(const std::string& question, const std::string& one_line_suffix) {
     if (ClockElapsed(DoorClock(), last_tick) >= 1.0) {
       last_tick = DoorClock();
       e = static_cast<int>(std::floor(ClockElapsed(last_tick, start)));
-      DoorStatusLine(OneLineStatusBar ? 1 : 2, count_text(10 - e));
+      DoorStatusLine(DoorHost.OneLineStatusBar ? 1 : 2, count_text(10 - e));
     }
     if (kbd_pressed() || e >= 11) break;
     double wait = ClockSecondsUntil(last_tick, 1.0);
@@ -102,7 +102,7 @@ bool confirm(const std::string& question, const std::string& one_line_suffix) {
 
 void forced_exit() {
   if (!confirm("User will be returned to BBS.", "] (user will be returned to BBS)")) return;
-  if (OneLineStatusBar) {
+  if (DoorHost.OneLineStatusBar) {
     DoorStatusLine(1, "Program terminated by SysOp, returning to BBS");
   } else {
     DoorStatusLine(1, "Program terminated by SysOp!");
@@ -120,7 +120,7 @@ void disconnect() {
 
 void beep_key() {
   DoorStatusLine(1, "Beep!");
-  if (!OneLineStatusBar) DoorStatusLine(2, "");
+  if (!DoorHost.OneLineStatusBar) DoorStatusLine(2, "");
   for (int hz : {500, 1000, 500}) {
     con_sound(hz);
     DoorWait(0, clock_mono() + 0.020, false);
@@ -157,9 +157,10 @@ uint8_t sysop_key() {
 // Returns the scan code of the extended key that ended the setup, or 0.
 uint8_t tasker_setup() {
   for (;;) {
-    int type = TaskerType < 0 ? 0 : (TaskerType > 5 ? 5 : TaskerType);
+    int type =
+        DoorTasker.TaskerType < 0 ? 0 : (DoorTasker.TaskerType > 5 ? 5 : DoorTasker.TaskerType);
     DoorStatusLine(1, std::string(SELECTOR[type]) + "\xB3 Z/X to change ");
-    int hundredths = static_cast<int>(SliceInterval * 100.0);
+    int hundredths = static_cast<int>(DoorTasker.SliceInterval * 100.0);
     DoorStatusLine(2, "Slices: Released every " + Zero_Pad(hundredths, 3) +
                           "/100 seconds       [USER ON HOLD] \xB3 +/- to change");
     DoorLocalAt(47, 25, 154, "USER ON HOLD");
@@ -167,20 +168,20 @@ uint8_t tasker_setup() {
     if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 32);
     if (k == 13 || k == 27) break;
     if (k == 0) {
-      SliceEnabled = TaskerType != 0;
+      DoorTasker.SliceEnabled = DoorTasker.TaskerType != 0;
       return kbd_read();
     }
-    if (k == '+') SliceInterval = std::fmin(SliceInterval + 0.05, 9.99);
-    if (k == '-') SliceInterval = std::fmax(SliceInterval - 0.05, 0.05);
-    if (k == 'X' && TaskerType < 5) ++TaskerType;
-    if (k == 'Z' && TaskerType > 0) --TaskerType;
+    if (k == '+') DoorTasker.SliceInterval = std::fmin(DoorTasker.SliceInterval + 0.05, 9.99);
+    if (k == '-') DoorTasker.SliceInterval = std::fmax(DoorTasker.SliceInterval - 0.05, 0.05);
+    if (k == 'X' && DoorTasker.TaskerType < 5) ++DoorTasker.TaskerType;
+    if (k == 'Z' && DoorTasker.TaskerType > 0) --DoorTasker.TaskerType;
   }
-  SliceEnabled = TaskerType != 0;
+  DoorTasker.SliceEnabled = DoorTasker.TaskerType != 0;
   return 0;
 }
 
 void send_ansi(const char* seq) {
-  if (AnsiEnabled) DoorSend(seq);
+  if (DoorSettings.AnsiEnabled) DoorSend(seq);
 }
 
 // Carries the word being typed at column 79 to the next line.
@@ -202,8 +203,8 @@ void chat_wrap(std::string& line, int& column) {
 void DoorStatusLine(int line, const std::string& text) {
   framed([&] {
     int row = 0;
-    if (line == 1) row = OneLineStatusBar ? 25 : 24;
-    if (line == 2 && !OneLineStatusBar) row = 25;
+    if (line == 1) row = DoorHost.OneLineStatusBar ? 25 : 24;
+    if (line == 2 && !DoorHost.OneLineStatusBar) row = 25;
     if (row == 0) return;
     con_set_attr(BAR_ATTR);
     con_gotoxy(1, row);
@@ -236,31 +237,33 @@ std::string DoorTimeText(double seconds) {
 
 void DrawStatusBar() {
   std::string t = DoorTimeText(DoorTimeLeft());
-  if (OneLineStatusBar) {
+  if (DoorHost.OneLineStatusBar) {
     std::string row;
-    switch (StatusPage) {
+    switch (DoorConsole.StatusPage) {
       case 2:
-        row = "Location: " + Pad_Right(UserLocation, 49) + "Sec: " +
-              Pad_Right(Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 5) +
+        row = "Location: " + Pad_Right(DoorSettings.UserLocation, 49) + "Sec: " +
+              Pad_Right(Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 5) +
               "  Port: " + port_text();
         break;
       case 3:
         row = "FKey: 1=Info1 2=Info2 3=Help 4=Exit 5=Beep 6=Hangup 7=Noise 8=Shell 10=Chat";
         break;
       default: {
-        std::string who = " " + ProgramName + ": " + UserName + " (Node " + node_text() + ")";
-        row = ShowSeconds ? Pad_Right(who, 71) + t : Pad_Right(who, 74) + t.substr(0, 5);
+        std::string who = " " + DoorSettings.ProgramName + ": " + DoorSettings.UserName +
+                          " (Node " + node_text() + ")";
+        row = DoorHost.ShowSeconds ? Pad_Right(who, 71) + t : Pad_Right(who, 74) + t.substr(0, 5);
       }
     }
     DoorStatusLine(1, row);
     return;
   }
   std::string l1, l2;
-  switch (StatusPage) {
+  switch (DoorConsole.StatusPage) {
     case 2:
-      l1 = "Location: " + Pad_Right(UserLocation, 54) + "ANSI: " +
-           Pad_Left(AnsiEnabled ? "On" : "Off", 8);
-      l2 = "Security: " + Pad_Right(Long_To_Str(static_cast<uint16_t>(SecurityLevel)), 54) +
+      l1 = "Location: " + Pad_Right(DoorSettings.UserLocation, 54) + "ANSI: " +
+           Pad_Left(DoorSettings.AnsiEnabled ? "On" : "Off", 8);
+      l2 = "Security: " +
+           Pad_Right(Long_To_Str(static_cast<uint16_t>(DoorSettings.SecurityLevel)), 54) +
            "Port: " + Pad_Left(port_text(), 8);
       break;
     case 3:
@@ -268,14 +271,17 @@ void DrawStatusBar() {
       l2 = " F6 Disconnect  F7 Line Noise  F8 DOS Shell   F9 Tasker Setup  F10 Chat Mode";
       break;
     default: {
-      l1 = ShowSeconds ? Pad_Right(UserName, 54) + "[F3=Help] Time: " + t
-                       : Pad_Right(UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
-      std::string n = ProgramName.empty() ? "Node: " + node_text()
-                                          : ProgramName + " (Node " + node_text() + ")";
+      l1 = DoorHost.ShowSeconds
+               ? Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time: " + t
+               : Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
+      std::string n = DoorSettings.ProgramName.empty()
+                          ? "Node: " + node_text()
+                          : DoorSettings.ProgramName + " (Node " + node_text() + ")";
       // A rate of more than eight digits takes its room from the name's field.
-      const std::string bps = Long_To_Str(static_cast<int32_t>(BaudRate));
-      int width = 61 - static_cast<int>(TaskerName.size()) - std::max(0, static_cast<int>(bps.size()) - 8);
-      l2 = Pad_Right(n, width) + "[" + TaskerName + "] BPS : " + Pad_Left(bps, 8);
+      const std::string bps = Long_To_Str(static_cast<int32_t>(DoorSettings.BaudRate));
+      int width = 61 - static_cast<int>(DoorTasker.TaskerName.size()) -
+                  std::max(0, static_cast<int>(bps.size()) - 8);
+      l2 = Pad_Right(n, width) + "[" + DoorTasker.TaskerName + "] BPS : " + Pad_Left(bps, 8);
     }
   }
   DoorStatusLine(1, l1);
@@ -287,7 +293,7 @@ void DoorSysopKey(uint8_t scan) {
     case 59:
     case 60:
     case 61:
-      StatusPage = scan - 58;
+      DoorConsole.StatusPage = scan - 58;
       DoorCheck();
       break;
     case 62:
@@ -303,17 +309,17 @@ void DoorSysopKey(uint8_t scan) {
       line_noise();
       break;
     case 66:
-      if (ShellProc) ShellProc();
+      if (DoorConsole.ShellProc) DoorConsole.ShellProc();
       break;
     case 67:
       // An extended key that ends the setup goes back to the keyboard
       // buffer, so that DoorReadKey handles it at once like any other.
-      if (!OneLineStatusBar) {
+      if (!DoorHost.OneLineStatusBar) {
         if (uint8_t next = tasker_setup()) kbd_stuff(0, next);
       }
       break;
     case 68:
-      if (ChatProc) ChatProc();
+      if (DoorConsole.ChatProc) DoorConsole.ChatProc();
       break;
     default:
       break;
@@ -322,7 +328,7 @@ void DoorSysopKey(uint8_t scan) {
 
 void DoorShell() {
   if (!prog_has_local_terminal()) return;
-  DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShell);
+  DoorSendLn((DoorSettings.AnsiEnabled ? "\x1b[1;37m" : "") + DoorHost.MsgShell);
   // The shell does not return to the platform's wait, which would drain the
   // transmit buffer: the caller gets the message now, not after the shell.
   line_flush();
@@ -330,22 +336,22 @@ void DoorShell() {
   int error = prog_run_shell();
   Restore_Screen(SHELL_SLOT);
   if (error != 0) con_write("DOS Error: " + Long_To_Str(error));
-  DoorSendLn((AnsiEnabled ? "\x1b[1;37m" : "") + MsgShellBack);
+  DoorSendLn((DoorSettings.AnsiEnabled ? "\x1b[1;37m" : "") + DoorHost.MsgShellBack);
 }
 
 void DoorChat() {
-  if (InChat || !ChatAllowed) return;
-  InChat = true;
+  if (DoorConsole.InChat || !DoorSettings.ChatAllowed) return;
+  DoorConsole.InChat = true;
   send_ansi("\x1b[0m\x1b[1;37m");
   DoorSendLn("");
-  DoorSendLn(MsgChatStart);
+  DoorSendLn(DoorHost.MsgChatStart);
   DoorSendLn("");
   send_ansi("\x1b[1;34m");
   std::string line;
   int column = 0;
   for (;;) {
     uint8_t c = DoorReadKey();
-    if (c == 27 && LastKeyLocal) break;
+    if (c == 27 && DoorKeys.LastKeyLocal) break;
     if (c == 8) {
       if (column > 0) {
         DoorSend("\b \b");
@@ -357,7 +363,7 @@ void DoorChat() {
       column = 0;
       line.clear();
     } else if (c >= 32 && c <= 126) {
-      if (LastKeyRemote) send_ansi("\x1b[1;34m");
+      if (DoorKeys.LastKeyRemote) send_ansi("\x1b[1;34m");
       DoorSend(std::string(1, static_cast<char>(c)));
       ++column;
       line += static_cast<char>(c);
@@ -366,7 +372,7 @@ void DoorChat() {
   }
   send_ansi("\x1b[1;37m");
   DoorSendLn("");
-  DoorSendLn(MsgChatEnd);
+  DoorSendLn(DoorHost.MsgChatEnd);
   DoorSendLn("");
-  InChat = false;
+  DoorConsole.InChat = false;
 }

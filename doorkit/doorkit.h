@@ -7,8 +7,8 @@
 // The kit's state is a handful of records, each defined beside the code that
 // writes it, with its start values as member initialisers. DoorKitReset puts
 // every one of them back, as a fresh process has them. The settings keep the
-// names the door's host programs use: each name below is the record member of
-// the same name (BbsName is DoorSettings.BbsName).
+// names the door's host programs use, as members of their record: the host
+// reads and sets them there (DoorSettings.BbsName, DoorHost.StatusInterval).
 //
 // Texts are byte strings of code page 437. Limits of the door settings (50
 // characters and so on) are kept by the code that fills them.
@@ -18,10 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/callerinput.h"
-#include "doorkit/encoder.h"
-#include "doorkit/telnet.h"
-#include "doorkit/utf8.h"
 #include "platform/files.h"
 
 // Every record of the kit back to its start values (settings, run state, the
@@ -73,39 +69,6 @@ struct DoorStartupSettings {
 };
 extern DoorStartupSettings DoorSettings;
 
-inline std::string& BbsName = DoorSettings.BbsName;
-inline std::string& SysopFirstName = DoorSettings.SysopFirstName;
-inline std::string& SysopLastName = DoorSettings.SysopLastName;
-inline std::string& SysopName = DoorSettings.SysopName;
-inline std::string& UserFirstName = DoorSettings.UserFirstName;
-inline std::string& UserLastName = DoorSettings.UserLastName;
-inline std::string& UserName = DoorSettings.UserName;
-inline std::string& UserLocation = DoorSettings.UserLocation;
-inline int& ComPort = DoorSettings.ComPort;
-inline int& FossilPort = DoorSettings.FossilPort;
-inline uint32_t& BaudRate = DoorSettings.BaudRate;
-inline int& SecurityLevel = DoorSettings.SecurityLevel;
-inline double& TimeAllowed = DoorSettings.TimeAllowed;
-inline bool& AnsiEnabled = DoorSettings.AnsiEnabled;
-inline int& NodeNumber = DoorSettings.NodeNumber;
-inline std::string& DropPath = DoorSettings.DropPath;
-inline bool& FlushAfterWrite = DoorSettings.FlushAfterWrite;
-inline double& StartTime = DoorSettings.StartTime;
-inline double& IdleTimeout = DoorSettings.IdleTimeout;
-inline bool& IdleCheck = DoorSettings.IdleCheck;
-inline bool& WatchCarrier = DoorSettings.WatchCarrier;
-inline bool& ChatAllowed = DoorSettings.ChatAllowed;
-inline bool& ProperCaseInput = DoorSettings.ProperCaseInput;
-inline bool& LocalArrowsAsAnsi = DoorSettings.LocalArrowsAsAnsi;
-inline bool& StatusBarOff = DoorSettings.StatusBarOff;
-inline std::string& ProgramName = DoorSettings.ProgramName;
-inline bool& DoorInitialized = DoorSettings.DoorInitialized;
-inline int& LineHandle = DoorSettings.LineHandle;
-inline std::string& LineDevice = DoorSettings.LineDevice;
-inline bool& LineTelnet = DoorSettings.LineTelnet;
-inline bool& LineUtf8 = DoorSettings.LineUtf8;
-inline bool& LineUtf8Detect = DoorSettings.LineUtf8Detect;
-
 // ---- Settings the host program gives (settings.cpp) -----------------------
 // Set by the host before InitDoorkite (the input colours also while it runs);
 // the kit only reads them. Message texts: at most 50 characters.
@@ -124,21 +87,6 @@ struct DoorHostSettings {
   std::string MsgShellBack = "SysOp has returned...";
 };
 extern DoorHostSettings DoorHost;
-
-inline bool& ParamsRequired = DoorHost.ParamsRequired;
-inline double& StatusInterval = DoorHost.StatusInterval;
-inline bool& ShowSeconds = DoorHost.ShowSeconds;
-inline bool& OneLineStatusBar = DoorHost.OneLineStatusBar;
-inline int& InputFg = DoorHost.InputFg;
-inline int& InputBg = DoorHost.InputBg;
-inline std::string& MsgTimeLimit = DoorHost.MsgTimeLimit;
-inline std::string& MsgCarrierLost = DoorHost.MsgCarrierLost;
-inline std::string& MsgIdleWarn = DoorHost.MsgIdleWarn;
-inline std::string& MsgIdle = DoorHost.MsgIdle;
-inline std::string& MsgChatStart = DoorHost.MsgChatStart;
-inline std::string& MsgChatEnd = DoorHost.MsgChatEnd;
-inline std::string& MsgShell = DoorHost.MsgShell;
-inline std::string& MsgShellBack = DoorHost.MsgShellBack;
 
 // ---- Output layer (output.cpp) --------------------------------------------
 extern const char* const ColorSeq[48];  // the colour sequence table
@@ -198,21 +146,8 @@ int DoorLineReceive();
 void DoorLineStart();
 // Bytes past the encoder (the probe's own UTF-8), still through telnet.
 void DoorLineSendPlain(const std::string& bytes);
-// The stages' state: the machines of both directions and the keys they have
-// ready for DoorLineReceive.
-struct DoorLineState {
-  size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
-  CallerEncoder encoder;
-  TelnetState telnet;
-  Utf8Decoder decoder;
-  CallerInput input;
-  std::string keys;    // ready for DoorLineReceive, from keys_at on
-  size_t keys_at = 0;
-  bool setting_aside = false;  // a probe waits: new keys go to `aside`
-  std::string aside;
-  double release_due = INFINITY;  // monotonic time to release held bytes
-};
-extern DoorLineState DoorLine;
+// The stages back to their start (DoorKitReset).
+void DoorLineReset();
 // Drops what the stages and the line hold of the caller's input.
 void DoorLinePurgeInput();
 // A probe asks for a cursor report, the device attributes, both or neither:
@@ -233,37 +168,21 @@ void DoorLineRelease();
 double DoorLineReleaseDue();
 
 // ---- Local ANSI renderer (renderer.cpp) -----------------------------------
-// A byte-in, cells-out machine over the console model: the sequence being
-// read, the attributes it builds on, the saved cursor and the music settings.
-struct Renderer {
-  bool InEscape = false, AfterEsc = false;
-  std::string Buffer;  // everything after the ESC, starting with "["
-  bool Bold = false, Blink = false;
-  int AnsiFg = 7;
-  bool ResetSeen = false, OtherSeen = false, FgGiven = false, BgGiven = false;
-  int SavedX = 0, SavedY = 0;
-  int Octave = 4;
-  double NoteLength = 0.25;  // fraction of a whole note
-  double Articulation = 7.0 / 8;
-  double QuarterMs = 500;
-};
-// The kit's one renderer, onto the SysOp's screen.
-extern Renderer LocalRenderer;
-// A run's start: no sequence in progress, plain text, the music defaults (the
-// last colour and the saved cursor stay).
-void RenderStart(Renderer& r);
-void RenderFeed(Renderer& r, uint8_t c);
-// RenderStart and RenderFeed on LocalRenderer.
+// The kit's one renderer draws what the kit sends onto the SysOp's screen
+// (the machine itself: renderer.h). InitRenderer starts a run: no sequence in
+// progress, plain text, the music defaults (the last colour and the saved
+// cursor stay).
 void InitRenderer();
 void RenderLocal(uint8_t c);
+// The renderer back to its start values, last colour and saved cursor too
+// (DoorKitReset).
+void RenderLocalReset();
 
 // ---- Input, time limit, inactivity and carrier (input.cpp) ---------------
 struct DoorInputState {
   bool LastKeyRemote = false, LastKeyLocal = false;  // the side of the last key
 };
 extern DoorInputState DoorKeys;
-inline bool& LastKeyRemote = DoorKeys.LastKeyRemote;
-inline bool& LastKeyLocal = DoorKeys.LastKeyLocal;
 uint8_t DoorReadKey();
 // DoorReadKey's inactivity watch, for a host loop that waits for keys itself
 // (the play loop waits in DoorWaitForInput with its own timers): the same
@@ -291,7 +210,6 @@ struct DoorWatchState {
   bool HangupSeen = false;  // a hang-up was acted on; no wait watches for it again
 };
 extern DoorWatchState DoorWatch;
-inline double& LastCheck = DoorWatch.LastCheck;
 // True when the periodic check is due: StatusInterval has passed on the clock
 // since LastCheck, or the kit has not been started (the check then stops the
 // program with the initialisation message).
@@ -339,9 +257,9 @@ void DoorFossilControl(int what);
 bool DoorDetectAnsi();
 // With LineUtf8Detect and no character set chosen by hand: asks the terminal
 // whether it draws UTF-8 and what it is, and sets LineUtf8 or LineAscii by
-// its answers (CallerFamilyDecide); no answer within kUtf8ProbeTime leaves
+// its answers (CallerFamilyDecide); no answer within UTF8_PROBE_TIME leaves
 // code page 437.
-inline constexpr double kUtf8ProbeTime = 2.0;  // seconds
+inline constexpr double UTF8_PROBE_TIME = 2.0;  // seconds
 void DoorDetectUtf8();
 // Start-up of the line for ComPort >= 1; false when it cannot be used.
 bool DoorLineInit();
@@ -359,14 +277,6 @@ struct DoorTaskerState {
   unsigned long SliceReleases = 0;  // releases made so far (diagnostics)
 };
 extern DoorTaskerState DoorTasker;
-inline int& TaskerType = DoorTasker.TaskerType;
-inline std::string& TaskerName = DoorTasker.TaskerName;
-inline bool& SliceEnabled = DoorTasker.SliceEnabled;
-inline double& SliceInterval = DoorTasker.SliceInterval;
-inline double& LastSlice = DoorTasker.LastSlice;
-inline char& TaskerForce = DoorTasker.TaskerForce;
-inline int& OS2SleepValue = DoorTasker.OS2SleepValue;
-inline unsigned long& SliceReleases = DoorTasker.SliceReleases;
 void DetectTasker();
 void TimeSliceCheck();
 void ReleaseTimeSlice();
@@ -385,10 +295,6 @@ struct DoorConsoleState {
   uint32_t NoiseSeed = 0;  // the line noise's generator
 };
 extern DoorConsoleState DoorConsole;
-inline int& StatusPage = DoorConsole.StatusPage;
-inline bool& InChat = DoorConsole.InChat;
-inline DoorProc& ChatProc = DoorConsole.ChatProc;
-inline DoorProc& ShellProc = DoorConsole.ShellProc;
 void DoorStatusLine(int line, const std::string& text);
 void DoorLocalAt(int x, int y, uint8_t attr, const std::string& text);
 void DrawStatusBar();          // page StatusPage; part of DoorCheck
@@ -400,6 +306,11 @@ void DoorSysopKey(uint8_t scan);  // F1..F10 from DoorReadKey
 // argv[1..] are the door's options ("-L", "-N2", "-H5", ...). May end the
 // program (exit code 0) after a message on the local screen.
 void InitDoorkite(int argc, char** argv);
+// The run's start on the clock: the kit counts as started, and the time
+// allowed, the periodic check and the time slices count from now.
+// InitDoorkite does it once the drop file is found; a host that fills the
+// settings itself calls it when they are set.
+void DoorStartRun();
 // The usage text's option lines: the kit's basic ones, then this system's
 // options for the caller's line and terminal. Shown by a start with no
 // parameters and by "--help".
@@ -417,12 +328,6 @@ struct DoorErrorState {
   HeldFile NodeFileHeld;
 };
 extern DoorErrorState DoorErrors;
-inline bool& LogErrors = DoorErrors.LogErrors;
-inline std::string& ErrorLogName = DoorErrors.ErrorLogName;
-inline std::string& ErrorDataName = DoorErrors.ErrorDataName;
-inline std::string& NodeFilePath = DoorErrors.NodeFilePath;
-inline bool& NodeFileCreated = DoorErrors.NodeFileCreated;
-inline HeldFile& NodeFileHeld = DoorErrors.NodeFileHeld;
 void DoorExitProc();
 void ErrorReport();
 // Creates the node file `name` in the program's directory, holds it while the

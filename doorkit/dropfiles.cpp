@@ -192,7 +192,7 @@ DropRead ReadDoor32Sys(const std::vector<std::string>& lines) {
     const bool known = *type == 1 || *type == 2;
     d.comm_handle = known && handle && !NumberToken(Line(lines, 2)).empty()
                         ? static_cast<int>(std::max<int64_t>(*handle, 0))
-                        : kDropHandleBad;
+                        : DROP_HANDLE_BAD;
   }
   d.baud_rate = Baud(*baud);
   // The BBS software (line 4) is not the BBS's name, which the door's own

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-inline constexpr int kDropHandleNone = -1;
-inline constexpr int kDropHandleBad = -2;
+inline constexpr int DROP_HANDLE_NONE = -1;
+inline constexpr int DROP_HANDLE_BAD = -2;
 
 // The caller's data as a drop file gives it, before start-up puts the names in
 // proper case. Fields a format does not carry keep these start values, which
@@ -37,10 +38,10 @@ struct DropInfo {
   // local, 1 serial, 2 telnet; -1 the format does not say.
   int comm_type = -1;
   // The line's descriptor: 0 the door's own standard input and output (the
-  // file's 0 or any negative number), kDropHandleNone when the file names
-  // none, kDropHandleBad when the file names one the door cannot use (not a
+  // file's 0 or any negative number), DROP_HANDLE_NONE when the file names
+  // none, DROP_HANDLE_BAD when the file names one the door cannot use (not a
   // number, an unknown type).
-  int comm_handle = kDropHandleNone;
+  int comm_handle = DROP_HANDLE_NONE;
   int node = 0;                  // 0: not given
 };
 
@@ -58,10 +59,18 @@ struct DropRead {
 // reads as empty lines, and no field is ever read past its line.
 using DropReader = DropRead (*)(const std::vector<std::string>& lines);
 
+// The letters of start-up's own options, in upper case. Start-up takes these
+// as its own before it looks in the table below, so a format given one of
+// them could never be chosen.
+inline constexpr std::string_view STARTUP_OPTION_LETTERS = "LPN1@%S+HDRTUAV7C";
+constexpr bool IsStartupOption(char letter) {
+  return letter != 0 && STARTUP_OPTION_LETTERS.find(letter) != std::string_view::npos;
+}
+
 struct DropFormat {
   // The second character of the option that chooses this format, in upper
-  // case; 0 for the format read when no option chooses another. Start-up's
-  // own letters (L, P, N, 1, @, %, S, +, H, D, R) are not free for a format.
+  // case; 0 for the format read when no option chooses another. None of
+  // STARTUP_OPTION_LETTERS.
   char option;
   // The file's name; "%d" stands for the node number in decimal. The file is
   // looked for in the drop path whatever the letter case of its name.

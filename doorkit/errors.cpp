@@ -98,8 +98,9 @@ long AppendScreenDump() {
   uint8_t image[CON_IMAGE_BYTES];
   con_get_image(image);
   RecFile f;
-  int err = file_exists(ErrorDataName) ? rec_open(f, ErrorDataName, REC_READ_WRITE)
-                                       : rec_create(f, ErrorDataName);
+  int err = file_exists(DoorErrors.ErrorDataName)
+                ? rec_open(f, DoorErrors.ErrorDataName, REC_READ_WRITE)
+                : rec_create(f, DoorErrors.ErrorDataName);
   if (err) {
     file_note_failure();
     return 0;
@@ -128,14 +129,14 @@ const char* ErrorTextOf(int code) {
 }
 
 void DoorExitProc() {
-  if (LogErrors) ErrorReport();
+  if (DoorErrors.LogErrors) ErrorReport();
   if (!DoorIsLocal() && line_is_open()) {
     line_flush();
     line_close();
   }
-  if (NodeFileCreated) {
+  if (DoorErrors.NodeFileCreated) {
     EraseNodeFile();
-    NodeFileCreated = false;
+    DoorErrors.NodeFileCreated = false;
   }
   // The exit procedure that was in force before this one runs next.
 }
@@ -173,7 +174,7 @@ void ErrorReport() {
       "Error FPtr: " + Long_To_Str(static_cast<int32_t>(dump_size / CON_IMAGE_BYTES - 1)) +
       "\r\n" + "Error Data: CX@" + TwoChars(cx) + "/CY@" + TwoChars(cy) +
       "/TA=" + TwoChars(con_attr()) + "\r\n" + std::string(80, '-') + "\r\n";
-  if (file_append(ErrorLogName, entry) != 0) file_note_failure();
+  if (file_append(DoorErrors.ErrorLogName, entry) != 0) file_note_failure();
   file_update_end();
 
   // The box, on the local screen only.
@@ -200,14 +201,14 @@ void ErrorReport() {
 
 int NodeFileCheck(const std::string& name, bool in_game_dir) {
   // The path is kept whole: a cut path would name another file.
-  NodeFilePath = in_game_dir ? name : prog_dir() + name;
+  DoorErrors.NodeFilePath = in_game_dir ? name : prog_dir() + name;
   HeldFile held;
-  int err = held_open(held, NodeFilePath);
+  int err = held_open(held, DoorErrors.NodeFilePath);
   if (err == HELD_ELSEWHERE) {
     // A running door holds it, whatever its date: the sixth line names the
     // node (255 when it cannot, as while that door is still writing it).
     std::string bytes;
-    if (file_read_all(NodeFilePath, bytes, kNodeFileMaxBytes) != 0) bytes.clear();
+    if (file_read_all(DoorErrors.NodeFilePath, bytes, kNodeFileMaxBytes) != 0) bytes.clear();
     const std::optional<std::string> line = DecodeNodeFileNodeLine(
         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     int node = line ? Str_To_Int_Low16(*line) : -1;
@@ -218,19 +219,19 @@ int NodeFileCheck(const std::string& name, bool in_game_dir) {
     prog_run_error(err);
   }
   // Held now: a file left over by a door that died is written anew.
-  err = held_write(held, EncodeNodeFile(ProgramName, NodeNumber));
+  err = held_write(held, EncodeNodeFile(DoorSettings.ProgramName, DoorSettings.NodeNumber));
   if (err != 0) {
     file_note_failure();
     held_remove(held);
     prog_run_error(err);
   }
-  NodeFileHeld = std::move(held);
-  NodeFileCreated = true;
+  DoorErrors.NodeFileHeld = std::move(held);
+  DoorErrors.NodeFileCreated = true;
   return 0;
 }
 
 void EraseNodeFile() {
   // Only the file this door holds: one that another door holds is never
   // touched.
-  held_remove(NodeFileHeld);
+  held_remove(DoorErrors.NodeFileHeld);
 }

@@ -17,7 +17,7 @@ long CodeSpeed(int code) {
 
 }  // namespace
 
-bool DoorIsLocal() { return ComPort == 0; }
+bool DoorIsLocal() { return DoorSettings.ComPort == 0; }
 
 bool DoorCarrier() { return DoorIsLocal() || line_carrier(); }
 
@@ -62,16 +62,16 @@ void DoorFossilControl(int what) {
 // Then the line parameters of BaudRate are applied (a serial device's speed).
 bool DoorLineInit() {
   bool ok;
-  if (LineHandle == LINE_OPTION_BAD) {
+  if (DoorSettings.LineHandle == LINE_OPTION_BAD) {
     ok = false;
-  } else if (LineHandle >= 0) {
-    ok = line_open_fd(LineHandle);
+  } else if (DoorSettings.LineHandle >= 0) {
+    ok = line_open_fd(DoorSettings.LineHandle);
   } else if (DoorSettings.LineConnectPort > 0) {
     ok = line_open_loopback(DoorSettings.LineConnectPort);
     const std::string port = std::to_string(DoorSettings.LineConnectPort);
     if (!ok) DoorSettings.LineRefusal = "-C" + port + ": no connection to 127.0.0.1:" + port;
-  } else if (!LineDevice.empty()) {
-    ok = line_open_device(LineDevice, BaudRate);
+  } else if (!DoorSettings.LineDevice.empty()) {
+    ok = line_open_device(DoorSettings.LineDevice, DoorSettings.BaudRate);
   } else {
     ok = line_open_stdio();
   }
@@ -80,8 +80,8 @@ bool DoorLineInit() {
   // A rate outside the code table (14400, 57600, ...) falls back to code 63h;
   // its 600 baud would garble a faster link, so the device keeps the rate it
   // was opened at instead.
-  int code = LineParamCode(BaudRate);
-  if (CodeSpeed(code) == static_cast<long>(BaudRate)) line_set_speed(CodeSpeed(code));
+  int code = LineParamCode(DoorSettings.BaudRate);
+  if (CodeSpeed(code) == static_cast<long>(DoorSettings.BaudRate)) line_set_speed(CodeSpeed(code));
   return true;
 }
 

@@ -27,14 +27,14 @@ constexpr double kIdleGrace = 20;  // seconds from the warning to the disconnect
 // The ANSI final letter of a local cursor key, 0 for other scan codes.
 char CursorLetter(uint8_t scan) {
   switch (scan) {
-    case KEY_UP: return 'A';
-    case KEY_DOWN: return 'B';
-    case KEY_RIGHT: return 'C';
-    case KEY_LEFT: return 'D';
-    case KEY_HOME: return 'H';
-    case KEY_END: return 'K';
-    case KEY_PGUP: return 'r';
-    case KEY_PGDN: return 'q';
+    case KBD_UP: return 'A';
+    case KBD_DOWN: return 'B';
+    case KBD_RIGHT: return 'C';
+    case KBD_LEFT: return 'D';
+    case KBD_HOME: return 'H';
+    case KBD_END: return 'K';
+    case KBD_PGUP: return 'r';
+    case KBD_PGDN: return 'q';
     default: return 0;
   }
 }
@@ -47,7 +47,7 @@ void WaitForKey(double idle_due) {
   double due = std::min({DoorCheckDeadline(now), now + SliceDueIn(), idle_due});
   bool remote = !DoorIsLocal();
   unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);
-  DoorWait(events, due, remote && WatchCarrier && DoorCarrier());
+  DoorWait(events, due, remote && DoorSettings.WatchCarrier && DoorCarrier());
 }
 
 }  // namespace
@@ -60,22 +60,22 @@ void DoorIdleStart(DoorIdleWatch& w) {
 }
 
 double DoorIdleCheck(DoorIdleWatch& w, void (*place)(bool warning)) {
-  if (!IdleCheck) return WAIT_FOREVER;
+  if (!DoorSettings.IdleCheck) return WAIT_FOREVER;
   const double now = clock_mono();
   const std::string start = place ? "\x07" : "\r\x07";
-  if (!w.Warned && now >= w.Start + IdleTimeout) {
+  if (!w.Warned && now >= w.Start + DoorSettings.IdleTimeout) {
     if (place) place(true);
-    if (AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
-    DoorSend(start + MsgIdleWarn);
+    if (DoorSettings.AnsiEnabled) DoorSend("\x1b[0m\x1b[1;31m");
+    DoorSend(start + DoorHost.MsgIdleWarn);
     w.Warned = true;
   }
-  if (now >= w.Start + IdleTimeout + kIdleGrace) {
+  if (now >= w.Start + DoorSettings.IdleTimeout + kIdleGrace) {
     if (place) place(false);
-    DoorSend(start + MsgIdle);
+    DoorSend(start + DoorHost.MsgIdle);
     DoorHangUp();
     prog_halt(0);
   }
-  return w.Start + IdleTimeout + (w.Warned ? kIdleGrace : 0);
+  return w.Start + DoorSettings.IdleTimeout + (w.Warned ? kIdleGrace : 0);
 }
 
 uint8_t DoorReadKey() {
@@ -96,23 +96,23 @@ uint8_t DoorReadKey() {
     if (DoorCharWaiting()) {
       int c = DoorLineReceive();
       if (c < 0) continue;
-      LastKeyRemote = true;
-      LastKeyLocal = false;
+      DoorKeys.LastKeyRemote = true;
+      DoorKeys.LastKeyLocal = false;
       return static_cast<uint8_t>(c);
     }
     uint8_t c = kbd_read();
-    LastKeyRemote = false;
-    LastKeyLocal = true;
+    DoorKeys.LastKeyRemote = false;
+    DoorKeys.LastKeyLocal = true;
     if (c != 0) return c;
     uint8_t scan = kbd_read();
     if (char letter = CursorLetter(scan)) {
-      if (LocalArrowsAsAnsi) {
+      if (DoorSettings.LocalArrowsAsAnsi) {
         // Read back one by one as ordinary local keys; a full buffer drops them.
         kbd_stuff(27);
         kbd_stuff('[');
         kbd_stuff(static_cast<uint8_t>(letter));
       }
-    } else if (scan >= KEY_F1 && scan <= KEY_F10) {
+    } else if (scan >= KBD_F1 && scan <= KBD_F10) {
       DoorSysopKey(scan);
     }
     // After any extended key the wait starts afresh, idle time included.
@@ -136,9 +136,9 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
   // An initial text longer than the field is cut to it, so that the text
   // never holds more than max characters.
   text = initial.substr(0, static_cast<size_t>(max));
-  if (ProperCaseInput) text = Proper_Name(text);
-  if (AnsiEnabled) {
-    DoorSetColor(InputFg, InputBg);
+  if (DoorSettings.ProperCaseInput) text = Proper_Name(text);
+  if (DoorSettings.AnsiEnabled) {
+    DoorSetColor(DoorHost.InputFg, DoorHost.InputBg);
     DoorSend(std::string(static_cast<size_t>(max), ' ') + "\x1b[" + Long_To_Str(max) + "D");
   }
   DoorSend(text);
@@ -146,7 +146,8 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
     uint8_t c = DoorReadKey();
     if (c == 13) break;
     if (c >= 32 && c <= 126) {
-      if (ProperCaseInput && (text.empty() || text.back() == ' ') && c >= 'a' && c <= 'z')
+      if (DoorSettings.ProperCaseInput && (text.empty() || text.back() == ' ') && c >= 'a' &&
+          c <= 'z')
         c = static_cast<uint8_t>(c - 32);
       if (static_cast<int>(text.size()) < max) {
         text += static_cast<char>(c);
@@ -168,12 +169,13 @@ void DoorInput(std::string& text, int max, const std::string& initial) {
 
 double DoorTimeLeft() {
   double now = DoorClock();
-  if (now < StartTime) StartTime -= 86400;  // midnight has passed since start-up
-  return TimeAllowed - (now - StartTime);
+  if (now < DoorSettings.StartTime)
+    DoorSettings.StartTime -= 86400;  // midnight has passed since start-up
+  return DoorSettings.TimeAllowed - (now - DoorSettings.StartTime);
 }
 
 void DoorCheck(int) {
-  if (!DoorInitialized) {
+  if (!DoorSettings.DoorInitialized) {
     static const char* const kLines[] = {
         "",
         "Doorkite Error:",
@@ -189,25 +191,25 @@ void DoorCheck(int) {
     prog_halt(0);
   }
   if (DoorTimeLeft() <= 0) {
-    std::string text = std::string(AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
-                       MsgTimeLimit + "\r\n";
+    std::string text = std::string(DoorSettings.AnsiEnabled ? "\x1b[0m\x1b[1;31m" : "") + "\r\n" +
+                       DoorHost.MsgTimeLimit + "\r\n";
     if (text.size() > 50) text.resize(50);
     DoorLineSend(text);
     DoorShowLocal(text);
     prog_halt(0);
   }
-  if (WatchCarrier && !DoorCarrier()) {
+  if (DoorSettings.WatchCarrier && !DoorCarrier()) {
     TimeSliceCheck();
-    if (OneLineStatusBar) {
-      DoorStatusLine(1, MsgCarrierLost + ", exiting...");
+    if (DoorHost.OneLineStatusBar) {
+      DoorStatusLine(1, DoorHost.MsgCarrierLost + ", exiting...");
     } else {
-      DoorStatusLine(1, MsgCarrierLost);
+      DoorStatusLine(1, DoorHost.MsgCarrierLost);
       DoorStatusLine(2, " " CP_SMALL_SQUARE " Exiting...");
     }
     DoorDelay(2000);
     prog_halt(0);
   }
-  if (!StatusBarOff) DrawStatusBar();
-  LastCheck = DoorClock();
+  if (!DoorSettings.StatusBarOff) DrawStatusBar();
+  DoorWatch.LastCheck = DoorClock();
   TimeSliceCheck();
 }

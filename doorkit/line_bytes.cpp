@@ -15,15 +15,34 @@
 // the normalisation, and keys typed while it waits are set aside. The local
 // screen never sees these bytes: it is drawn from the door's own code page
 // 437 text by the renderer.
+#include <cmath>
 #include <string_view>
 
+#include "doorkit/callerinput.h"
 #include "doorkit/doorkit.h"
+#include "doorkit/encoder.h"
+#include "doorkit/telnet.h"
+#include "doorkit/utf8.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 
-DoorLineState DoorLine;
-
 namespace {
+
+// The stages' state: the machines of both directions and the keys they have
+// ready for DoorLineReceive.
+struct DoorLineState {
+  size_t clear_matched = 0;  // bytes of ESC[2J seen so far on the way out
+  CallerEncoder encoder;
+  TelnetState telnet;
+  Utf8Decoder decoder;
+  CallerInput input;
+  std::string keys;    // ready for DoorLineReceive, from keys_at on
+  size_t keys_at = 0;
+  bool setting_aside = false;  // a probe waits: new keys go to `aside`
+  std::string aside;
+  double release_due = INFINITY;  // monotonic time to release held bytes
+};
+DoorLineState DoorLine;
 
 constexpr std::string_view kClear = "\x1b[2J";
 constexpr size_t kReadMax = 512;  // bytes taken from the line at a time
@@ -31,7 +50,7 @@ constexpr size_t kReadMax = 512;  // bytes taken from the line at a time
 // The last stage out: telnet's escaping, then the line.
 void ToLine(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (LineTelnet) {
+  if (DoorSettings.LineTelnet) {
     std::string out;
     TelnetSend(DoorLine.telnet, bytes, out);
     line_send(out);
@@ -67,13 +86,13 @@ CallerCharset LineCharset() {
 // The keys of `bytes` from the line, through the input stages.
 void Take(std::string_view bytes) {
   std::string data, reply;
-  if (LineTelnet) {
+  if (DoorSettings.LineTelnet) {
     TelnetReceive(DoorLine.telnet, bytes, data, reply);
     line_send(reply);  // answers to the client, as they are
     bytes = data;
   }
   std::string decoded;
-  if (LineUtf8) {
+  if (DoorSettings.LineUtf8) {
     Utf8Decode(DoorLine.decoder, bytes, decoded);
     bytes = decoded;
   }
@@ -89,7 +108,7 @@ bool KeysReady() {
 }
 
 // Takes what the line has into the stages; releases held bytes once the
-// line has been quiet for kCallerInputQuiet since the last byte came.
+// line has been quiet for CALLER_INPUT_QUIET since the last byte came.
 void Pump() {
   std::string bytes;
   int c;
@@ -97,7 +116,7 @@ void Pump() {
   double now = clock_mono();
   if (!bytes.empty()) {
     Take(bytes);
-    DoorLine.release_due = now + kCallerInputQuiet;
+    DoorLine.release_due = now + CALLER_INPUT_QUIET;
   } else if (now >= DoorLine.release_due) {
     CallerInputRelease(DoorLine.input, KeysOut());
   }
@@ -143,7 +162,7 @@ int DoorLineReceive() {
 }
 
 void DoorLineStart() {
-  if (DoorIsLocal() || !LineTelnet) return;
+  if (DoorIsLocal() || !DoorSettings.LineTelnet) return;
   line_send(TelnetStart(DoorLine.telnet));
 }
 
@@ -188,5 +207,7 @@ void DoorLineRelease() {
   CallerInputRelease(DoorLine.input, KeysOut());
   DoorLine.release_due = INFINITY;
 }
+
+void DoorLineReset() { DoorLine = {}; }
 
 double DoorLineReleaseDue() { return DoorIsLocal() ? INFINITY : DoorLine.release_due; }

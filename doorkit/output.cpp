@@ -36,7 +36,7 @@ void DoorSend(const std::string& text) {
   for (char c : text)
     if (c != 7) RenderLocal(static_cast<uint8_t>(c));
   TimeSliceCheck();
-  if (FlushAfterWrite && ComPort != 0) line_flush();
+  if (DoorSettings.FlushAfterWrite && DoorSettings.ComPort != 0) line_flush();
 }
 
 void DoorSendLn(const std::string& text) {
@@ -69,11 +69,11 @@ void DoorClrEol() {
 void DoorClrScr() {
   DoorCheckIfDue();
   // Either form also clears the local window, through the renderer.
-  DoorSend(AnsiEnabled ? "\x1b[2J" : "\x0c");
+  DoorSend(DoorSettings.AnsiEnabled ? "\x1b[2J" : "\x0c");
 }
 
 void DoorSetFg(int c) {
-  if (!AnsiEnabled || c < 0 || c > 15) return;
+  if (!DoorSettings.AnsiEnabled || c < 0 || c > 15) return;
   // Every foreground entry resets the caller's attributes, background
   // included, so the background in force before it is sent again after it.
   int bg = (con_attr() >> 4) & 7;
@@ -82,7 +82,7 @@ void DoorSetFg(int c) {
 }
 
 void DoorSetBg(int b) {
-  if (!AnsiEnabled || b < 0 || b > 7) return;
+  if (!DoorSettings.AnsiEnabled || b < 0 || b > 7) return;
   DoorSend(ColorSeq[40 + b]);
 }
 
@@ -99,6 +99,6 @@ void DoorSaveColor() {
 
 void DoorRestoreColor() {
   DoorCheckIfDue();
-  if (AnsiEnabled)
+  if (DoorSettings.AnsiEnabled)
     DoorSend(std::string(ColorSeq[DoorOutput.SavedFg]) + ColorSeq[40 + DoorOutput.SavedBg]);
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "doorkit/encoder.h"
+#include "doorkit/utf8.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/waiting.h"
@@ -47,7 +49,7 @@ bool DoorDetectAnsi() {
 
 // The logon probe (utf8.h): its bytes go out past the encoder, and the
 // answers are waited for until the cursor report comes (the attributes reply,
-// asked first, has come by then if it comes at all) or kUtf8ProbeTime has
+// asked first, has come by then if it comes at all) or UTF8_PROBE_TIME has
 // passed. Keys typed meanwhile are set aside, so that the wait blocks, and
 // are ready for the game afterwards; a reply after the wait is dropped.
 void DoorDetectUtf8() {
@@ -58,7 +60,7 @@ void DoorDetectUtf8() {
   DoorLineSetAside(true);
   DoorLineSendPlain(Utf8ProbeBytes());
   line_flush();
-  const double end = clock_mono() + kUtf8ProbeTime;
+  const double end = clock_mono() + UTF8_PROBE_TIME;
   int row = 0, col = 0;
   bool answered = false, attributes = false, vt = false;
   for (;;) {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "doorkit/renderer.h"
+
 #include "doorkit/doorkit.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -266,9 +268,9 @@ bool is_terminator(uint8_t c) {
   }
 }
 
-}  // namespace
+Renderer LocalRenderer;  // the kit's one, onto the SysOp's screen
 
-Renderer LocalRenderer;
+}  // namespace
 
 void RenderStart(Renderer& r) {
   r.InEscape = r.AfterEsc = false;
@@ -283,6 +285,10 @@ void RenderStart(Renderer& r) {
 void InitRenderer() { RenderStart(LocalRenderer); }
 
 void RenderLocal(uint8_t c) { RenderFeed(LocalRenderer, c); }
+
+void RenderLocalReset() { LocalRenderer = {}; }
+
+const Renderer& RenderLocalState() { return LocalRenderer; }
 
 void RenderFeed(Renderer& r, uint8_t c) {
   if (c == 12) {

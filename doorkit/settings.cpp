@@ -8,11 +8,11 @@ void DoorKitReset() {
   DoorSettings = {};
   DoorHost = {};
   DoorOutput = {};
-  LocalRenderer = {};
+  RenderLocalReset();
   DoorKeys = {};
   DoorWatch = {};
   DoorTasker = {};
   DoorConsole = {};
   DoorErrors = {};
-  DoorLine = {};
+  DoorLineReset();
 }

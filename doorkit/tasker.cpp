@@ -23,37 +23,38 @@ int ProbeTaskers() { return 0; }
 DoorTaskerState DoorTasker;
 
 void DetectTasker() {
-  switch (TaskerForce) {
-    case 'D': TaskerType = 1; break;
-    case '2': TaskerType = 2; break;
-    case 'W': TaskerType = 3; break;
-    case 'O': TaskerType = 4; break;
-    case 'N': TaskerType = 5; break;
-    case 'X': TaskerType = 0; break;
-    default: TaskerType = ProbeTaskers(); break;
+  switch (DoorTasker.TaskerForce) {
+    case 'D': DoorTasker.TaskerType = 1; break;
+    case '2': DoorTasker.TaskerType = 2; break;
+    case 'W': DoorTasker.TaskerType = 3; break;
+    case 'O': DoorTasker.TaskerType = 4; break;
+    case 'N': DoorTasker.TaskerType = 5; break;
+    case 'X': DoorTasker.TaskerType = 0; break;
+    default: DoorTasker.TaskerType = ProbeTaskers(); break;
   }
-  SliceEnabled = TaskerType != 0;
-  TaskerName = kTaskerNames[TaskerType];
+  DoorTasker.SliceEnabled = DoorTasker.TaskerType != 0;
+  DoorTasker.TaskerName = kTaskerNames[DoorTasker.TaskerType];
 }
 
 void TimeSliceCheck() {
   double now = DoorClock();
-  if (ClockElapsed(now, LastSlice) >= SliceInterval) {
-    LastSlice = now;
-    if (SliceEnabled) ReleaseTimeSlice();
+  if (ClockElapsed(now, DoorTasker.LastSlice) >= DoorTasker.SliceInterval) {
+    DoorTasker.LastSlice = now;
+    if (DoorTasker.SliceEnabled) ReleaseTimeSlice();
   }
 }
 
 void ReleaseTimeSlice() {
-  if (TaskerType >= 1 && TaskerType <= 5) {
-    ++SliceReleases;
+  if (DoorTasker.TaskerType >= 1 && DoorTasker.TaskerType <= 5) {
+    ++DoorTasker.SliceReleases;
     prog_yield();
   }
 }
 
 double SliceDueIn() {
-  if (!SliceEnabled) return INFINITY;
+  if (!DoorTasker.SliceEnabled) return INFINITY;
   // An interval of 0 or less releases at every check; a wait still sleeps
   // until the next clock tick between two releases instead of spinning.
-  return ClockSecondsUntil(LastSlice, std::max(SliceInterval, 0.5 / DOOR_TICKS_PER_SECOND));
+  return ClockSecondsUntil(DoorTasker.LastSlice,
+                           std::max(DoorTasker.SliceInterval, 0.5 / DOOR_TICKS_PER_SECOND));
 }

@@ -13,7 +13,8 @@
 DoorWatchState DoorWatch;
 
 bool DoorCheckDue() {
-  return !DoorInitialized || ClockElapsed(DoorClock(), DoorWatch.LastCheck) >= StatusInterval;
+  return !DoorSettings.DoorInitialized ||
+         ClockElapsed(DoorClock(), DoorWatch.LastCheck) >= DoorHost.StatusInterval;
 }
 
 void DoorCheckIfDue() {
@@ -24,7 +25,7 @@ double DoorCheckDeadline(double now) {
   // Due at LastCheck + StatusInterval on the door clock (a tick counter),
   // measured from now so that midnight cannot stretch it.
   return now + ClockSecondsUntil(DoorWatch.LastCheck,
-                                 std::max(StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
+                                 std::max(DoorHost.StatusInterval, 0.5 / DOOR_TICKS_PER_SECOND));
 }
 
 unsigned DoorWait(unsigned events, double deadline, bool watch_hangup) {

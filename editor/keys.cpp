@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t kEsc = 27;
 
 // The draw-mode field of row 25.
 void Show_Draw_Mode() {
@@ -26,20 +26,20 @@ void Show_Draw_Mode() {
 
 void Extended_Key(uint8_t scan) {
   switch (scan) {
-    case KEY_F1: Show_Help(); break;
-    case KEY_F1 + 1: Save_Level(); break;
-    case KEY_F1 + 2: Load_Level(); break;
-    case KEY_F1 + 3: Erase_Level(); break;
-    case KEY_F1 + 4: Edit_Level_Name(); break;
-    case KEY_F1 + 5: Edit_Level_Author(); break;
-    case KEY_HOME: Editor_State.Cursor_X = 1; break;
-    case KEY_END: Editor_State.Cursor_X = EDIT_COLS; break;
-    case KEY_PGUP: Editor_State.Cursor_Y = 1; break;
-    case KEY_PGDN: Editor_State.Cursor_Y = EDIT_ROWS; break;
-    case KEY_RIGHT: ++Editor_State.Cursor_X; break;
-    case KEY_LEFT: --Editor_State.Cursor_X; break;
-    case KEY_DOWN: ++Editor_State.Cursor_Y; break;
-    case KEY_UP: --Editor_State.Cursor_Y; break;
+    case KBD_F1: Show_Help(); break;
+    case KBD_F1 + 1: Save_Level(); break;
+    case KBD_F1 + 2: Load_Level(); break;
+    case KBD_F1 + 3: Erase_Level(); break;
+    case KBD_F1 + 4: Edit_Level_Name(); break;
+    case KBD_F1 + 5: Edit_Level_Author(); break;
+    case KBD_HOME: Editor_State.Cursor_X = 1; break;
+    case KBD_END: Editor_State.Cursor_X = EDIT_COLS; break;
+    case KBD_PGUP: Editor_State.Cursor_Y = 1; break;
+    case KBD_PGDN: Editor_State.Cursor_Y = EDIT_ROWS; break;
+    case KBD_RIGHT: ++Editor_State.Cursor_X; break;
+    case KBD_LEFT: --Editor_State.Cursor_X; break;
+    case KBD_DOWN: ++Editor_State.Cursor_Y; break;
+    case KBD_UP: --Editor_State.Cursor_Y; break;
     default: break;
   }
   if (Editor_State.Cursor_X < 1) Editor_State.Cursor_X = 1;
@@ -87,7 +87,7 @@ bool Editor_Step() {
   uint8_t key = kbd_read();
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
   if (key == ' ') key = TileKey(TILE_FLOOR);
-  if (key == KEY_ESC) return !Quit_Confirmed();
+  if (key == kEsc) return !Quit_Confirmed();
 
   int tile = key == 0 ? -1 : TileFromKey(key);
   if (tile >= 0) {

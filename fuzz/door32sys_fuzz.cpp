@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.run_error != 0) return 0;
   const DropInfo& i = r.info;
   if (!i.whole_names) std::abort();
-  if (i.comm_type == 0 ? (i.com_port != 0 || i.comm_handle != kDropHandleNone)
-                       : (i.com_port != 1 || (i.comm_handle < 0 && i.comm_handle != kDropHandleBad)))
+  if (i.comm_type == 0
+          ? (i.com_port != 0 || i.comm_handle != DROP_HANDLE_NONE)
+          : (i.com_port != 1 || (i.comm_handle < 0 && i.comm_handle != DROP_HANDLE_BAD)))
     std::abort();
-  if ((i.comm_type < 0 || i.comm_type > 2) && i.comm_handle != kDropHandleBad) std::abort();
+  if ((i.comm_type < 0 || i.comm_type > 2) && i.comm_handle != DROP_HANDLE_BAD) std::abort();
   if (!(i.time_allowed >= 0 && i.time_allowed <= 24 * 3600)) std::abort();
   if (i.node < 0 || i.node > 0xFFFF) std::abort();
   return 0;

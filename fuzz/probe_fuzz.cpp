@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int code = tb_run([&] {
     const double start = clock_mono();
     DoorDetectUtf8();
-    if (clock_mono() - start > kUtf8ProbeTime + 1e-6) std::abort();
+    if (clock_mono() - start > UTF8_PROBE_TIME + 1e-6) std::abort();
     if (DoorSettings.LineUtf8 && DoorSettings.LineAscii) std::abort();
-    const double end = start + kUtf8ProbeTime + t + 0.5;
+    const double end = start + UTF8_PROBE_TIME + t + 0.5;
     while (DoorWaitForInput(end))
       for (int c; (c = DoorLineReceive()) >= 0;) keys += static_cast<char>(c);
   });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doorkit/doorkit.h"
+#include "doorkit/renderer.h"
 #include "platform/console.h"
 #include "platform/testbackend.h"
 #include "tests/support/remote_caller.h"
@@ -33,7 +34,7 @@ bool SameRenderer(const Renderer& a, const Renderer& b) {
 }
 
 // Every run starts as a fresh process: the console (tb_reset) and every record
-// of the kit, the renderer's LocalRenderer among them (DoorKitReset).
+// of the kit, the local renderer among them (DoorKitReset).
 void Start() {
   FreshDoorKit();
   InitRenderer();
@@ -45,7 +46,7 @@ void Finish(Result& r) {
   r.y = con_wherey();
   r.attr = con_attr();
   r.now = tb_now();
-  r.renderer = LocalRenderer;
+  r.renderer = RenderLocalState();
 }
 
 }  // namespace

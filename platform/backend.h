@@ -68,7 +68,6 @@ PlatformBackend& backend();
 const PlatformBackend& posix_backend();
 
 // Portable state the backends consult.
-bool line_has_pending_input();   // receive buffer not empty
 int line_fd_for_wait();          // descriptor to poll, -1 none
 void line_note_hangup();         // the backend saw the line drop
 void line_drain_for_wait();      // writes what the descriptor takes now

@@ -15,6 +15,7 @@ namespace {
 struct Cell {
   uint8_t ch, attr;
 };
+static_assert(sizeof(Cell) == 2, "a row of cells is a row of the screen image");
 
 Cell cells[CON_ROWS][CON_COLS];
 int win_x1 = 1, win_y1 = 1, win_x2 = CON_COLS, win_y2 = CON_ROWS;
@@ -23,16 +24,23 @@ uint8_t text_attr = 7;
 int cursor_start = 6, cursor_end = 7;
 int beeps = 0;
 int sound_hz = 0;
+uint32_t changed_rows = (1u << CON_ROWS) - 1;  // bit y-1: row y written since the display last looked
+
+void mark_rows(int y1, int y2) {
+  for (int y = y1; y <= y2; ++y) changed_rows |= 1u << (y - 1);
+}
 
 void blank_rows(int y1, int y2, int x1, int x2) {
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) cells[y - 1][x - 1] = {' ', text_attr};
+  mark_rows(y1, y2);
 }
 
 // Moves the window's rows [from..win_y2] up one line, blanking the bottom.
 void scroll_up_from(int from) {
   for (int y = from; y < win_y2; ++y)
     for (int x = win_x1; x <= win_x2; ++x) cells[y - 1][x - 1] = cells[y][x - 1];
+  mark_rows(from, win_y2);
   blank_rows(win_y2, win_y2, win_x1, win_x2);
 }
 
@@ -102,6 +110,7 @@ void con_write(uint8_t c) {
       break;
   }
   cells[cur_y - 1][cur_x - 1] = {c, text_attr};
+  changed_rows |= 1u << (cur_y - 1);
   if (cur_x < win_x2) {
     ++cur_x;
   } else {
@@ -124,6 +133,7 @@ void con_clreol() { blank_rows(cur_y, cur_y, cur_x, win_x2); }
 void con_insline() {
   for (int y = win_y2; y > cur_y; --y)
     for (int x = win_x1; x <= win_x2; ++x) cells[y - 1][x - 1] = cells[y - 2][x - 1];
+  mark_rows(cur_y, win_y2);
   blank_rows(cur_y, cur_y, win_x1, win_x2);
 }
 
@@ -141,6 +151,17 @@ void con_put_image(const uint8_t in[CON_IMAGE_BYTES]) {
   for (int y = 0; y < CON_ROWS; ++y)
     for (int x = 0; x < CON_COLS; ++x)
       cells[y][x] = {in[(y * CON_COLS + x) * 2], in[(y * CON_COLS + x) * 2 + 1]};
+  mark_rows(1, CON_ROWS);
+}
+
+void con_get_row(int y, uint8_t out[CON_COLS * 2]) {
+  std::memcpy(out, cells[y - 1], CON_COLS * 2);
+}
+
+uint32_t con_take_changed_rows() {
+  const uint32_t rows = changed_rows;
+  changed_rows = 0;
+  return rows;
 }
 
 static bool on_screen(int x, int y) { return x >= 1 && y >= 1 && x <= CON_COLS && y <= CON_ROWS; }
@@ -149,10 +170,10 @@ uint8_t con_cell_char(int x, int y) { return on_screen(x, y) ? cells[y - 1][x - 
 uint8_t con_cell_attr(int x, int y) { return on_screen(x, y) ? cells[y - 1][x - 1].attr : 0; }
 
 void con_put_cell(int x, int y, uint8_t ch, uint8_t attr) {
-  if (on_screen(x, y)) cells[y - 1][x - 1] = {ch, attr};
+  if (!on_screen(x, y)) return;
+  cells[y - 1][x - 1] = {ch, attr};
+  changed_rows |= 1u << (y - 1);
 }
-
-int con_video_mode() { return 3; }
 
 void con_set_cursor_shape(int start, int end) { cursor_start = start, cursor_end = end; }
 bool con_cursor_visible() { return cursor_start <= cursor_end && !(cursor_start & 0x20); }

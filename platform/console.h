@@ -53,13 +53,15 @@ void con_delline();
 // The 4000-byte screen image: row by row from the top-left, char then attribute.
 void con_get_image(uint8_t out[CON_IMAGE_BYTES]);
 void con_put_image(const uint8_t in[CON_IMAGE_BYTES]);
+// Row y (1-based) of the image: char then attribute, left to right.
+void con_get_row(int y, uint8_t out[CON_COLS * 2]);
+// The rows written since the last call (bit y-1 for row y; at first every
+// row), for the display, which compares only those with what it shows.
+uint32_t con_take_changed_rows();
 uint8_t con_cell_char(int x, int y);  // absolute, 1-based
 uint8_t con_cell_attr(int x, int y);
 // Writes one cell directly (absolute position), cursor and window untouched.
 void con_put_cell(int x, int y, uint8_t ch, uint8_t attr);
-
-// The video mode byte of the adapter in use: always 3 (80 x 25 colour).
-int con_video_mode();
 
 // Cursor shape as BIOS scan lines. Start 14 / end 0 (start above end) hides it.
 void con_set_cursor_shape(int start, int end);

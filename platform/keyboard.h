@@ -1,13 +1,15 @@
 #pragma once
 // The local keyboard as a PC keyboard: bytes, with an extended key arriving as
-// 0 followed by its scan code (F1-F10 59-68, Home 71, Up 72, PgUp 73, Left 75,
-// Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83). Backspace is 8, Enter 13,
-// a lone Esc 27. Headless: no keys ever arrive.
+// 0 followed by its scan code (NUL 3, F1-F10 59-68, Home 71, Up 72, PgUp 73,
+// Left 75, Right 77, End 79, Down 80, PgDn 81, Ins 82, Del 83). Backspace is 8,
+// Enter 13, a lone Esc 27. Headless: no keys ever arrive.
 #include <cstdint>
 
-inline constexpr uint8_t KEY_F1 = 59, KEY_F10 = 68, KEY_HOME = 71, KEY_UP = 72, KEY_PGUP = 73,
-                         KEY_LEFT = 75, KEY_RIGHT = 77, KEY_END = 79, KEY_DOWN = 80,
-                         KEY_PGDN = 81, KEY_INS = 82, KEY_DEL = 83;
+// The scan codes, named with the unit's prefix (curses names its own key
+// codes KEY_UP and so on, as macros).
+inline constexpr uint8_t KBD_NUL = 3, KBD_F1 = 59, KBD_F10 = 68, KBD_HOME = 71, KBD_UP = 72,
+                         KBD_PGUP = 73, KBD_LEFT = 75, KBD_RIGHT = 77, KBD_END = 79, KBD_DOWN = 80,
+                         KBD_PGDN = 81, KBD_INS = 82, KBD_DEL = 83;
 
 // True when a key byte can be read at once. Never blocks (polls the terminal).
 bool kbd_pressed();

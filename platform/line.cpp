@@ -17,34 +17,46 @@ constexpr double FLUSH_WAIT = 5.0;  // seconds a flush waits for a slow peer
 enum Kind { NONE = -1, FD = 0, DEVICE = 1, STDIO = 2, LOOPBACK = 3 };
 Kind kind = NONE;
 int line_fd = -1;
+// The transmit buffer: bytes from tx_at on are still to be written. A partial
+// write moves tx_at on; the written front is dropped once the buffer runs
+// empty, or once it outweighs what is left, so that a slow peer costs no
+// move of the queued tail per write.
 std::vector<uint8_t> tx;
-size_t drain_at = TX_DRAIN_AT;  // transmit buffer size that drains it at once
+size_t tx_at = 0;
+size_t drain_at = TX_DRAIN_AT;  // queued bytes that drain the buffer at once
 std::deque<uint8_t> rx;
 bool carrier = false;
 LineStats stats;
 
+size_t tx_queued() { return tx.size() - tx_at; }
+
+void tx_clear() {
+  tx.clear();
+  tx_at = 0;
+}
+
 // Writes what the descriptor takes now; stops at the first short write.
 void drain_some() {
-  while (!tx.empty() && carrier) {
-    ssize_t n = backend().line_write(tx.data(), tx.size());
+  while (tx_queued() > 0 && carrier) {
+    ssize_t n = backend().line_write(tx.data() + tx_at, tx_queued());
     if (n < 0) {
       carrier = false;
-      tx.clear();
+      tx_clear();
       return;
     }
     if (n == 0) return;
     ++stats.write_calls;
     stats.bytes_written += static_cast<unsigned long>(n);
-    tx.erase(tx.begin(), tx.begin() + n);
+    tx_at += static_cast<size_t>(n);
   }
-  if (!carrier) tx.clear();
+  if (tx_queued() == 0 || !carrier) tx_clear();
 }
 
 // Writes everything, waiting until `deadline` for the peer to take it.
 void drain_all(double deadline) {
-  while (!tx.empty() && carrier) {
+  while (tx_queued() > 0 && carrier) {
     drain_some();
-    if (tx.empty() || !carrier) break;
+    if (tx_queued() == 0 || !carrier) break;
     if (!backend().line_writable(deadline)) break;
   }
 }
@@ -70,7 +82,7 @@ bool open_as(Kind k, int fd, const std::string& path, long baud) {
   kind = k;
   line_fd = k == STDIO ? 0 : fd;
   carrier = true;
-  tx.clear();
+  tx_clear();
   rx.clear();
   stats = {};
   return true;
@@ -91,14 +103,18 @@ void line_set_speed(long baud) {
 
 void line_send(uint8_t c) {
   if (kind == NONE || !carrier) return;
-  if (tx.empty()) drain_at = TX_DRAIN_AT;
+  if (tx_queued() == 0) drain_at = TX_DRAIN_AT;
+  if (tx_at >= TX_DRAIN_AT && tx_at >= tx_queued()) {
+    tx.erase(tx.begin(), tx.begin() + static_cast<long>(tx_at));
+    tx_at = 0;
+  }
   tx.push_back(c);
-  if (tx.size() >= drain_at) {
+  if (tx_queued() >= drain_at) {
     drain_all(clock_mono() + FLUSH_WAIT);
     // A caller who has stopped reading costs one bounded wait per 4 KiB, not
     // one per byte after it, so that the program still reaches its own waits
     // (the SysOp's keys, the inactivity time-out) between them.
-    drain_at = tx.size() + TX_DRAIN_AT;
+    drain_at = tx_queued() + TX_DRAIN_AT;
   }
 }
 
@@ -135,7 +151,7 @@ void line_purge_input() {
   fill_rx();
   rx.clear();
 }
-void line_purge_output() { tx.clear(); }
+void line_purge_output() { tx_clear(); }
 
 void line_set_dtr(bool up) {
   if (kind == NONE) return;
@@ -155,14 +171,13 @@ void line_close() {
   kind = NONE;
   line_fd = -1;
   carrier = false;
-  tx.clear();
+  tx_clear();
   rx.clear();
 }
 
 LineStats line_stats() { return stats; }
 
 // ---- For the backends' waits ----------------------------------------------
-bool line_has_pending_input() { return !rx.empty(); }
 int line_fd_for_wait() {
   if (kind == NONE || !carrier) return -1;
   return backend().line_poll_fd ? backend().line_poll_fd() : line_fd;
@@ -170,13 +185,13 @@ int line_fd_for_wait() {
 void line_note_hangup() { carrier = false; }
 // The wait drains the transmit buffer before it blocks.
 void line_drain_for_wait() { drain_some(); }
-bool line_tx_pending() { return !tx.empty(); }
+bool line_tx_pending() { return tx_queued() > 0; }
 
 void line_reset_for_test() {
   kind = NONE;
   line_fd = -1;
   carrier = false;
-  tx.clear();
+  tx_clear();
   rx.clear();
   stats = {};
 }

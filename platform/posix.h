@@ -7,9 +7,17 @@
 // ---- Signals (posix_signals.cpp) -----------------------------------------
 // The read end of the self-pipe the handlers write to; -1 before installation.
 int posix_signal_fd();
-// Empties the self-pipe after the wait woke; returns true when a SIGWINCH
-// (terminal resize) arrived since the last call.
-bool posix_signal_drain();
+// Empties the self-pipe after the wait woke; returns what arrived since the
+// last call that the display acts on (posix_display_take_signals).
+enum PosixSeen : unsigned { POSIX_SEEN_RESIZE = 1, POSIX_SEEN_STOP = 2 };
+unsigned posix_signal_drain();
+// Job control's stop (SIGTSTP) becomes a flag like the others, unless it is
+// ignored: once, before curses takes the terminal, which then leaves the
+// signal alone instead of setting and restoring it around every refresh.
+void posix_take_stop_signal();
+// Stops the program as SIGTSTP's default action does; returns once it is
+// continued (SIGCONT).
+void posix_stop_now();
 // The terminal state at start-up, put back by a crash inside the crash path
 // (async-signal-safe; nothing else is restored there).
 void posix_emergency_restore();
@@ -17,6 +25,9 @@ void posix_emergency_restore();
 // ---- The caller's line (posix_line.cpp) ----------------------------------
 int posix_line_read_fd();   // -1 when no line is open
 int posix_line_write_fd();  // differs from the read side only for stdio
+// What the wait found on the line: true when it was not looked at for
+// input or has bytes or an end to read, false when it had nothing.
+void posix_line_note_input(bool may);
 // Puts the line's terminal mode and blocking mode back as they came, leaving
 // the descriptor open. Idempotent and async-signal-safe (the end of the
 // program and the crash path call it).
@@ -51,6 +62,12 @@ void posix_display_resume();
 int posix_display_input_fd();  // the terminal's input while the display is up, else -1
 // Reads every byte the terminal has ready and feeds the key decoder.
 void posix_display_pump_keys();
+// The same, unless a wait has just found the terminal without keys (or the
+// keys were just read to the end): the key poll between waits.
+void posix_display_poll_keys();
+// What the wait found on the terminal: true when it was not looked at or
+// may have keys, false when it had none.
+void posix_display_note_keys(bool may);
 // When the key decoder holds a partial sequence: the time (monotonic) at
 // which it stands for itself; INFINITY otherwise.
 double posix_display_key_deadline();
@@ -60,6 +77,9 @@ int posix_display_key_pop();  // next PC key byte or -1
 void posix_display_key_flush();
 // The terminal changed size: take the new size and redraw everything.
 void posix_display_note_resize();
+// After the signal pipe woke a wait: empties it, follows a resize, and for a
+// stop hands the terminal back, stops, and takes it again when continued.
+void posix_display_take_signals();
 // The terminal went away (hang-up on its input): stop using it.
 void posix_display_lost();
 // The end of the program: last screen brought up to date and left readable.
@@ -68,6 +88,11 @@ void posix_display_end();
 void posix_display_yield_to_line();
 
 // ---- The wait (posix_backend.cpp) ------------------------------------------
+// A wait that looked at the line or the terminal and found nothing to read
+// answers for the turn it woke the program for: for this long after it
+// (seconds), neither is asked again, and a read that emptied the line
+// counts the same. Work that runs longer without waiting looks again.
+inline constexpr double POSIX_WAIT_ANSWER_HOLDS = 0.005;
 struct timespec;
 // The time from `now` to `until` (monotonic seconds) as ppoll's timeout, to
 // the nanosecond, rounded up: false when `until` is infinite (no deadline),

@@ -148,9 +148,19 @@ bool posix_block(unsigned events, double deadline) {
   // or shows on the pipe (now, or at once in the next poll): only then is
   // there something to read.
   if (r < 0 || (sig_fd >= 0 && fds[0].revents))
-    if (posix_signal_drain()) posix_display_note_resize();
+    posix_display_take_signals();
+  // What the poll found is trusted: the line and the terminal are read only
+  // when it reported them (posix.h); what it did not look at stays open.
+  const bool answered = r >= 0;
+  const short line_in = line_i >= 0 && answered ? fds[line_i].revents : 0;
+  posix_line_note_input(!(answered && line_i >= 0 && (fds[line_i].events & POLLIN)) ||
+                        (line_in & (POLLIN | POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)));
+  if (key_i < 0 || !answered) posix_display_note_keys(true);
   if (r <= 0) {
-    if (key_i >= 0) posix_display_expire_keys();
+    if (key_i >= 0) {
+      if (answered) posix_display_note_keys(false);
+      posix_display_expire_keys();
+    }
     return false;
   }
 
@@ -160,6 +170,8 @@ bool posix_block(unsigned events, double deadline) {
       posix_display_lost();  // the SysOp's terminal is gone
     else if (rev & POLLIN)
       posix_display_pump_keys();
+    else
+      posix_display_note_keys(false);
     posix_display_expire_keys();
   }
   bool line_woke = false;
@@ -203,7 +215,7 @@ int posix_key_poll() {
   if (!posix_display_active()) return -1;
   int k = posix_display_key_pop();
   if (k >= 0) return k;
-  posix_display_pump_keys();
+  posix_display_poll_keys();
   posix_display_expire_keys();
   return posix_display_key_pop();
 }
@@ -274,7 +286,7 @@ void wait_for_shell(pid_t pid) {
     struct timespec left;
     const bool timed = posix_timeout_left(kill_at, posix_mono(), left);
     ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timed ? &left : nullptr, nullptr);
-    if (posix_signal_drain()) posix_display_note_resize();
+    posix_display_take_signals();
   }
   close(child_fd);
 }

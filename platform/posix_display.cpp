@@ -11,9 +11,6 @@
 //
 // The display never uses the alternate screen (posix_terminfo.cpp), so that
 // the last screen, a usage text or a refusal stays readable after the end.
-//
-// curses.h and keyboard.h both name keys KEY_UP and so on; this file does not
-// include keyboard.h.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -51,6 +48,7 @@ bool shown_valid = false;
 int shown_cx = -1, shown_cy = -1;
 int shown_cursor = -1;  // curs_set state last set
 KeyDecoder keys;
+double no_keys_at = -INFINITY;  // when the terminal was last found without keys
 
 // PC colour 0-7 (black, blue, green, cyan, red, magenta, brown, grey) as a
 // curses colour.
@@ -177,6 +175,7 @@ bool posix_display_start() {
   std::string old_terminfo = prog_getenv("TERMINFO");
   bool had_terminfo = std::getenv("TERMINFO") != nullptr;
   if (!copy.empty()) setenv("TERMINFO", copy.c_str(), 1);
+  posix_take_stop_signal();
   term_screen = newterm(nullptr, stdout, stdin);
   if (!copy.empty()) {
     if (had_terminfo)
@@ -201,6 +200,9 @@ bool posix_display_start() {
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
+  // A refresh runs to its end: the keys are read by the wait, not looked for
+  // between the rows of an update.
+  typeahead(-1);
   set_escdelay(static_cast<int>(KEYDEC_ESC_DELAY * 1000));
   setup_colours();
   keydec_reset(keys);
@@ -208,6 +210,10 @@ bool posix_display_start() {
   suspended = false;
   shown_valid = false;
   shown_cursor = -1;
+  // Until curses has once come back from endwin it sends every cursor
+  // movement of an update on its own; taken back before the first drawing,
+  // it collects each refresh into one write to the terminal.
+  endwin();
   clearok(curscr, TRUE);
   posix_display_refresh();
   return true;
@@ -218,18 +224,27 @@ bool posix_display_terminal_lost() { return gone; }
 
 void posix_display_refresh() {
   if (!active || suspended) return;
-  uint8_t img[CON_IMAGE_BYTES];
-  con_get_image(img);
+  // Only the rows the program has written since the last refresh can differ
+  // from what the terminal shows; with none, and the cursor where it was,
+  // there is nothing to do.
+  const uint32_t written = con_take_changed_rows();
+  const uint32_t look = shown_valid ? written : ~0u;
   int rows = std::min(getmaxy(stdscr), CON_ROWS), cols = std::min(getmaxx(stdscr), CON_COLS);
   bool changed = !shown_valid;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x) {
-      int i = (y * CON_COLS + x) * 2;
-      if (shown_valid && img[i] == shown[i] && img[i + 1] == shown[i + 1]) continue;
-      draw_cell(x, y, img[i], img[i + 1]);
+  for (int y = 0; y < CON_ROWS; ++y) {
+    if (!(look & (1u << y))) continue;
+    uint8_t row[CON_COLS * 2];
+    con_get_row(y + 1, row);
+    uint8_t* was = shown + y * CON_COLS * 2;
+    if (shown_valid && std::memcmp(row, was, sizeof row) == 0) continue;
+    for (int x = 0; x < cols && y < rows; ++x) {
+      const uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
+      if (shown_valid && ch == was[x * 2] && attr == was[x * 2 + 1]) continue;
+      draw_cell(x, y, ch, attr);
       changed = true;
     }
-  std::memcpy(shown, img, sizeof shown);
+    std::memcpy(was, row, sizeof row);
+  }
   shown_valid = true;
 
   int cx, cy;
@@ -274,7 +289,10 @@ void posix_display_pump_keys() {
     const double before = now();
     wint_t ch;
     int r = wget_wch(stdscr, &ch);
-    if (r == ERR) break;
+    if (r == ERR) {
+      no_keys_at = now();
+      break;
+    }
     if (r == KEY_CODE_YES) {
       if (ch == KEY_RESIZE)
         posix_display_note_resize();
@@ -293,6 +311,12 @@ void posix_display_pump_keys() {
   }
 }
 
+void posix_display_poll_keys() {
+  if (now() - no_keys_at >= POSIX_WAIT_ANSWER_HOLDS) posix_display_pump_keys();
+}
+
+void posix_display_note_keys(bool may) { no_keys_at = may ? -INFINITY : now(); }
+
 double posix_display_key_deadline() { return active ? keydec_deadline(keys) : INFINITY; }
 void posix_display_expire_keys() { keydec_expire(keys, now()); }
 int posix_display_key_pop() { return keydec_pop(keys); }
@@ -309,6 +333,21 @@ void posix_display_note_resize() {
     resize_term(ws.ws_row, ws.ws_col);
   shown_valid = false;
   if (!suspended) clearok(curscr, TRUE);
+}
+
+void posix_display_take_signals() {
+  const unsigned seen = posix_signal_drain();
+  if (seen & POSIX_SEEN_RESIZE) posix_display_note_resize();
+  if (!(seen & POSIX_SEEN_STOP)) return;
+  // As after the SysOp's shell: the terminal as it was before the program,
+  // and once continued the screen drawn anew and the keys typed meanwhile
+  // dropped. A terminal already handed over (the shell runs) stays so.
+  const bool shown = active && !suspended;
+  if (shown) posix_display_suspend();
+  posix_stop_now();
+  if (!shown) return;
+  posix_display_resume();
+  posix_display_key_flush();
 }
 
 void posix_display_lost() {

@@ -3,11 +3,11 @@
 // intermediate bytes 0x20-0x2F, a final byte 0x40-0x7E) and the SS3 form
 // (ESC O and one byte) that terminals use for keys in application mode.
 //
-// curses.h names its key codes KEY_UP and so on as macros, which clash with
-// keyboard.h's scan codes; this file therefore spells the PC scan codes itself.
 #include "platform/posix_keys.h"
 
 #include <cmath>
+
+#include "platform/keyboard.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -15,10 +15,6 @@
 namespace {
 
 constexpr int ESC = 27;
-// PC scan codes (keyboard.h).
-constexpr uint8_t SC_NUL = 3, SC_F1 = 59, SC_HOME = 71, SC_UP = 72, SC_PGUP = 73, SC_LEFT = 75,
-                  SC_RIGHT = 77, SC_END = 79, SC_DOWN = 80, SC_PGDN = 81, SC_INS = 82,
-                  SC_DEL = 83;
 
 void emit_ext(KeyDecoder& d, uint8_t scan) {
   d.out.push_back(0);
@@ -28,7 +24,7 @@ void emit_ext(KeyDecoder& d, uint8_t scan) {
 void emit(KeyDecoder& d, int ch) {
   // A NUL (Ctrl-@, Ctrl-Space) is the PC's extended key 0 and scan code 3,
   // never a lone 0, which would make the next key its scan code.
-  if (ch == 0) return emit_ext(d, SC_NUL);
+  if (ch == 0) return emit_ext(d, KBD_NUL);
   if (ch == 0x7F) ch = 8;  // the terminal's Backspace
   if (ch == 10) ch = 13;   // Enter, whichever line end the terminal sends
   d.out.push_back(static_cast<uint8_t>(ch));
@@ -36,18 +32,18 @@ void emit(KeyDecoder& d, int ch) {
 
 // The scan code of a curses key; 0 when the PC keyboard has no such key.
 uint8_t curses_scan(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return static_cast<uint8_t>(SC_F1 + code - KEY_F(1));
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return static_cast<uint8_t>(KBD_F1 + code - KEY_F(1));
   switch (code) {
-    case KEY_UP: return SC_UP;
-    case KEY_DOWN: return SC_DOWN;
-    case KEY_LEFT: return SC_LEFT;
-    case KEY_RIGHT: return SC_RIGHT;
-    case KEY_HOME: case KEY_A1: return SC_HOME;
-    case KEY_END: case KEY_C1: case KEY_LL: return SC_END;
-    case KEY_PPAGE: case KEY_A3: return SC_PGUP;
-    case KEY_NPAGE: case KEY_C3: return SC_PGDN;
-    case KEY_IC: return SC_INS;
-    case KEY_DC: return SC_DEL;
+    case KEY_UP: return KBD_UP;
+    case KEY_DOWN: return KBD_DOWN;
+    case KEY_LEFT: return KBD_LEFT;
+    case KEY_RIGHT: return KBD_RIGHT;
+    case KEY_HOME: case KEY_A1: return KBD_HOME;
+    case KEY_END: case KEY_C1: case KEY_LL: return KBD_END;
+    case KEY_PPAGE: case KEY_A3: return KBD_PGUP;
+    case KEY_NPAGE: case KEY_C3: return KBD_PGDN;
+    case KEY_IC: return KBD_INS;
+    case KEY_DC: return KBD_DEL;
     default: return 0;
   }
 }
@@ -55,12 +51,12 @@ uint8_t curses_scan(int code) {
 // The key of a final byte that names a cursor key (CSI or SS3 alike).
 uint8_t final_scan(int f) {
   switch (f) {
-    case 'A': return SC_UP;
-    case 'B': return SC_DOWN;
-    case 'C': return SC_RIGHT;
-    case 'D': return SC_LEFT;
-    case 'H': return SC_HOME;
-    case 'F': return SC_END;
+    case 'A': return KBD_UP;
+    case 'B': return KBD_DOWN;
+    case 'C': return KBD_RIGHT;
+    case 'D': return KBD_LEFT;
+    case 'H': return KBD_HOME;
+    case 'F': return KBD_END;
     default: return 0;
   }
 }
@@ -68,16 +64,16 @@ uint8_t final_scan(int f) {
 // ESC [ n ~ with the first parameter n.
 uint8_t tilde_scan(int n) {
   switch (n) {
-    case 1: case 7: return SC_HOME;
-    case 2: return SC_INS;
-    case 3: return SC_DEL;
-    case 4: case 8: return SC_END;
-    case 5: return SC_PGUP;
-    case 6: return SC_PGDN;
+    case 1: case 7: return KBD_HOME;
+    case 2: return KBD_INS;
+    case 3: return KBD_DEL;
+    case 4: case 8: return KBD_END;
+    case 5: return KBD_PGUP;
+    case 6: return KBD_PGDN;
     case 11: case 12: case 13: case 14: case 15:
-      return static_cast<uint8_t>(SC_F1 + n - 11);
+      return static_cast<uint8_t>(KBD_F1 + n - 11);
     case 17: case 18: case 19: case 20: case 21:
-      return static_cast<uint8_t>(SC_F1 + 5 + n - 17);
+      return static_cast<uint8_t>(KBD_F1 + 5 + n - 17);
     default: return 0;
   }
 }
@@ -118,7 +114,8 @@ bool advance(KeyDecoder& d) {
     return false;
   }
   if (d.pending[1] == 'O') {
-    if (c >= 'P' && c <= 'S') return finish_sequence(d, static_cast<uint8_t>(SC_F1 + c - 'P')), true;
+    if (c >= 'P' && c <= 'S')
+      return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'P')), true;
     if (c == 'M') {  // keypad Enter
       d.pending_len = 0;
       emit(d, 13);
@@ -133,7 +130,8 @@ bool advance(KeyDecoder& d) {
   // CSI. The Linux console's F1-F5 are ESC [ [ A..E.
   if (n == 3 && c == '[') return true;
   if (n == 4 && d.pending[2] == '[') {
-    if (c >= 'A' && c <= 'E') return finish_sequence(d, static_cast<uint8_t>(SC_F1 + c - 'A')), true;
+    if (c >= 'A' && c <= 'E')
+      return finish_sequence(d, static_cast<uint8_t>(KBD_F1 + c - 'A')), true;
     return finish_sequence(d, 0), true;
   }
   if (c >= 0x20 && c <= 0x3F) return true;  // parameter and intermediate bytes

@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/posix.h"
 
@@ -41,6 +43,9 @@ struct LineState {
   int saved_flags_r = 0, saved_flags_w = 0;
   int saved_nodelay = -1;  // TCP_NODELAY before the run; -1 not a TCP socket
   bool modes_changed = false;
+  // When a wait or a read last found nothing to read; -INFINITY when the
+  // line may have something.
+  double empty_at = -INFINITY;
 };
 LineState st;
 
@@ -178,14 +183,23 @@ bool posix_line_open(int kind, int fd, const std::string& path, long baud) {
   return true;
 }
 
+// Reads only what the last wait reported: once after it said there is
+// something, again only while a read fills the whole buffer.
 ssize_t posix_line_read(uint8_t* buf, size_t cap) {
   if (st.kind == NONE) return -1;
+  if (clock_mono() - st.empty_at < POSIX_WAIT_ANSWER_HOLDS) return 0;
   for (;;) {
     ssize_t n = read(st.rfd, buf, cap);
-    if (n > 0) return n;
+    if (n > 0) {
+      if (static_cast<size_t>(n) < cap) st.empty_at = clock_mono();
+      return n;
+    }
     if (n == 0) return -1;  // end of file: the caller is gone
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      st.empty_at = clock_mono();
+      return 0;
+    }
     return -1;
   }
 }
@@ -259,6 +273,8 @@ int posix_line_poll_fd() { return st.rfd; }
 }  // namespace
 
 int posix_line_read_fd() { return st.rfd; }
+
+void posix_line_note_input(bool may) { st.empty_at = may ? -INFINITY : clock_mono(); }
 int posix_line_write_fd() { return st.wfd; }
 
 void posix_line_restore() {

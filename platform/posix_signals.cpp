@@ -4,6 +4,8 @@
 //   SIGHUP          lost carrier
 //   SIGTERM, SIGINT the orderly end through the exit procedures, exit code 0
 //   SIGWINCH        the terminal changed size (the display follows it)
+//   SIGTSTP         job control's stop, while the display is up (it hands
+//                   the terminal back, stops, and draws again when continued)
 //   SIGPIPE         ignored: a broken line reads as a lost carrier
 //   SIGSEGV, SIGBUS run-time error 216; SIGFPE run-time error 200
 // A crash signal cannot wait for the next wait: its handler runs the
@@ -31,6 +33,7 @@ namespace {
 
 int pipe_fds[2] = {-1, -1};
 volatile sig_atomic_t winch_seen = 0;
+volatile sig_atomic_t stop_seen = 0;
 volatile sig_atomic_t in_crash = 0;
 // The controlling terminal's modes before anything changed them.
 struct termios tty_at_start;
@@ -49,6 +52,8 @@ void on_flag_signal(int sig) {
   int saved_errno = errno;
   if (sig == SIGWINCH)
     winch_seen = 1;
+  else if (sig == SIGTSTP)
+    stop_seen = 1;
   else
     prog_note_signal(sig == SIGINT ? SIGTERM : sig);
   wake();
@@ -101,15 +106,31 @@ void posix_install_signals() {
 
 int posix_signal_fd() { return pipe_fds[0]; }
 
-bool posix_signal_drain() {
+unsigned posix_signal_drain() {
   if (pipe_fds[0] >= 0) {
     char buf[64];
     while (read(pipe_fds[0], buf, sizeof buf) > 0) {
     }
   }
-  bool resized = winch_seen != 0;
+  unsigned seen = (winch_seen ? POSIX_SEEN_RESIZE : 0u) | (stop_seen ? POSIX_SEEN_STOP : 0u);
   winch_seen = 0;
-  return resized;
+  stop_seen = 0;
+  return seen;
+}
+
+void posix_take_stop_signal() {
+  struct sigaction now = {};
+  if (sigaction(SIGTSTP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+  install(SIGTSTP, on_flag_signal, SA_RESTART);
+}
+
+void posix_stop_now() {
+  struct sigaction dfl = {}, taken = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &taken);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &taken, nullptr);
 }
 
 void posix_emergency_restore() {

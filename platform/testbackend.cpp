@@ -41,6 +41,8 @@ std::deque<uint8_t> keys;
 std::deque<uint8_t> caller_rx;
 bool caller_gone = false;
 bool caller_stalled = false;
+size_t caller_takes = 0;       // bytes a write may give at most, 0 all
+bool caller_took = false;      // the last write gave some: the next takes none
 bool program_hung_up = false;
 bool program_closed = false;
 std::string sent;
@@ -183,6 +185,11 @@ ssize_t tb_line_read(uint8_t* buf, size_t cap) {
 ssize_t tb_line_write(const uint8_t* buf, size_t n) {
   if (caller_gone || program_hung_up) return -1;
   if (caller_stalled) return 0;
+  if (caller_takes != 0) {
+    caller_took = !caller_took;
+    if (!caller_took) return 0;
+    n = std::min(n, caller_takes);
+  }
   sent.append(reinterpret_cast<const char*>(buf), n);
   return static_cast<ssize_t>(n);
 }
@@ -264,6 +271,8 @@ void tb_reset(const TbOptions& options) {
   keys.clear();
   caller_rx.clear();
   caller_gone = caller_stalled = program_hung_up = program_closed = false;
+  caller_takes = 0;
+  caller_took = false;
   sent.clear();
   notes.clear();
   stuck_reason.clear();
@@ -298,6 +307,7 @@ void tb_hangup_at(double t) { add_event(t, EV_HANGUP, ""); }
 void tb_signal_term_at(double t) { add_event(t, EV_TERM, ""); }
 void tb_signal_hangup_at(double t) { add_event(t, EV_SIGHUP, ""); }
 void tb_caller_stalls(bool stalled) { caller_stalled = stalled; }
+void tb_caller_takes(size_t bytes) { caller_takes = bytes; }
 void tb_set_shell_result(int error) { shell_result = error; }
 int tb_shell_calls() { return shell_calls; }
 void tb_on_shell(const std::function<void()>& hook) { shell_hook = hook; }

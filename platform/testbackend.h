@@ -49,6 +49,10 @@ void tb_signal_hangup_at(double t);                       // SIGHUP arrives
 // A caller who stops reading (true) or reads again (false): while stalled the
 // line takes no bytes, and a wait for it to take more lasts to its deadline.
 void tb_caller_stalls(bool stalled);
+// A caller who takes at most `bytes` of each write, and nothing on the write
+// after one that took some, as a socket whose buffer is nearly full (0: every
+// write is taken whole, as after tb_reset).
+void tb_caller_takes(size_t bytes);
 // The system's clock set forward (or back) by `seconds` at once, as a time
 // server or the SysOp may set it: the time of day and the date jump, the
 // monotonic clock and the time of day it carries (clock.h) do not.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t KEY_BS = 8, KEY_ENTER = 13, KEY_ESC = 27, KEY_CTRL_Y = 25;
+constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlY = 25;
 
 void write_fill(int count) {
   for (int i = 0; i < count; ++i) con_write(SETUP_FILL);
@@ -35,23 +35,23 @@ void Setup_Number_Field(int32_t& v, int32_t max, int32_t initial, int width) {
 
   for (;;) {
     const uint8_t k = kbd_read();
-    if (k == KEY_ENTER) break;
-    if (k == KEY_ESC) {
+    if (k == kEnter) break;
+    if (k == kEsc) {
       e.clear();
       break;
     }
     if (k == 0) {
       kbd_read();
-    } else if (k == KEY_BS) {
+    } else if (k == kBackspace) {
       if (e.empty()) continue;
       if (shown > 0) {
-        con_write(KEY_BS);
+        con_write(kBackspace);
         con_write(SETUP_FILL);
-        con_write(KEY_BS);
+        con_write(kBackspace);
         --shown;
       }
       e.pop_back();
-    } else if (k == KEY_CTRL_Y) {
+    } else if (k == kCtrlY) {
       const int x = con_wherex();
       con_gotoxy(x - shown, y);
       write_fill(shown);

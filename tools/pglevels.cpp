@@ -301,11 +301,11 @@ int cmd_check(const std::vector<std::string>& a, std::string& out, std::string& 
     bool playable = check_ok && problem.empty();
     if (problem.empty()) {
       ReachResult straight = SearchReach(grid, false);
-      if (straight.all_reached()) {
+      if (straight.AllReached()) {
         line += ", every pellet and key reachable";
       } else {
         ReachResult diag = SearchReach(grid, true);
-        if (diag.all_reached()) {
+        if (diag.AllReached()) {
           line += ", some pellets or keys reachable only with diagonal moves (not on Expert)";
         } else {
           line += ", " + std::to_string(diag.pellets - diag.pellets_reached) + " pellets and " +

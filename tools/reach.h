@@ -10,7 +10,7 @@ struct ReachResult {
   int keys = 0, keys_reached = 0;        // codes 8 and 9
   // The first cell of a pellet or key that cannot be reached ((0,0) = none).
   int first_missed_col = 0, first_missed_row = 0;
-  bool all_reached() const {
+  bool AllReached() const {
     return has_start && pellets_reached == pellets && keys_reached == keys;
   }
 };

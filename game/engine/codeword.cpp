@@ -11,8 +11,8 @@
 // The CRC register of level, upper-cased caller name, difficulty and SysOp
 // name as stored, most significant digit first.
 std::string MakeCodeword(int level, int difficulty) {
-  const std::string text =
-      Long_To_Str(level) + Upper_Str(UserName) + Long_To_Str(difficulty) + SysopName;
+  const std::string text = Long_To_Str(level) + Upper_Str(DoorSettings.UserName) +
+                           Long_To_Str(difficulty) + DoorSettings.SysopName;
   uint32_t c = Crc32_Str(text);
   static const char kHex[] = "0123456789ABCDEF";
   std::string word(8, '0');
@@ -28,11 +28,11 @@ std::string MakeCodeword(int level, int difficulty) {
 void EnterCodeword() {
   DoorGotoXY(45, 12);
   DoorSend(Fg(GameColors.HighliteColor) + "     CodeWord : " + std::string(16, ' ') + "\x1b[16D");
-  InputFg = GameColors.HighliteColor;
+  DoorHost.InputFg = GameColors.HighliteColor;
   // A bright bar colour gives its dark counterpart. Dark grey (8) is passed on
   // as it is; the door kit sends no background for it, so the field keeps
   // the background in force.
-  InputBg = GameColors.BarColor > 8 ? GameColors.BarColor - 8 : GameColors.BarColor;
+  DoorHost.InputBg = GameColors.BarColor > 8 ? GameColors.BarColor - 8 : GameColors.BarColor;
   std::string input;
   DoorInput(input, 8, "");
   input = Upper_Str(input);

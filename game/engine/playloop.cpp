@@ -453,8 +453,8 @@ uint8_t EscapeHandling() {
 void PauseGame() {
   DoorGotoXY(17, 22);
   DoorSend(BracketText(" Game paused, press any key to continue "));
-  IdleTimeout = 1000000;
+  DoorSettings.IdleTimeout = 1000000;
   DoorReadKey();
-  IdleTimeout = 120;
+  DoorSettings.IdleTimeout = 120;
   DrawStatusRule();
 }

@@ -161,7 +161,7 @@ void DialogBox(int indent, const std::string& colours, int width, const std::str
 int FindSavedGame() {
   RecFile f;
   OpenSaveFile(f);
-  const std::string caller = Upper_Str(UserName);
+  const std::string caller = Upper_Str(DoorSettings.UserName);
   int index = -1;
   const long count = RecordCount(f, true);
   std::vector<uint8_t> block;
@@ -247,7 +247,7 @@ void SaveGamePrompt() {
   FileUpdate update;
   const int now_at = FindSavedGame();
   SavedGameRecord save;
-  save.name = Upper_Str(UserName);
+  save.name = Upper_Str(DoorSettings.UserName);
   save.named = true;
   save.level = GameState.Level;
   save.lives = static_cast<uint8_t>(GameState.Lives & 0xFF);
@@ -259,7 +259,7 @@ void SaveGamePrompt() {
     // No room for a new record inside the part of the file the game uses.
     rec_check(rec_close(f));
     con_sysop_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
-                   Upper_Str(UserName) + "'s game was not saved");
+                   Upper_Str(DoorSettings.UserName) + "'s game was not saved");
     return;
   }
   const long at = now_at >= 0 ? now_at : AllRecords(f);

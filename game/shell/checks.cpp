@@ -63,7 +63,7 @@ void AskForceAnsi() {
     DoorSendLn("");
     prog_halt(0);
   }
-  AnsiEnabled = true;
+  DoorSettings.AnsiEnabled = true;
 }
 
 void CheckBaudRate(const std::string& bbs_name) {

@@ -70,16 +70,16 @@ void ReadConfig() {
   // nothing else counts as empty.
   rec.sysop_name = WithoutControls(rec.sysop_name);
   rec.bbs_name = WithoutControls(rec.bbs_name);
-  if (SysopName.empty()) {
+  if (DoorSettings.SysopName.empty()) {
     if (rec.sysop_name.empty()) {
       rec_close(f);
       file_note_problem(CONFIG_FILE_NAME, "no SysOp name");
       con_clrscr();
       ConfigError(" Configuration file is invalid!  Please run PGSETUP.EXE");
     }
-    SysopName = rec.sysop_name;
+    DoorSettings.SysopName = rec.sysop_name;
   }
-  if (BbsName.empty()) BbsName = rec.bbs_name;
+  if (DoorSettings.BbsName.empty()) DoorSettings.BbsName = rec.bbs_name;
   GameColors.HighliteColor = ForegroundColor(rec.highlite_color);
   GameColors.TextColor = ForegroundColor(rec.text_color);
   GameColors.PromptColor = ForegroundColor(rec.prompt_color);

@@ -27,15 +27,15 @@ bool DoorTakes(const std::string& arg) { return arg.rfind("--", 0) != 0; }
 int PelgrimMain(int argc, char** argv) {
   prog_start(argc, argv);
   Answer_Standard_Options(argc, argv, "pelgrim", DoorHelp(), DoorTakes);
-  LogErrors = true;
-  ParamsRequired = true;
+  DoorErrors.LogErrors = true;
+  DoorHost.ParamsRequired = true;
   InitDoorkite(argc, argv);
-  ProgramName = std::string("Pelgrim v") + PELGRIM_VERSION;
+  DoorSettings.ProgramName = std::string("Pelgrim v") + PELGRIM_VERSION;
   // The command-line switch for flushing after every write has no effect in
   // this program; the SysOp's cursor keys reach the menu and the game as ANSI
   // cursor sequences.
-  FlushAfterWrite = false;
-  LocalArrowsAsAnsi = true;
+  DoorSettings.FlushAfterWrite = false;
+  DoorSettings.LocalArrowsAsAnsi = true;
   ReadSettings();
   CheckNodeInUse();
   ReadConfig();
@@ -44,11 +44,12 @@ int PelgrimMain(int argc, char** argv) {
   ShellState.Today.Month = static_cast<uint16_t>(date.month);
   ShellState.Today.Day = static_cast<uint16_t>(date.day);
   ShellState.Today.DayOfWeek = static_cast<uint16_t>(date.dow);
-  if (!AnsiEnabled) {
-    AnsiEnabled = DoorDetectAnsi();
-    if (!AnsiEnabled) AskForceAnsi();
+  if (!DoorSettings.AnsiEnabled) {
+    DoorSettings.AnsiEnabled = DoorDetectAnsi();
+    if (!DoorSettings.AnsiEnabled) AskForceAnsi();
   }
-  if (BaudRate != 0 && BaudRate < 9600) CheckBaudRate(BbsName);
+  if (DoorSettings.BaudRate != 0 && DoorSettings.BaudRate < 9600)
+    CheckBaudRate(DoorSettings.BbsName);
   GameStateStart();
   ShellState.MenuSelection = 1;
   ShellState.QuitRequested = false;

@@ -156,7 +156,7 @@ void RecordHighScore() {
   FileUpdate update;
   ScoreFileBytes file = ReadScoreFile();
   ScoreRow entry;
-  entry.name = Proper_Name(UserName).substr(0, SCORE_NAME_MAX);
+  entry.name = Proper_Name(DoorSettings.UserName).substr(0, SCORE_NAME_MAX);
   entry.score = GameState.Score;
   entry.level = GameState.Level;
   entry.difficulty = GameState.DifficultyName.substr(0, SCORE_DIFF_MAX);

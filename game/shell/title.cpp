@@ -27,8 +27,8 @@ void ShowTitleScreen() {
            "Initializing Pelgrim files...");
   RollMonthlyScores();
   DoorSendLn(" ");
-  DoorSendLn(NameLine("SysOp Name    : ", SysopName));
-  DoorSendLn(NameLine("BBS Name      : ", BbsName));
+  DoorSendLn(NameLine("SysOp Name    : ", DoorSettings.SysopName));
+  DoorSendLn(NameLine("BBS Name      : ", DoorSettings.BbsName));
   DoorSendLn(Fg(GameColors.BarColor) + rule);
   DoorDelay(900);
 }

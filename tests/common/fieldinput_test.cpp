@@ -18,12 +18,12 @@ void script(const std::string& keys) {
   }
 }
 
-const std::string HOME = std::string("\x01") + char(KEY_HOME);
-const std::string END = std::string("\x01") + char(KEY_END);
-const std::string INS = std::string("\x01") + char(KEY_INS);
-const std::string DEL = std::string("\x01") + char(KEY_DEL);
-const std::string LEFT = std::string("\x01") + char(KEY_LEFT);
-const std::string RIGHT = std::string("\x01") + char(KEY_RIGHT);
+const std::string HOME = std::string("\x01") + char(KBD_HOME);
+const std::string END = std::string("\x01") + char(KBD_END);
+const std::string INS = std::string("\x01") + char(KBD_INS);
+const std::string DEL = std::string("\x01") + char(KBD_DEL);
+const std::string LEFT = std::string("\x01") + char(KBD_LEFT);
+const std::string RIGHT = std::string("\x01") + char(KBD_RIGHT);
 
 struct LineCase {
   const char* what;

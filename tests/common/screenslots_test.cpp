@@ -24,15 +24,13 @@ TEST_F(ScreenSlots, RestoreBringsBackImageCursorAttributeAndWindow) {
   con_gotoxy(3, 4);
   con_set_attr(0x1E);
   ASSERT_EQ(tb_run([] { Save_Screen(3); }), TB_RETURNED);
-  EXPECT_TRUE(Screen_Slot_Full(3));
 
   con_window(1, 1, 80, 25);
   con_set_attr(0x07);
   con_clrscr();
   con_write("other");
   con_window(20, 10, 70, 24);
-  ASSERT_EQ(tb_run([] { Restore_Screen(3); }), TB_RETURNED);
-  EXPECT_FALSE(Screen_Slot_Full(3));
+  ASSERT_EQ(tb_run([] { Restore_Screen(3); }), TB_RETURNED);  // the slot was full
   EXPECT_EQ(tb_screen_row(1).substr(0, 5), "hello");
   int x1, y1, x2, y2;
   con_window_get(x1, y1, x2, y2);
@@ -47,6 +45,8 @@ TEST_F(ScreenSlots, RestoreBringsBackImageCursorAttributeAndWindow) {
   EXPECT_EQ(ax, 22);
   EXPECT_EQ(ay, 13);
   EXPECT_EQ(con_attr(), 0x1E);
+  // The restore emptied the slot: it takes a screen again.
+  EXPECT_EQ(tb_run([] { Save_Screen(3); }), TB_RETURNED);
 }
 
 TEST_F(ScreenSlots, SlotErrorsWriteTheirMessageAndEndWithCodeZero) {

@@ -20,15 +20,14 @@ class Console : public ::testing::Test {
   void SetUp() override {
     FreshDoorKit();
     ASSERT_TRUE(line_open_fd(5));
-    ComPort = 2;
-    DoorInitialized = true;
-    IdleCheck = false;
-    UserName = "John Smith";
-    UserLocation = "Springfield";
-    ProgramName = "Pelgrim v1.20b";
-    BaudRate = 38400;
-    SecurityLevel = 30;
-    StartTime = LastCheck = LastSlice = DoorClock();
+    DoorSettings.ComPort = 2;
+      DoorSettings.IdleCheck = false;
+    DoorSettings.UserName = "John Smith";
+    DoorSettings.UserLocation = "Springfield";
+    DoorSettings.ProgramName = "Pelgrim v1.20b";
+    DoorSettings.BaudRate = 38400;
+    DoorSettings.SecurityLevel = 30;
+    DoorStartRun();
     con_window(1, 1, 80, 23);
   }
   static std::string Row(int y) { return tb_screen_row(y).substr(0, 79); }
@@ -57,10 +56,10 @@ TEST_F(Console, PageTexts) {
   };
   for (const auto& c : cases) {
     SetUp();
-    OneLineStatusBar = c.one_line;
-    StatusPage = c.page;
-    ComPort = c.port;
-    TimeAllowed = 3599.9;
+    DoorHost.OneLineStatusBar = c.one_line;
+    DoorConsole.StatusPage = c.page;
+    DoorSettings.ComPort = c.port;
+    DoorSettings.TimeAllowed = 3599.9;
     DrawStatusBar();
     std::string what = "page " + std::to_string(c.page) + (c.one_line ? " one-line" : "");
     if (c.row24) {
@@ -76,7 +75,7 @@ TEST_F(Console, PageTexts) {
 // give, which still fits the bar.
 TEST_F(Console, SpeedShownWhole) {
   for (uint32_t rate : {115200u, 2147483647u}) {
-    BaudRate = rate;
+    DoorSettings.BaudRate = rate;
     DrawStatusBar();
     const std::string row = tb_screen_row(25).substr(0, 80);
     EXPECT_EQ(row.substr(0, 23), "Pelgrim v1.20b (Node 1)") << row;
@@ -107,12 +106,12 @@ TEST_F(Console, PageVariants) {
   };
   for (const auto& c : cases) {
     SetUp();
-    OneLineStatusBar = c.one_line;
-    ShowSeconds = c.show_seconds;
-    StatusPage = c.page;
-    ProgramName = c.program;
-    AnsiEnabled = false;
-    TimeAllowed = 3599.9;
+    DoorHost.OneLineStatusBar = c.one_line;
+    DoorHost.ShowSeconds = c.show_seconds;
+    DoorConsole.StatusPage = c.page;
+    DoorSettings.ProgramName = c.program;
+    DoorSettings.AnsiEnabled = false;
+    DoorSettings.TimeAllowed = 3599.9;
     DrawStatusBar();
     if (c.row24) {
       EXPECT_EQ(Row(24), Padded(c.row24));
@@ -122,17 +121,17 @@ TEST_F(Console, PageVariants) {
     }
   }
   SetUp();
-  ProgramName.clear();
-  NodeNumber = 7;
-  TaskerName = "Windows";
-  BaudRate = 0;
+  DoorSettings.ProgramName.clear();
+  DoorSettings.NodeNumber = 7;
+  DoorTasker.TaskerName = "Windows";
+  DoorSettings.BaudRate = 0;
   DrawStatusBar();
   EXPECT_EQ(Row(25), Padded("Node: 7                                               [Windows] BPS :        0"));
 }
 
 // F5 rings the SysOp's speaker only: the bar says so, the caller gets nothing.
 TEST_F(Console, BeepStaysLocal) {
-  StatusBarOff = true;  // so the bar keeps what F5 wrote
+  DoorSettings.StatusBarOff = true;  // so the bar keeps what F5 wrote
   DrawStatusBar();
   tb_ext_key_at(0, 63);
   tb_keys_at(1, "k");
@@ -168,7 +167,7 @@ TEST_F(Console, TimeText) {
 }
 
 TEST_F(Console, ForcedExitCountsDownAndCancelsBySilenceOrN) {
-  StatusBarOff = true;  // so the question stays on the bar afterwards
+  DoorSettings.StatusBarOff = true;  // so the question stays on the bar afterwards
   tb_ext_key_at(0, 62);  // F4
   tb_keys_at(20, "a");
   int key = 0;
@@ -179,7 +178,7 @@ TEST_F(Console, ForcedExitCountsDownAndCancelsBySilenceOrN) {
   EXPECT_NE(Row(25).find("Please press Y to confirm [-1]"), std::string::npos);
 
   SetUp();
-  StatusBarOff = true;
+  DoorSettings.StatusBarOff = true;
   tb_ext_key_at(0, 62);
   tb_keys_at(3.5, "N");
   tb_keys_at(4, "b");
@@ -199,7 +198,7 @@ TEST_F(Console, ForcedExitConfirmedEndsWithoutHangingUp) {
 }
 
 TEST_F(Console, DisconnectConfirmedHangsUp) {
-  StatusBarOff = true;
+  DoorSettings.StatusBarOff = true;
   tb_ext_key_at(0, 64);  // F6
   tb_keys_at(1, "Y");
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
@@ -208,8 +207,8 @@ TEST_F(Console, DisconnectConfirmedHangsUp) {
 }
 
 TEST_F(Console, OneLineConfirmation) {
-  OneLineStatusBar = true;
-  StatusBarOff = true;
+  DoorHost.OneLineStatusBar = true;
+  DoorSettings.StatusBarOff = true;
   con_window(1, 1, 80, 24);
   tb_ext_key_at(0, 64);
   tb_keys_at(1.5, "n");
@@ -218,7 +217,7 @@ TEST_F(Console, OneLineConfirmation) {
   EXPECT_EQ(Row(25), Padded("Please press Y to confirm [9] (user will be disconnected)"));
 
   SetUp();
-  OneLineStatusBar = true;
+  DoorHost.OneLineStatusBar = true;
   con_window(1, 1, 80, 24);
   tb_ext_key_at(0, 62);
   tb_keys_at(0.5, "Y");
@@ -234,9 +233,9 @@ TEST_F(Console, TaskerSetup) {
   int key = 0;
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(key, 'q');
-  EXPECT_EQ(TaskerType, 5);
-  EXPECT_TRUE(SliceEnabled);
-  EXPECT_NEAR(SliceInterval, 0.05, 1e-9);
+  EXPECT_EQ(DoorTasker.TaskerType, 5);
+  EXPECT_TRUE(DoorTasker.SliceEnabled);
+  EXPECT_NEAR(DoorTasker.SliceInterval, 0.05, 1e-9);
   EXPECT_EQ(Row(24), Padded("Tasker:  None  DESQview  DoubleDOS  Windows  OS/2 [NetWare] \xB3 Z/X to change "));
   EXPECT_EQ(Row(25).substr(0, 40), "Slices: Released every 005/100 seconds  ");
   EXPECT_EQ(con_cell_attr(47, 25), 154);
@@ -248,18 +247,18 @@ TEST_F(Console, TaskerSetup) {
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(Row(25).substr(0, 61),
             "Slices: Released every 100/100 seconds       [USER ON HOLD] \xB3");
-  EXPECT_FALSE(SliceEnabled);
+  EXPECT_FALSE(DoorTasker.SliceEnabled);
 
   // The interval stops at 9.99 s, the type at None.
   SetUp();
-  SliceInterval = 9.90;
+  DoorTasker.SliceInterval = 9.90;
   tb_ext_key_at(0, 67);
   tb_keys_at(0, "+++++zz\rq");
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(Row(24).substr(0, 15), "Tasker: [None] ");
   EXPECT_EQ(Row(25).substr(0, 26), "Slices: Released every 999");
-  EXPECT_NEAR(SliceInterval, 9.99, 1e-9);
-  EXPECT_EQ(TaskerType, 0);
+  EXPECT_NEAR(DoorTasker.SliceInterval, 9.99, 1e-9);
+  EXPECT_EQ(DoorTasker.TaskerType, 0);
 
   // An extended key ends the setup and is handled at once: F9 again, then Enter.
   SetUp();
@@ -269,15 +268,15 @@ TEST_F(Console, TaskerSetup) {
   tb_keys_at(0, "x\rq");
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(key, 'q');
-  EXPECT_EQ(TaskerType, 2);
+  EXPECT_EQ(DoorTasker.TaskerType, 2);
 
   SetUp();
-  OneLineStatusBar = true;
+  DoorHost.OneLineStatusBar = true;
   tb_ext_key_at(0, 67);
   tb_keys_at(0, "x");
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(key, 'x');  // ignored with the one-line bar
-  EXPECT_EQ(TaskerType, 0);
+  EXPECT_EQ(DoorTasker.TaskerType, 0);
 }
 
 TEST_F(Console, ChatWordWrap) {
@@ -289,7 +288,7 @@ TEST_F(Console, ChatWordWrap) {
   int key = 0;
   ASSERT_EQ(tb_run([&] { key = DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(key, 'z');
-  EXPECT_FALSE(InChat);
+  EXPECT_FALSE(DoorConsole.InChat);
   line_flush();
   std::string sent = tb_line_output();
   // 79 letters without a space: a plain new line, nothing carried.
@@ -329,7 +328,7 @@ TEST_F(Console, ChatSpaceAtTheEndAndBackspace) {
 }
 
 TEST_F(Console, ChatRefusedWhenNotAllowedOrAlreadyRunning) {
-  ChatAllowed = false;
+  DoorSettings.ChatAllowed = false;
   tb_ext_key_at(0, 68);
   tb_keys_at(1, "k");
   int key = 0;
@@ -358,7 +357,7 @@ TEST_F(Console, CallerEscapeDoesNotEndChat) {
 }
 
 TEST_F(Console, StatusBarOffDrawsNothingButKeysWork) {
-  StatusBarOff = true;
+  DoorSettings.StatusBarOff = true;
   tb_keys_at(3, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);
   EXPECT_EQ(Row(24), std::string(79, ' '));
@@ -389,9 +388,8 @@ TEST_F(Console, ShellSavesAndRestoresTheScreen) {
   TbOptions o;
   o.local_terminal = false;
   FreshDoorKit(o);
-  DoorInitialized = true;
-  StatusBarOff = true;
-  StartTime = LastCheck = LastSlice = DoorClock();
+  DoorSettings.StatusBarOff = true;
+  DoorStartRun();
   tb_ext_key_at(0, 66);
   tb_keys_at(1, "k");
   ASSERT_EQ(tb_run([] { DoorReadKey(); }), TB_RETURNED);

@@ -60,8 +60,8 @@ TEST(Door32ReaderTest, CommTypeAndHandle) {
     int run_error, com_port, comm_handle;
   };
   const Row rows[] = {
-      {"0", "0", 0, 0, kDropHandleNone},
-      {"0", "junk", 0, 0, kDropHandleNone},
+      {"0", "0", 0, 0, DROP_HANDLE_NONE},
+      {"0", "junk", 0, 0, DROP_HANDLE_NONE},
       {"1", "5", 0, 1, 5},
       {"2", "7", 0, 1, 7},
       {"1", "0", 0, 1, 0},
@@ -70,14 +70,14 @@ TEST(Door32ReaderTest, CommTypeAndHandle) {
       {"2", "2147483647", 0, 1, 2147483647},
       {"2", "-1", 0, 1, 0},                  // stdio, as 0
       {"1", "-2147483648", 0, 1, 0},
-      {"2", "abc", 0, 1, kDropHandleBad},
-      {"2", "", 0, 1, kDropHandleBad},       // blank is not "0"
-      {"1", "   ", 0, 1, kDropHandleBad},
-      {"2", "99999999999999999999", 0, 1, kDropHandleBad},
-      {"2", std::string("5\0", 2), 0, 1, kDropHandleBad},
-      {"3", "5", 0, 1, kDropHandleBad},      // a type the door does not know
-      {"-1", "5", 0, 1, kDropHandleBad},
-      {"", "5", 0, 0, kDropHandleNone},      // a blank line reads as 0, as in DOOR.SYS
+      {"2", "abc", 0, 1, DROP_HANDLE_BAD},
+      {"2", "", 0, 1, DROP_HANDLE_BAD},       // blank is not "0"
+      {"1", "   ", 0, 1, DROP_HANDLE_BAD},
+      {"2", "99999999999999999999", 0, 1, DROP_HANDLE_BAD},
+      {"2", std::string("5\0", 2), 0, 1, DROP_HANDLE_BAD},
+      {"3", "5", 0, 1, DROP_HANDLE_BAD},      // a type the door does not know
+      {"-1", "5", 0, 1, DROP_HANDLE_BAD},
+      {"", "5", 0, 0, DROP_HANDLE_NONE},      // a blank line reads as 0, as in DOOR.SYS
       {"telnet", "5", 106, 0, 0},
       {"99999999999", "5", 106, 0, 0},
   };
@@ -149,11 +149,11 @@ TEST(Door32ReaderTest, ShortAndHostileFiles) {
   };
   const std::vector<std::string> full = Door32Lines();
   const Row rows[] = {
-      {"empty file", {}, 0, 0, kDropHandleNone, 0},
-      {"type alone", {"2"}, 0, 1, kDropHandleBad, 0},
+      {"empty file", {}, 0, 0, DROP_HANDLE_NONE, 0},
+      {"type alone", {"2"}, 0, 1, DROP_HANDLE_BAD, 0},
       {"two lines", {"2", "9"}, 0, 1, 9, 0},
       {"up to the time", std::vector<std::string>(full.begin(), full.begin() + 9), 0, 1, 9, 2700},
-      {"blank lines", std::vector<std::string>(11, ""), 0, 0, kDropHandleNone, 0},
+      {"blank lines", std::vector<std::string>(11, ""), 0, 0, DROP_HANDLE_NONE, 0},
       {"every line 10 000 characters", std::vector<std::string>(11, std::string(10000, 'A')), 106,
        0, 0, 0},
       {"every line NUL bytes", std::vector<std::string>(11, std::string(20, '\0')), 106, 0, 0, 0},
@@ -185,20 +185,20 @@ TEST_F(Door32Test, StartUpAppliesTheFile) {
   const std::string fd = std::to_string(pair[0]);
   WriteFile("DOOR32.SYS", JoinLines(Door32Lines("2", fd), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-  EXPECT_EQ(ComPort, 1);
-  EXPECT_EQ(LineHandle, pair[0]);
-  EXPECT_TRUE(LineTelnet);
+  EXPECT_EQ(DoorSettings.ComPort, 1);
+  EXPECT_EQ(DoorSettings.LineHandle, pair[0]);
+  EXPECT_TRUE(DoorSettings.LineTelnet);
   EXPECT_TRUE(line_is_open());
   EXPECT_FALSE(line_is_stdio());
-  EXPECT_EQ(BaudRate, 38400u);
-  EXPECT_EQ(UserName, "John Smith");
-  EXPECT_EQ(SecurityLevel, 30);
-  EXPECT_DOUBLE_EQ(TimeAllowed, 45 * 60);
-  EXPECT_TRUE(AnsiEnabled);
-  EXPECT_EQ(NodeNumber, 3);
+  EXPECT_EQ(DoorSettings.BaudRate, 38400u);
+  EXPECT_EQ(DoorSettings.UserName, "John Smith");
+  EXPECT_EQ(DoorSettings.SecurityLevel, 30);
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 45 * 60);
+  EXPECT_TRUE(DoorSettings.AnsiEnabled);
+  EXPECT_EQ(DoorSettings.NodeNumber, 3);
   // The BBS's and the SysOp's names come from the door's configuration.
-  EXPECT_EQ(BbsName, "");
-  EXPECT_EQ(SysopName, "");
+  EXPECT_EQ(DoorSettings.BbsName, "");
+  EXPECT_EQ(DoorSettings.SysopName, "");
   close(pair[0]);
   close(pair[1]);
 }
@@ -231,12 +231,12 @@ TEST_F(Door32Test, TheLineChosen) {
     Reset(TodayOptions());
     WriteFile("DOOR32.SYS", JoinLines(Door32Lines(row.type, row.handle), "\n"));
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_local_notes();
-    EXPECT_EQ(ComPort, row.com_port);
-    EXPECT_EQ(LineHandle, row.line_handle);
+    EXPECT_EQ(DoorSettings.ComPort, row.com_port);
+    EXPECT_EQ(DoorSettings.LineHandle, row.line_handle);
     EXPECT_EQ(line_is_open(), row.com_port != 0);
     EXPECT_EQ(line_is_stdio(), row.stdio);
-    EXPECT_EQ(LineTelnet, row.telnet);
-    EXPECT_EQ(NodeNumber, row.node);
+    EXPECT_EQ(DoorSettings.LineTelnet, row.telnet);
+    EXPECT_EQ(DoorSettings.NodeNumber, row.node);
   }
 }
 
@@ -270,9 +270,9 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
     }
     WriteFile(row.file, JoinLines(Door32Lines(), row.eol));
     ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-    EXPECT_EQ(UserName, "John Smith");
-    EXPECT_EQ(NodeNumber, 3);
-    EXPECT_DOUBLE_EQ(TimeAllowed, 45 * 60);
+    EXPECT_EQ(DoorSettings.UserName, "John Smith");
+    EXPECT_EQ(DoorSettings.NodeNumber, 3);
+    EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 45 * 60);
   }
   Reset(TodayOptions());
   for (auto& e : fs::directory_iterator(".")) fs::remove(e.path());
@@ -284,7 +284,7 @@ TEST_F(Door32Test, FoundWhateverTheCaseAndLineEnd) {
 TEST_F(Door32Test, NoTimeLeftEndsTheVisit) {
   WriteFile("DOOR32.SYS", JoinLines(With(Door32Lines("2", "0"), 9, "0"), "\r\n"));
   ASSERT_EQ(Init({"-3"}), TB_RETURNED) << tb_local_notes();
-  LastCheck -= 1;
+  DoorWatch.LastCheck -= 1;
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
   EXPECT_NE(tb_line_output().find("Time limit exceeded, exiting!"), std::string::npos);
 }

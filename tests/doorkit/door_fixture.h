@@ -16,10 +16,9 @@ inline void Door(bool remote = true, const TbOptions& o = TbOptions()) {
   if (remote) {
     ASSERT_TRUE(line_open_stdio());
   }
-  ComPort = remote ? 1 : 0;
-  DoorInitialized = true;
-  StatusBarOff = true;
-  StartTime = LastCheck = LastSlice = DoorClock();
+  DoorSettings.ComPort = remote ? 1 : 0;
+  DoorSettings.StatusBarOff = true;
+  DoorStartRun();
 }
 
 // What the caller has received once the transmit buffer is written out.

@@ -253,7 +253,7 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
       EXPECT_EQ(f.option, 0);
       continue;
     }
-    EXPECT_EQ(std::string("LPN1@%S+HDR").find(f.option), std::string::npos);
+    EXPECT_FALSE(IsStartupOption(f.option));
     EXPECT_TRUE(letters.insert(f.option).second);
     EXPECT_EQ(DropFormatFor(f.option), &f);
   }
@@ -269,37 +269,37 @@ TEST(DropFormatTest, EveryFormatCanBeChosen) {
 TEST_F(DropFileTest, StartUpAppliesDorinfo) {
   WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM0"), "\r\n"));
   ASSERT_EQ(Init({"-N1"}), TB_RETURNED) << tb_stuck_reason();
-  EXPECT_EQ(BbsName, "The Door BBS");
-  EXPECT_EQ(SysopFirstName, "Admin");
-  EXPECT_EQ(SysopLastName, "");
-  EXPECT_EQ(SysopName, "Admin ");  // an empty last name leaves the space
-  EXPECT_EQ(UserFirstName, "John");
-  EXPECT_EQ(UserLastName, "Smith");
-  EXPECT_EQ(UserName, "John Smith");
-  EXPECT_EQ(UserLocation, "Springfield, Il");
-  EXPECT_EQ(ComPort, 0);  // COM0: no line, but the names of the file
-  EXPECT_EQ(BaudRate, 38400u);
-  EXPECT_FALSE(AnsiEnabled);
-  EXPECT_EQ(SecurityLevel, 10);
-  EXPECT_DOUBLE_EQ(TimeAllowed, 1800);
+  EXPECT_EQ(DoorSettings.BbsName, "The Door BBS");
+  EXPECT_EQ(DoorSettings.SysopFirstName, "Admin");
+  EXPECT_EQ(DoorSettings.SysopLastName, "");
+  EXPECT_EQ(DoorSettings.SysopName, "Admin ");  // an empty last name leaves the space
+  EXPECT_EQ(DoorSettings.UserFirstName, "John");
+  EXPECT_EQ(DoorSettings.UserLastName, "Smith");
+  EXPECT_EQ(DoorSettings.UserName, "John Smith");
+  EXPECT_EQ(DoorSettings.UserLocation, "Springfield, Il");
+  EXPECT_EQ(DoorSettings.ComPort, 0);  // COM0: no line, but the names of the file
+  EXPECT_EQ(DoorSettings.BaudRate, 38400u);
+  EXPECT_FALSE(DoorSettings.AnsiEnabled);
+  EXPECT_EQ(DoorSettings.SecurityLevel, 10);
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 1800);
   EXPECT_FALSE(line_is_open());
 }
 
 TEST_F(DropFileTest, StartUpAppliesDoorSys) {
   WriteFile("door.sys", JoinLines(DoorSysLines("GR"), "\r\n"));
   ASSERT_EQ(Init({"-!"}), TB_RETURNED) << tb_stuck_reason();
-  EXPECT_TRUE(AnsiEnabled);
-  EXPECT_EQ(ComPort, 2);
-  EXPECT_EQ(FossilPort, 1);
-  EXPECT_EQ(BaudRate, 19200u);
-  EXPECT_EQ(UserName, "John Smith");
-  EXPECT_EQ(UserLocation, "Springfield, Il");
-  EXPECT_EQ(SecurityLevel, 30);
-  EXPECT_DOUBLE_EQ(TimeAllowed, 1800);
-  EXPECT_EQ(SysopName, "");
-  EXPECT_EQ(BbsName, "");
-  EXPECT_EQ(UserFirstName, "");
-  EXPECT_EQ(UserLastName, "");
+  EXPECT_TRUE(DoorSettings.AnsiEnabled);
+  EXPECT_EQ(DoorSettings.ComPort, 2);
+  EXPECT_EQ(DoorSettings.FossilPort, 1);
+  EXPECT_EQ(DoorSettings.BaudRate, 19200u);
+  EXPECT_EQ(DoorSettings.UserName, "John Smith");
+  EXPECT_EQ(DoorSettings.UserLocation, "Springfield, Il");
+  EXPECT_EQ(DoorSettings.SecurityLevel, 30);
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 1800);
+  EXPECT_EQ(DoorSettings.SysopName, "");
+  EXPECT_EQ(DoorSettings.BbsName, "");
+  EXPECT_EQ(DoorSettings.UserFirstName, "");
+  EXPECT_EQ(DoorSettings.UserLastName, "");
   EXPECT_TRUE(line_is_open());
 }
 
@@ -350,9 +350,9 @@ TEST_F(DropFileTest, FoundWhateverTheCaseAndLineEnd) {
     }
     WriteFile(row.file, JoinLines(DorinfoLines("COM0"), row.eol));
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_local_notes();
-    EXPECT_EQ(UserName, "John Smith");
-    EXPECT_EQ(UserLocation, "Springfield, Il");
-    EXPECT_DOUBLE_EQ(TimeAllowed, 1800);
+    EXPECT_EQ(DoorSettings.UserName, "John Smith");
+    EXPECT_EQ(DoorSettings.UserLocation, "Springfield, Il");
+    EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 1800);
   }
 }
 
@@ -362,10 +362,10 @@ TEST_F(DropFileTest, FoundWhateverTheCaseAndLineEnd) {
 TEST_F(DropFileTest, DamagedFilesStartSafely) {
   WriteFile("DORINFO1.DEF", "SHORT BBS\r\nSYS\r\nOP\r\nCO");
   ASSERT_EQ(Init({}), TB_RETURNED);
-  EXPECT_EQ(BbsName, "Short BBS");
-  EXPECT_EQ(ComPort, 0);
-  EXPECT_EQ(UserName, " ");
-  EXPECT_DOUBLE_EQ(TimeAllowed, 0);
+  EXPECT_EQ(DoorSettings.BbsName, "Short BBS");
+  EXPECT_EQ(DoorSettings.ComPort, 0);
+  EXPECT_EQ(DoorSettings.UserName, " ");
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 0);
 
   // The full name built from halves of 50 is cut to its 50 as well.
   Reset(TodayOptions());
@@ -374,10 +374,10 @@ TEST_F(DropFileTest, DamagedFilesStartSafely) {
   lines[6] = std::string(300, 'j');
   WriteFile("DORINFO1.DEF", JoinLines(lines, "\n"));
   ASSERT_EQ(Init({}), TB_RETURNED);
-  EXPECT_EQ(ComPort, 0);
-  EXPECT_EQ(BbsName.size(), 50u);
-  EXPECT_EQ(UserFirstName, "J" + std::string(49, 'j'));
-  EXPECT_EQ(UserName.size(), 50u);
+  EXPECT_EQ(DoorSettings.ComPort, 0);
+  EXPECT_EQ(DoorSettings.BbsName.size(), 50u);
+  EXPECT_EQ(DoorSettings.UserFirstName, "J" + std::string(49, 'j'));
+  EXPECT_EQ(DoorSettings.UserName.size(), 50u);
 
   Reset(TodayOptions());
   lines = DorinfoLines("COM0");
@@ -386,22 +386,22 @@ TEST_F(DropFileTest, DamagedFilesStartSafely) {
   lines[8] = "K\x94LN";
   WriteFile("DORINFO1.DEF", JoinLines(lines, "\r\n"));
   ASSERT_EQ(Init({}), TB_RETURNED);
-  EXPECT_EQ(BbsName, "[2JevilBBS");
-  EXPECT_EQ(UserFirstName, "Johnx");
-  EXPECT_EQ(UserLocation, "K\x94Ln");
-  EXPECT_EQ(UserName, "Johnx Smith");
+  EXPECT_EQ(DoorSettings.BbsName, "[2JevilBBS");
+  EXPECT_EQ(DoorSettings.UserFirstName, "Johnx");
+  EXPECT_EQ(DoorSettings.UserLocation, "K\x94Ln");
+  EXPECT_EQ(DoorSettings.UserName, "Johnx Smith");
 
   Reset(TodayOptions());
   WriteFile("DORINFO1.DEF", "");
   ASSERT_EQ(Init({}), TB_RETURNED);
-  EXPECT_EQ(ComPort, 0);
+  EXPECT_EQ(DoorSettings.ComPort, 0);
 }
 
 // The reader's refusal ends start-up with the run-time error, reported
 // through the error log; the door still ends with 0.
 TEST_F(DropFileTest, NumberLineThatIsNotANumberEndsStartUp) {
   fs::remove("ERRORS.LOG");
-  LogErrors = true;
+  DoorErrors.LogErrors = true;
   auto lines = DorinfoLines("COM0");
   lines[11] = "abc";
   WriteFile("DORINFO1.DEF", JoinLines(lines, "\r\n"));

@@ -122,7 +122,7 @@ TEST_F(ErrorsTest, ErrorTexts) {
 
 TEST_F(ErrorsTest, NormalEndWritesNothing) {
   StartKit();
-  LogErrors = true;
+  DoorErrors.LogErrors = true;
   const std::string screen = tb_screen_text();
   EXPECT_EQ(tb_run([] { prog_halt(0); }), 0);
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
@@ -134,8 +134,8 @@ TEST_F(ErrorsTest, NormalEndWritesNothing) {
 // the node file is gone; without the report the code and message stand.
 TEST_F(ErrorsTest, RunTimeErrorEndsWithZeroAndNoNodeFile) {
   StartKit();
-  LogErrors = true;
-  ProgramName = "Pelgrim";
+  DoorErrors.LogErrors = true;
+  DoorSettings.ProgramName = "Pelgrim";
   EXPECT_EQ(tb_run([] {
               if (NodeFileCheck("PLGRUSE.FLG") != 0) return;
               prog_run_error(201);
@@ -175,11 +175,11 @@ TEST_F(ErrorsTest, NodeFileGoneOnEveryEnding) {
     Reset(TodayOptions());
     fs::remove("PLGRUSE.FLG");
     StartKit("COM1", {"-H5"});
-    LogErrors = true;
+    DoorErrors.LogErrors = true;
     row.script();
     EXPECT_EQ(tb_run([&] {
                 ASSERT_EQ(NodeFileCheck("PLGRUSE.FLG"), 0);
-                ASSERT_TRUE(fs::exists(NodeFilePath));
+                ASSERT_TRUE(fs::exists(DoorErrors.NodeFilePath));
                 row.body();
               }),
               0);
@@ -242,18 +242,18 @@ TEST_F(ErrorsTest, NodeFileCases) {
     if (row.held) {
       ASSERT_EQ(held_open(other, flag.string()), 0);
     }
-    ProgramName = "Pelgrim";
-    NodeNumber = 2;
+    DoorSettings.ProgramName = "Pelgrim";
+    DoorSettings.NodeNumber = 2;
     int result = -1;
     ASSERT_EQ(tb_run([&] { result = NodeFileCheck("PLGRUSE.FLG"); }), TB_RETURNED);
     EXPECT_EQ(result, row.result);
-    EXPECT_EQ(NodeFilePath, flag.string());
-    EXPECT_EQ(NodeFileCreated, row.result == 0);
+    EXPECT_EQ(DoorErrors.NodeFilePath, flag.string());
+    EXPECT_EQ(DoorErrors.NodeFileCreated, row.result == 0);
     EXPECT_EQ(ReadFile(flag.string()), row.result == 0 ? ours : row.existing);
     EXPECT_TRUE(file_held(flag.string()));
     // The descriptor that holds it is not handed to programs started from here.
     if (row.result == 0) {
-      EXPECT_TRUE(fcntl(NodeFileHeld.fd, F_GETFD) & FD_CLOEXEC);
+      EXPECT_TRUE(fcntl(DoorErrors.NodeFileHeld.fd, F_GETFD) & FD_CLOEXEC);
     }
     EraseNodeFile();
     EXPECT_EQ(fs::exists(flag), row.held);
@@ -296,13 +296,13 @@ TEST_F(ErrorsTest, TwoStartsAtOnce) {
       if (pauses++ == 0) row.meanwhile(other, name);
     };
     held_open_pause = [](const std::string& name) { pause(name); };
-    ProgramName = "Pelgrim";
-    NodeNumber = 2;
+    DoorSettings.ProgramName = "Pelgrim";
+    DoorSettings.NodeNumber = 2;
     int result = -1;
     ASSERT_EQ(tb_run([&] { result = NodeFileCheck("PLGRUSE.FLG"); }), TB_RETURNED);
     held_open_pause = nullptr;
     EXPECT_EQ(result, row.result);
-    EXPECT_EQ(NodeFileCreated, row.result == 0);
+    EXPECT_EQ(DoorErrors.NodeFileCreated, row.result == 0);
     if (row.result == 0) {
       EXPECT_EQ(ReadFile("PLGRUSE.FLG").substr(0, 28), "Pelgrim is in use on node 2.");
       EXPECT_GT(pauses, 1) << "the removed file was let go and the open tried again";
@@ -313,16 +313,16 @@ TEST_F(ErrorsTest, TwoStartsAtOnce) {
 
 // A second node starting while the first runs is told the first one's node.
 TEST_F(ErrorsTest, SecondNodeIsRefused) {
-  ProgramName = "Pelgrim";
-  NodeNumber = 4;
+  DoorSettings.ProgramName = "Pelgrim";
+  DoorSettings.NodeNumber = 4;
   int first = -1, second = -1;
   ASSERT_EQ(tb_run([&] { first = NodeFileCheck("PLGRUSE.FLG"); }), TB_RETURNED);
-  NodeFileCreated = false;  // as the other node's own run
-  NodeNumber = 5;
+  DoorErrors.NodeFileCreated = false;  // as the other node's own run
+  DoorSettings.NodeNumber = 5;
   ASSERT_EQ(tb_run([&] { second = NodeFileCheck("PLGRUSE.FLG"); }), TB_RETURNED);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 4);
-  EXPECT_FALSE(NodeFileCreated);
+  EXPECT_FALSE(DoorErrors.NodeFileCreated);
   EraseNodeFile();
   EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));
   EraseNodeFile();  // already gone: ignored

@@ -80,7 +80,7 @@ TEST(Input, EachReadStartsAFreshIdleTime) {
 
 TEST(Input, IdleCheckOffNeverWarns) {
   Door();
-  IdleCheck = false;
+  DoorSettings.IdleCheck = false;
   tb_caller_at(500, "z");
   EXPECT_EQ(ReadOne(), 'z');
   EXPECT_EQ(Sent(), "");
@@ -88,11 +88,11 @@ TEST(Input, IdleCheckOffNeverWarns) {
 
 TEST(Input, SysopKeyRestartsTheIdleTime) {
   Door();
-  tb_ext_key_at(100, KEY_F1);
+  tb_ext_key_at(100, KBD_F1);
   tb_caller_at(215, "q");
   EXPECT_EQ(ReadOne(), 'q');
   EXPECT_FALSE(Has(Sent(), kWarning));
-  EXPECT_EQ(StatusPage, 1);
+  EXPECT_EQ(DoorConsole.StatusPage, 1);
 }
 
 TEST(Input, LocalCursorKeysBecomeAnsi) {
@@ -100,16 +100,16 @@ TEST(Input, LocalCursorKeysBecomeAnsi) {
     uint8_t scan;
     char letter;
   };
-  const Case cases[] = {{KEY_UP, 'A'},   {KEY_DOWN, 'B'}, {KEY_RIGHT, 'C'}, {KEY_LEFT, 'D'},
-                        {KEY_HOME, 'H'}, {KEY_END, 'K'},  {KEY_PGUP, 'r'},  {KEY_PGDN, 'q'}};
+  const Case cases[] = {{KBD_UP, 'A'},   {KBD_DOWN, 'B'}, {KBD_RIGHT, 'C'}, {KBD_LEFT, 'D'},
+                        {KBD_HOME, 'H'}, {KBD_END, 'K'},  {KBD_PGUP, 'r'},  {KBD_PGDN, 'q'}};
   for (Case c : cases) {
     SCOPED_TRACE(c.letter);
     Door();
-    LocalArrowsAsAnsi = true;
+    DoorSettings.LocalArrowsAsAnsi = true;
     tb_ext_key_at(1, c.scan);
     EXPECT_EQ(ReadOne(), 27);
-    EXPECT_TRUE(LastKeyLocal);
-    EXPECT_FALSE(LastKeyRemote);
+    EXPECT_TRUE(DoorKeys.LastKeyLocal);
+    EXPECT_FALSE(DoorKeys.LastKeyRemote);
     EXPECT_EQ(ReadOne(), '[');
     EXPECT_EQ(ReadOne(), c.letter);
     EXPECT_NEAR(tb_now(), 1, 1e-9);
@@ -118,8 +118,8 @@ TEST(Input, LocalCursorKeysBecomeAnsi) {
 
 TEST(Input, CursorKeysIgnoredUnlessTranslated) {
   Door();
-  tb_ext_key_at(1, KEY_UP);
-  tb_ext_key_at(1, KEY_INS);  // no meaning at all
+  tb_ext_key_at(1, KBD_UP);
+  tb_ext_key_at(1, KBD_INS);  // no meaning at all
   tb_keys_at(2, "x");
   EXPECT_EQ(ReadOne(), 'x');
   EXPECT_NEAR(tb_now(), 2, 1e-9);
@@ -130,11 +130,11 @@ TEST(Input, CallerWinsOverALocalKey) {
   tb_keys_at(1, "L");
   tb_caller_at(1, "R");
   EXPECT_EQ(ReadOne(), 'R');
-  EXPECT_TRUE(LastKeyRemote);
-  EXPECT_FALSE(LastKeyLocal);
+  EXPECT_TRUE(DoorKeys.LastKeyRemote);
+  EXPECT_FALSE(DoorKeys.LastKeyLocal);
   EXPECT_EQ(ReadOne(), 'L');
-  EXPECT_TRUE(LastKeyLocal);
-  EXPECT_FALSE(LastKeyRemote);
+  EXPECT_TRUE(DoorKeys.LastKeyLocal);
+  EXPECT_FALSE(DoorKeys.LastKeyRemote);
 }
 
 // Keys typed ahead: no wait comes between them, yet what each key drew has
@@ -177,9 +177,9 @@ TEST(Input, TimeLimitEndsTheProgram) {
   for (bool ansi : {true, false}) {
     SCOPED_TRACE(ansi);
     Door();
-    AnsiEnabled = ansi;
-    TimeAllowed = 0;
-    LastCheck -= 1;
+    DoorSettings.AnsiEnabled = ansi;
+    DoorSettings.TimeAllowed = 0;
+    DoorWatch.LastCheck -= 1;
     EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
     std::string text = "\r\n \xFE Time limit exceeded, exiting!\r\n";
     if (ansi) text = E + "[0m" + E + "[1;31m" + text;
@@ -191,7 +191,7 @@ TEST(Input, TimeLimitEndsTheProgram) {
 
 TEST(Input, TimeLimitReachedWhileWaiting) {
   Door();
-  TimeAllowed = 30;
+  DoorSettings.TimeAllowed = 30;
   EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
   EXPECT_TRUE(Has(Sent(), "Time limit exceeded"));
   EXPECT_NEAR(tb_now(), 30, 1.1);
@@ -201,7 +201,7 @@ TEST(Input, CarrierLossEndsTheProgram) {
   for (bool one_line : {false, true}) {
     SCOPED_TRACE(one_line);
     Door();
-    OneLineStatusBar = one_line;
+    DoorHost.OneLineStatusBar = one_line;
     tb_hangup_at(5);
     EXPECT_EQ(tb_run([] { DoorReadKey(); }), 0);
     // Noticed at once, then the two-second pause on the status bar.
@@ -220,7 +220,7 @@ TEST(Input, CarrierLossEndsTheProgram) {
 
 TEST(Input, CarrierNotWatched) {
   Door();
-  WatchCarrier = false;
+  DoorSettings.WatchCarrier = false;
   tb_hangup_at(5);
   tb_keys_at(10, "k");
   EXPECT_EQ(ReadOne(), 'k');
@@ -232,7 +232,7 @@ TEST(Input, CarrierNotWatched) {
 // for one, and the colours DoorSaveColor kept are the start colours again.
 TEST(Input, FreshKitForgetsTheLastRun) {
   Door();
-  WatchCarrier = false;
+  DoorSettings.WatchCarrier = false;
   tb_hangup_at(1);
   EXPECT_EQ(tb_run([] { DoorWaitForInput(clock_mono() + 2); }), TB_RETURNED);
   con_set_attr(0x1E);
@@ -272,7 +272,7 @@ TEST(Input, LineInput) {
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     Door();
-    ProperCaseInput = c.proper;
+    DoorSettings.ProperCaseInput = c.proper;
     tb_caller_at(1, c.typed);
     std::string text = "junk";
     EXPECT_EQ(tb_run([&] { DoorInput(text, c.max, c.initial); }), TB_RETURNED);
@@ -290,7 +290,7 @@ TEST(Input, LineInputEcho) {
   EXPECT_TRUE(tb_screen_contains("abcde"));
 
   Door();
-  AnsiEnabled = false;
+  DoorSettings.AnsiEnabled = false;
   tb_caller_at(1, "\x19\r");
   tb_run([&] { DoorInput(text, 10, "abc"); });
   EXPECT_EQ(Sent(), "abc\b \b\b \b\b \b\r\n");
@@ -306,11 +306,11 @@ TEST(Input, ZeroStatusIntervalStillSleeps) {
   for (size_t w = 0; w < std::size(waits); ++w) {
     SCOPED_TRACE(w);
     Door();
-    StatusInterval = 0;
+    DoorHost.StatusInterval = 0;
     tb_keys_at(2, "k");
     EXPECT_EQ(tb_run(waits[w]), TB_RETURNED);
     EXPECT_NEAR(tb_now(), 2, 1e-9);
-    EXPECT_NEAR(LastCheck, StartTime + 2, 0.06);  // checked up to the key
+    EXPECT_NEAR(DoorWatch.LastCheck, DoorSettings.StartTime + 2, 0.06);  // checked up to the key
   }
 }
 
@@ -318,14 +318,14 @@ TEST(Input, TimeLeftAcrossMidnight) {
   TbOptions o;
   o.time_of_day = 23 * 3600 + 59 * 60 + 50;
   Door(true, o);
-  StartTime = 23 * 3600 + 59 * 60;
-  TimeAllowed = 600;
+  DoorSettings.StartTime = 23 * 3600 + 59 * 60;
+  DoorSettings.TimeAllowed = 600;
   EXPECT_NEAR(DoorTimeLeft(), 550, 0.06);
   tb_run([] { wait_for(0, clock_mono() + 20); });
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);
-  EXPECT_DOUBLE_EQ(StartTime, -60);
+  EXPECT_DOUBLE_EQ(DoorSettings.StartTime, -60);
   EXPECT_NEAR(DoorTimeLeft(), 530, 0.06);  // moved back once only
-  EXPECT_DOUBLE_EQ(StartTime, -60);
+  EXPECT_DOUBLE_EQ(DoorSettings.StartTime, -60);
 }
 
 // The door's clock runs on the monotonic clock: a step of the system's clock
@@ -335,7 +335,7 @@ TEST(Input, TimeLeftIgnoresAStepOfTheSystemClock) {
   for (double step : {-3600.0, 3600.0, 12 * 3600.0}) {
     SCOPED_TRACE(step);
     Door();
-    TimeAllowed = 600;
+    DoorSettings.TimeAllowed = 600;
     const double wall = clock_time_of_day();
     tb_run([] { wait_for(0, clock_mono() + 10); });
     tb_step_wall_clock(step);

@@ -2,6 +2,8 @@
 // what terminals send, whole and split, as the keys the door reads; the
 // held bytes released when the line has been quiet; the ESC[H after a clear;
 // the UTF-8 mode and its probe; telnet on the line and its absence.
+#include "doorkit/callerinput.h"
+#include "doorkit/utf8.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "splits.h"
@@ -76,7 +78,7 @@ TEST_F(LineBytesTest, TerminalsKeysWholeAndSplit) {
 }
 
 // The wait wakes when the held bytes are due: a lone Esc reaches the door
-// kCallerInputQuiet after it came, with no busy loop (the virtual clock only
+// CALLER_INPUT_QUIET after it came, with no busy loop (the virtual clock only
 // moves to deadlines).
 TEST_F(LineBytesTest, HeldBytesAreReleasedWhenTheLineIsQuiet) {
   StartRemote();
@@ -92,13 +94,13 @@ TEST_F(LineBytesTest, HeldBytesAreReleasedWhenTheLineIsQuiet) {
       << tb_stuck_reason();
   EXPECT_EQ(first, 27);
   EXPECT_EQ(second, 'O');
-  EXPECT_NEAR(at, 1 + kCallerInputQuiet, 1e-6);
+  EXPECT_NEAR(at, 1 + CALLER_INPUT_QUIET, 1e-6);
 }
 
 TEST_F(LineBytesTest, EachClearIsFollowedByHome) {
   StartRemote();
   Sent();
-  AnsiEnabled = true;
+  DoorSettings.AnsiEnabled = true;
   ASSERT_EQ(tb_run([] {
               DoorClrScr();
               DoorSend("a\x1b[2");
@@ -143,7 +145,7 @@ TEST_F(LineBytesTest, TelnetOnTheLine) {
 
 TEST_F(LineBytesTest, Utf8Mode) {
   StartRemote({"-u"});
-  EXPECT_TRUE(LineUtf8);
+  EXPECT_TRUE(DoorSettings.LineUtf8);
   Sent();
   ASSERT_EQ(tb_run([] { DoorSend("\xdb\x01 A"); }), TB_RETURNED);
   EXPECT_EQ(Visible(Sent()), Visible("\xe2\x96\x88\xe2\x98\xba A"));
@@ -169,10 +171,10 @@ TEST_F(LineBytesTest, TerminalProbe) {
       {"UTF-8, drawn wide, no attributes", {{0.2, "\x1b[5;5R"}}, true, false, 0.2, "\xe2\x96\x88\xe2\x98\xba A"},
       {"VT-style, not UTF-8", {{0.2, "\x1b[?1;2c\x1b[5;7R"}}, false, true, 0.2, "#@ A"},
       {"VT-style, its replies cut", {{0.2, "\x1b[?6"}, {0.22, "5;1;9c\x1b[5"}, {0.24, ";7R"}}, false, true, 0.24, "#@ A"},
-      {"VT-style, attributes only", {{0.2, "\x1b[?1;0c"}}, false, true, kUtf8ProbeTime, "#@ A"},
+      {"VT-style, attributes only", {{0.2, "\x1b[?1;0c"}}, false, true, UTF8_PROBE_TIME, "#@ A"},
       {"PC-ANSI", {{0.2, "\x1b[=1;2c\x1b[5;7R"}}, false, false, 0.2, "\xdb\x01 A"},
       {"PC-ANSI, no attributes", {{0.2, "\x1b[5;7R"}}, false, false, 0.2, "\xdb\x01 A"},
-      {"silent", {}, false, false, kUtf8ProbeTime, "\xdb\x01 A"},
+      {"silent", {}, false, false, UTF8_PROBE_TIME, "\xdb\x01 A"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -67,7 +67,7 @@ TEST(Output, ColourTableAndItsLocalColours) {
 
 TEST(Output, ColourCommandsNeedAnsi) {
   Door();
-  AnsiEnabled = false;
+  DoorSettings.AnsiEnabled = false;
   con_set_attr(0x17);
   DoorSetFg(14);
   DoorSetBg(2);
@@ -95,7 +95,7 @@ TEST(Output, BackgroundAndSavedColours) {
 
 TEST(Output, CursorAndClearWithoutAnsi) {
   Door();
-  AnsiEnabled = false;
+  DoorSettings.AnsiEnabled = false;
   DoorShowLocal("hello");
   DoorGotoXY(5, 10);
   EXPECT_EQ(Sent(), E + "[10;5H");  // positioned for the caller all the same
@@ -108,7 +108,7 @@ TEST(Output, CursorAndClearWithoutAnsi) {
   EXPECT_FALSE(tb_screen_contains("hello"));
   EXPECT_EQ(con_wherex(), 1);
   EXPECT_EQ(con_wherey(), 1);
-  AnsiEnabled = true;
+  DoorSettings.AnsiEnabled = true;
   DoorClrScr();
   EXPECT_EQ(Sent(), E + "[2J" + E + "[H");
 }
@@ -161,7 +161,7 @@ TEST(Output, BytesLeaveWhenTheProgramWaits) {
   EXPECT_EQ(tb_line_output(), "");
   DoorDelay(10);
   EXPECT_EQ(tb_line_take(), "abc");
-  FlushAfterWrite = true;
+  DoorSettings.FlushAfterWrite = true;
   DoorSend("def");
   EXPECT_EQ(tb_line_take(), "def");
 }
@@ -207,8 +207,8 @@ TEST(Output, PeriodicCheckBeforeStartUpStops) {
       TbOptions o;
       o.time_of_day = tod;
       Door(true, o);
-      DoorInitialized = false;
-      LastCheck = 0;
+      DoorSettings.DoorInitialized = false;
+      DoorWatch.LastCheck = 0;
       EXPECT_EQ(tb_run(routines[r]), 0);
       EXPECT_TRUE(tb_screen_contains("Doorkite Error:"));
       EXPECT_TRUE(tb_screen_contains("Please initialize program using InitDoorkite procedure."));
@@ -247,22 +247,22 @@ TEST(Output, PeriodicCheckBeforeTheRoutinesThatHaveIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Door();
-    LastCheck -= 2;
-    double before = LastCheck;
+    DoorWatch.LastCheck -= 2;
+    double before = DoorWatch.LastCheck;
     EXPECT_EQ(tb_run(c.call), TB_RETURNED);
-    EXPECT_EQ(LastCheck != before, c.checks);
+    EXPECT_EQ(DoorWatch.LastCheck != before, c.checks);
   }
 }
 
 TEST(Output, PeriodicCheckOncePerInterval) {
   Door();
-  double first = LastCheck;
+  double first = DoorWatch.LastCheck;
   tb_run([] { DoorDelay(500); });
   DoorSendLn("");
-  EXPECT_EQ(LastCheck, first);
+  EXPECT_EQ(DoorWatch.LastCheck, first);
   tb_run([] { DoorDelay(600); });
   DoorGotoXY(1, 1);
-  EXPECT_NEAR(LastCheck, first + 1.1, 0.06);
+  EXPECT_NEAR(DoorWatch.LastCheck, first + 1.1, 0.06);
 }
 
 // A check due just before midnight is still made just after it.
@@ -272,7 +272,7 @@ TEST(Output, PeriodicCheckRunsOnAfterMidnight) {
   Door(true, o);
   tb_run([] { DoorDelay(1000); });
   DoorClrEol();
-  EXPECT_LT(LastCheck, 1.0);
+  EXPECT_LT(DoorWatch.LastCheck, 1.0);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class KitTest : public ::testing::Test {
   // The backend and the kit fresh; the flag a host program sets before start-up.
   void Reset(const TbOptions& o) {
     FreshDoorKit(o);
-    ParamsRequired = true;
+    DoorHost.ParamsRequired = true;
   }
 
   // InitDoorkite on "pelgrim" + args; the exit code, or TB_RETURNED.

@@ -102,29 +102,29 @@ TEST_F(StartupTest, OptionsInLocalMode) {
     std::function<void()> check;
   };
   const Row rows[] = {
-      {{"-L"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 1.0); }},
-      {{"/L"}, [] { EXPECT_EQ(BbsName, "Local Mode"); }},
-      {{"-l"}, [] { EXPECT_EQ(UserLocation, "Local Mode"); }},
-      {{"-Local"}, [] { EXPECT_EQ(ComPort, 0); }},
-      {{"-Z", "-L"}, [] { EXPECT_EQ(ComPort, 0); }},
-      {{"-!", "-L"}, [] { EXPECT_EQ(UserName, "Sam Sysop"); }},  // DOOR.SYS not read
-      {{"-L", "-S50"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 0.5); }},
-      {{"-L", "-s250"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 2.5); }},
-      {{"-L", "-N3"}, [] { EXPECT_EQ(NodeNumber, 3); }},
-      {{"-L", "-%"}, [] { EXPECT_TRUE(FlushAfterWrite); }},
-      {{"-L", "-S0"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, 0); }},
-      {{"-L", "-Sabc"}, [] { EXPECT_DOUBLE_EQ(SliceInterval, -0.01); }},
-      {{"-L", "-@w"}, [] { EXPECT_EQ(TaskerForce, 'W'); }},
-      {{"-L", "-+4"}, [] { EXPECT_EQ(OS2SleepValue, 4); }},
-      {{"-L", "-+x"}, [] { EXPECT_EQ(OS2SleepValue, -1); }},
-      {{"-L", "-H5"}, [] { EXPECT_EQ(LineHandle, 5); }},
-      {{"-L", "-h12"}, [] { EXPECT_EQ(LineHandle, 12); }},
-      {{"-L", "-Hx"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
-      {{"-L", "-D"}, [] { EXPECT_EQ(LineHandle, LINE_OPTION_BAD); }},
-      {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(LineDevice, "/dev/x"); }},
+      {{"-L"}, [] { EXPECT_DOUBLE_EQ(DoorTasker.SliceInterval, 1.0); }},
+      {{"/L"}, [] { EXPECT_EQ(DoorSettings.BbsName, "Local Mode"); }},
+      {{"-l"}, [] { EXPECT_EQ(DoorSettings.UserLocation, "Local Mode"); }},
+      {{"-Local"}, [] { EXPECT_EQ(DoorSettings.ComPort, 0); }},
+      {{"-Z", "-L"}, [] { EXPECT_EQ(DoorSettings.ComPort, 0); }},
+      {{"-!", "-L"}, [] { EXPECT_EQ(DoorSettings.UserName, "Sam Sysop"); }},  // DOOR.SYS not read
+      {{"-L", "-S50"}, [] { EXPECT_DOUBLE_EQ(DoorTasker.SliceInterval, 0.5); }},
+      {{"-L", "-s250"}, [] { EXPECT_DOUBLE_EQ(DoorTasker.SliceInterval, 2.5); }},
+      {{"-L", "-N3"}, [] { EXPECT_EQ(DoorSettings.NodeNumber, 3); }},
+      {{"-L", "-%"}, [] { EXPECT_TRUE(DoorSettings.FlushAfterWrite); }},
+      {{"-L", "-S0"}, [] { EXPECT_DOUBLE_EQ(DoorTasker.SliceInterval, 0); }},
+      {{"-L", "-Sabc"}, [] { EXPECT_DOUBLE_EQ(DoorTasker.SliceInterval, -0.01); }},
+      {{"-L", "-@w"}, [] { EXPECT_EQ(DoorTasker.TaskerForce, 'W'); }},
+      {{"-L", "-+4"}, [] { EXPECT_EQ(DoorTasker.OS2SleepValue, 4); }},
+      {{"-L", "-+x"}, [] { EXPECT_EQ(DoorTasker.OS2SleepValue, -1); }},
+      {{"-L", "-H5"}, [] { EXPECT_EQ(DoorSettings.LineHandle, 5); }},
+      {{"-L", "-h12"}, [] { EXPECT_EQ(DoorSettings.LineHandle, 12); }},
+      {{"-L", "-Hx"}, [] { EXPECT_EQ(DoorSettings.LineHandle, LINE_OPTION_BAD); }},
+      {{"-L", "-D"}, [] { EXPECT_EQ(DoorSettings.LineHandle, LINE_OPTION_BAD); }},
+      {{"-L", "-D/dev/x"}, [] { EXPECT_EQ(DoorSettings.LineDevice, "/dev/x"); }},
       {{"-L", "-C2323"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 2323); }},
       {{"-L", "-c65535"}, [] { EXPECT_EQ(DoorSettings.LineConnectPort, 65535); }},
-      {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DropPath, "/bbs/"); }},
+      {{"-L", "-P/bbs"}, [] { EXPECT_EQ(DoorSettings.DropPath, "/bbs/"); }},
   };
   for (const Row& row : rows) {
     Reset(TodayOptions());
@@ -133,7 +133,7 @@ TEST_F(StartupTest, OptionsInLocalMode) {
     SCOPED_TRACE(cmd);
     tb_keys_at(0, "sam sysop\r\r");
     ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_stuck_reason();
-    EXPECT_TRUE(DoorInitialized);
+    EXPECT_TRUE(DoorSettings.DoorInitialized);
     EXPECT_TRUE(DoorIsLocal());
     EXPECT_FALSE(line_is_open());
     row.check();
@@ -144,8 +144,8 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
   // The usage stop puts the previous exit procedure back: the kit's own does
   // not run, so this marker file stays.
   WriteFile("marker", "x");
-  NodeFilePath = "marker";
-  NodeFileCreated = true;
+  DoorErrors.NodeFilePath = "marker";
+  DoorErrors.NodeFileCreated = true;
   EXPECT_EQ(Init({}), 0);
   EXPECT_TRUE(fs::exists("marker"));
   EXPECT_TRUE(RowStarts(1, " Doorkite Error: No parameters specified!"));
@@ -194,26 +194,26 @@ TEST_F(StartupTest, UsageTextWithoutParameters) {
 TEST_F(StartupTest, EmptyCommandLineReadsDorinfo1WhenPresent) {
   WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines("COM0"), "\r\n"));
   EXPECT_EQ(Init({}), TB_RETURNED);
-  EXPECT_EQ(UserName, "John Smith");
-  EXPECT_EQ(NodeNumber, 1);
+  EXPECT_EQ(DoorSettings.UserName, "John Smith");
+  EXPECT_EQ(DoorSettings.NodeNumber, 1);
 }
 
 TEST_F(StartupTest, ShortRefusalsWithoutParamsRequired) {
-  ParamsRequired = false;
+  DoorHost.ParamsRequired = false;
   con_set_attr(0x1E);
   EXPECT_EQ(Init({}), 0);  // no usage text: the drop file is looked for
   EXPECT_TRUE(RowStarts(1, " \xFE DORINFO1.DEF not found!"));
   EXPECT_EQ(con_cell_attr(1, 1), 0x1E);
 
   Reset(TodayOptions());
-  ParamsRequired = false;
+  DoorHost.ParamsRequired = false;
   EXPECT_EQ(Init({"-!", "-Pdoors"}), 0);
   EXPECT_TRUE(RowStarts(1, " \xFE doors/DOOR.SYS not found!"));
 
   TbOptions no_line = TodayOptions();
   no_line.line_available = false;
   Reset(no_line);
-  ParamsRequired = false;
+  DoorHost.ParamsRequired = false;
   WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));
   EXPECT_EQ(Init({"-N1"}), 0);
   EXPECT_TRUE(tb_screen_contains(" \xFE Fossil initialization error!"));
@@ -250,8 +250,8 @@ TEST_F(StartupTest, LineOptionNamingNoLineCannotBeUsed) {
 TEST_F(StartupTest, CallerLineOpensAndGetsTheFirstLine) {
   WriteFile("DORINFO1.DEF", JoinLines(DorinfoLines(), "\r\n"));
   ASSERT_EQ(Init({"-H5"}), TB_RETURNED) << tb_stuck_reason();
-  EXPECT_EQ(ComPort, 1);
-  EXPECT_EQ(FossilPort, 0);
+  EXPECT_EQ(DoorSettings.ComPort, 1);
+  EXPECT_EQ(DoorSettings.FossilPort, 0);
   EXPECT_FALSE(DoorIsLocal());
   EXPECT_TRUE(line_is_open());
   // " " and CR LF, then the plain grey colour: the drop file said no ANSI.
@@ -285,25 +285,25 @@ TEST_F(StartupTest, LocalModeScreenAndNames) {
   EXPECT_EQ(con_cell_attr(28, 4), 15);
   EXPECT_EQ(con_cell_attr(4, 4), 15);
   EXPECT_EQ(con_cell_attr(2, 4), 9);
-  EXPECT_EQ(SysopFirstName, "Sam");
-  EXPECT_EQ(SysopLastName, "Sysop");
-  EXPECT_EQ(SysopName, "Sam Sysop");
-  EXPECT_EQ(UserFirstName, "Mary");
-  EXPECT_EQ(UserLastName, "Ann Smith");
-  EXPECT_EQ(UserName, "Mary Ann Smith");
-  EXPECT_EQ(BaudRate, 0u);
-  EXPECT_TRUE(AnsiEnabled);
-  EXPECT_DOUBLE_EQ(TimeAllowed, 3600);
+  EXPECT_EQ(DoorSettings.SysopFirstName, "Sam");
+  EXPECT_EQ(DoorSettings.SysopLastName, "Sysop");
+  EXPECT_EQ(DoorSettings.SysopName, "Sam Sysop");
+  EXPECT_EQ(DoorSettings.UserFirstName, "Mary");
+  EXPECT_EQ(DoorSettings.UserLastName, "Ann Smith");
+  EXPECT_EQ(DoorSettings.UserName, "Mary Ann Smith");
+  EXPECT_EQ(DoorSettings.BaudRate, 0u);
+  EXPECT_TRUE(DoorSettings.AnsiEnabled);
+  EXPECT_DOUBLE_EQ(DoorSettings.TimeAllowed, 3600);
   EXPECT_EQ(tb_line_output(), "");
 }
 
 TEST_F(StartupTest, LocalModeEnterKeepsTheSysopsName) {
   tb_keys_at(0, "Pat\r\r");
   ASSERT_EQ(Init({"-L"}), TB_RETURNED) << tb_stuck_reason();
-  EXPECT_EQ(SysopName, "Pat ");
-  EXPECT_EQ(UserFirstName, "Pat");
-  EXPECT_EQ(UserLastName, "");
-  EXPECT_EQ(UserName, "Pat ");
+  EXPECT_EQ(DoorSettings.SysopName, "Pat ");
+  EXPECT_EQ(DoorSettings.UserFirstName, "Pat");
+  EXPECT_EQ(DoorSettings.UserLastName, "");
+  EXPECT_EQ(DoorSettings.UserName, "Pat ");
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 
 void Slices(int type, double interval, const TbOptions& o = TbOptions()) {
   FreshDoorKit(o);
-  DoorInitialized = true;
-  TaskerType = type;
-  SliceEnabled = type != 0;
-  SliceInterval = interval;
-  LastSlice = DoorClock();
+  DoorSettings.DoorInitialized = true;
+  DoorTasker.TaskerType = type;
+  DoorTasker.SliceEnabled = type != 0;
+  DoorTasker.SliceInterval = interval;
+  DoorTasker.LastSlice = DoorClock();
 }
 
 TEST(Tasker, Detection) {
@@ -31,12 +31,12 @@ TEST(Tasker, Detection) {
   FreshDoorKit();
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
-    TaskerType = 3;
-    TaskerForce = c.force;
+    DoorTasker.TaskerType = 3;
+    DoorTasker.TaskerForce = c.force;
     DetectTasker();
-    EXPECT_EQ(TaskerType, c.type);
-    EXPECT_EQ(TaskerName, c.name);
-    EXPECT_EQ(SliceEnabled, c.type != 0);
+    EXPECT_EQ(DoorTasker.TaskerType, c.type);
+    EXPECT_EQ(DoorTasker.TaskerName, c.name);
+    EXPECT_EQ(DoorTasker.SliceEnabled, c.type != 0);
   }
 }
 
@@ -59,8 +59,8 @@ TEST(Tasker, ReleasesPerInterval) {
     SCOPED_TRACE(c.option);
     Slices(3, Str_To_Long(c.option) / 100.0);
     EXPECT_EQ(tb_run([&] { DoorDelay(c.delay_ms); }), TB_RETURNED);
-    EXPECT_GE(SliceReleases, c.min_releases);
-    EXPECT_LE(SliceReleases, c.max_releases);
+    EXPECT_GE(DoorTasker.SliceReleases, c.min_releases);
+    EXPECT_LE(DoorTasker.SliceReleases, c.max_releases);
   }
 }
 
@@ -68,22 +68,22 @@ TEST(Tasker, EveryCheckReleasesWithoutInterval) {
   Slices(1, -0.01);
   TimeSliceCheck();
   TimeSliceCheck();
-  EXPECT_EQ(SliceReleases, 2u);
+  EXPECT_EQ(DoorTasker.SliceReleases, 2u);
   tb_run([] { DoorDelay(0); });  // one check, so one release
-  EXPECT_EQ(SliceReleases, 3u);
+  EXPECT_EQ(DoorTasker.SliceReleases, 3u);
   Slices(1, 1.0);
   TimeSliceCheck();
-  EXPECT_EQ(SliceReleases, 0u);
+  EXPECT_EQ(DoorTasker.SliceReleases, 0u);
 }
 
 TEST(Tasker, OffStillKeepsTheRhythm) {
   Slices(0, 1.0);
-  double start = LastSlice;
+  double start = DoorTasker.LastSlice;
   EXPECT_EQ(tb_run([] { DoorDelay(500); }), TB_RETURNED);
-  EXPECT_EQ(LastSlice, start);
+  EXPECT_EQ(DoorTasker.LastSlice, start);
   EXPECT_EQ(tb_run([] { DoorDelay(600); }), TB_RETURNED);
-  EXPECT_GT(LastSlice, start);
-  EXPECT_EQ(SliceReleases, 0u);
+  EXPECT_GT(DoorTasker.LastSlice, start);
+  EXPECT_EQ(DoorTasker.SliceReleases, 0u);
 }
 
 TEST(Tasker, KeepsReleasingAfterMidnight) {
@@ -91,8 +91,8 @@ TEST(Tasker, KeepsReleasingAfterMidnight) {
   o.time_of_day = 86398.0;
   Slices(4, 1.0, o);
   EXPECT_EQ(tb_run([] { DoorDelay(5000); }), TB_RETURNED);
-  EXPECT_EQ(SliceReleases, 4u);  // every 19 ticks, midnight at 2 s
-  EXPECT_LT(LastSlice, 10.0);
+  EXPECT_EQ(DoorTasker.SliceReleases, 4u);  // every 19 ticks, midnight at 2 s
+  EXPECT_LT(DoorTasker.LastSlice, 10.0);
 }
 
 TEST(Tasker, NumberText) {

@@ -20,11 +20,11 @@
 #include "support/tempdir.h"
 
 inline std::string Ext(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
-inline const std::string F1 = Ext(KEY_F1), F2 = Ext(KEY_F1 + 1), F3 = Ext(KEY_F1 + 2),
-                         F4 = Ext(KEY_F1 + 3), F5 = Ext(KEY_F1 + 4), F6 = Ext(KEY_F1 + 5),
-                         LEFT = Ext(KEY_LEFT), RIGHT = Ext(KEY_RIGHT), UP = Ext(KEY_UP),
-                         DOWN = Ext(KEY_DOWN), HOME = Ext(KEY_HOME), END = Ext(KEY_END),
-                         PGUP = Ext(KEY_PGUP), PGDN = Ext(KEY_PGDN);
+inline const std::string F1 = Ext(KBD_F1), F2 = Ext(KBD_F1 + 1), F3 = Ext(KBD_F1 + 2),
+                         F4 = Ext(KBD_F1 + 3), F5 = Ext(KBD_F1 + 4), F6 = Ext(KBD_F1 + 5),
+                         LEFT = Ext(KBD_LEFT), RIGHT = Ext(KBD_RIGHT), UP = Ext(KBD_UP),
+                         DOWN = Ext(KBD_DOWN), HOME = Ext(KBD_HOME), END = Ext(KBD_END),
+                         PGUP = Ext(KBD_PGUP), PGDN = Ext(KBD_PGDN);
 inline const std::string ESC = "\x1b", ENTER = "\r", BS = "\b";
 
 class EditorTest : public ::testing::Test {

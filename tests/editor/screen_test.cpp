@@ -122,7 +122,7 @@ TEST_F(EditorTest, HelpClosesOnOneKeyAndRestoresTheScreen) {
   Restart();
   // An extended key closes the help as one press (F10's scan code 68 is also
   // the letter D, which would switch draw mode on if it were left over).
-  Run_Until_Waiting("*" + F1 + Ext(KEY_F10));
+  Run_Until_Waiting("*" + F1 + Ext(KBD_F10));
   con_get_image(after);
   EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
   EXPECT_TRUE(con_cursor_visible());

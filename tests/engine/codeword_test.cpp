@@ -21,13 +21,13 @@ class CodewordTest : public PlayTest {
 };
 
 TEST_F(CodewordTest, MadeFromLevelCallerDifficultyAndSysop) {
-  UserName = "abc";
-  SysopName = "D";
+  DoorSettings.UserName = "abc";
+  DoorSettings.SysopName = "D";
   EXPECT_EQ(MakeCodeword(1, 1), "10A5DAB9");  // the CRC register of "1ABC1D"
   // The SysOp's name is taken as stored, the caller's upper-cased.
-  UserName = "ABC";
+  DoorSettings.UserName = "ABC";
   EXPECT_EQ(MakeCodeword(1, 1), "10A5DAB9");
-  SysopName = "d";
+  DoorSettings.SysopName = "d";
   EXPECT_NE(MakeCodeword(1, 1), "10A5DAB9");
   // Eight upper-case hexadecimal digits, leading zeros kept.
   for (int n = 1; n <= 60; n++) {
@@ -43,7 +43,7 @@ TEST_F(CodewordTest, EntryFindsLevelAndDifficulty) {
     std::string typed;
     int level, difficulty;  // expected
   };
-  UserName = "Abc Caller";
+  DoorSettings.UserName = "Abc Caller";
   const std::string expert1 = MakeCodeword(1, 3);
   std::string lower = expert1;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -57,7 +57,7 @@ TEST_F(CodewordTest, EntryFindsLevelAndDifficulty) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     OpenLevels(3);
     tb_caller_at(0.1, k.typed + "\r");
     RunBody([] { EnterCodeword(); });
@@ -83,8 +83,8 @@ TEST_F(CodewordTest, EntryFieldColours) {
     GameColors.BarColor = b[0];
     tb_caller_at(0.1, "\r");
     RunBody([] { EnterCodeword(); });
-    EXPECT_EQ(InputFg, GameColors.HighliteColor);
-    EXPECT_EQ(InputBg, b[1]);
+    EXPECT_EQ(DoorHost.InputFg, GameColors.HighliteColor);
+    EXPECT_EQ(DoorHost.InputBg, b[1]);
     line_flush();
     EXPECT_EQ(tb_line_take().find(At(45, 12) + ANSI_WHITE +
                                   "     CodeWord : " + std::string(16, ' ') + "\x1b[16D"),

@@ -69,13 +69,13 @@ TEST_F(EndScreensTest, LevelCompletedBoxBonusAndReset) {
       {1, 0, "Ghosts Killed : 00 X 10 = 0000      ", "Total score bonus : 0000      ", 0},
       {2, 12, "Ghosts Killed : 12 X 20 = 0240      ", "Total score bonus : 0240      ", 240},
   };
-  UserName = "abc";
-  SysopName = "D";
+  DoorSettings.UserName = "abc";
+  DoorSettings.SysopName = "D";
   for (const Case& k : cases) {
     SCOPED_TRACE(k.killed_line);
     Reset();
-    UserName = "abc";
-    SysopName = "D";
+    DoorSettings.UserName = "abc";
+    DoorSettings.SysopName = "D";
     SetDifficulty(k.difficulty);
     GameState.Level = 4;
     GameState.Score = 1000;

@@ -81,7 +81,7 @@ class PlayTest : public ::testing::Test {
   static std::string Take() { return CallerTake(); }
 
   // Caller's time left at virtual time 0 is `seconds`.
-  void TimeLeft(double seconds) { TimeAllowed = seconds; }
+  void TimeLeft(double seconds) { DoorSettings.TimeAllowed = seconds; }
 
   TempDir dir_;
 };

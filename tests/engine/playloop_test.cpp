@@ -119,7 +119,7 @@ TEST_F(PlayLoopTest, RefusalAfterTheSavedGameMenuLeavesTheMenuToBeDrawnWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     std::string rec = LevelRecordBytes(MakeGrid(SmallLevel()));
     if (c.bad_check) rec[LEVEL_TAIL_OFFSET + 10] ^= 1;
     WriteFile(LEVEL_FILE_NAME, rec);
@@ -264,7 +264,7 @@ TEST_F(PlayLoopTest, PauseConsumesItsKey) {
   AbortAt(302);
   ASSERT_EQ(Run(), TB_RETURNED);
   EXPECT_EQ(GameState.PlayerPos, (GamePos{5, 2})) << "one move, not two";
-  EXPECT_EQ(IdleTimeout, 120);
+  EXPECT_EQ(DoorSettings.IdleTimeout, 120);
   EXPECT_NE(
       Output().find(At(17, 22) + ANSI_BLUE + "\xAE" + ANSI_LIGHT_BLUE + "\xAE" + ANSI_LIGHT_CYAN +
                     "\xAE" + ANSI_WHITE + " Game paused, press any key to continue "),
@@ -275,7 +275,7 @@ TEST_F(PlayLoopTest, PauseConsumesItsKey) {
 // IdleTimeout without a key, the disconnection 20 s later; a key after the
 // warning puts the rule back; the pause waits as long as it must.
 TEST_F(PlayLoopTest, InactivityInPlay) {
-  const std::string warning = At(22, 22) + "\x1b[0m\x1b[1;31m\x07" + MsgIdleWarn;
+  const std::string warning = At(22, 22) + "\x1b[0m\x1b[1;31m\x07" + DoorHost.MsgIdleWarn;
   struct Row {
     const char* what;
     std::vector<std::pair<double, std::string>> keys;  // after the level's space at 0.1
@@ -298,8 +298,10 @@ TEST_F(PlayLoopTest, InactivityInPlay) {
     double warned_at = -1, disconnected_at = -1;
     tb_before_wait([&](unsigned) {
       const std::string sent = Output();
-      if (warned_at < 0 && sent.find(MsgIdleWarn) != std::string::npos) warned_at = tb_now();
-      if (disconnected_at < 0 && sent.find(MsgIdle) != std::string::npos) disconnected_at = tb_now();
+      if (warned_at < 0 && sent.find(DoorHost.MsgIdleWarn) != std::string::npos)
+        warned_at = tb_now();
+      if (disconnected_at < 0 && sent.find(DoorHost.MsgIdle) != std::string::npos)
+        disconnected_at = tb_now();
     });
     const int result = Run();
     tb_before_wait(nullptr);
@@ -313,11 +315,12 @@ TEST_F(PlayLoopTest, InactivityInPlay) {
     }
     if (row.disconnected) {
       EXPECT_NEAR(disconnected_at, 140.1, 0.05);  // then the hang-up's own wait
-      EXPECT_TRUE(EndsWith(out, At(22, 22) + "\x07" + MsgIdle)) << out.substr(out.size() - 200);
+      EXPECT_TRUE(EndsWith(out, At(22, 22) + "\x07" + DoorHost.MsgIdle))
+          << out.substr(out.size() - 200);
       EXPECT_NE(out.find(At(1, 22), warn), std::string::npos) << "the rule put back first";
     } else if (row.warned) {
       EXPECT_NE(out.find(At(1, 22), warn), std::string::npos) << "the rule redrawn at the key";
-      EXPECT_EQ(out.find(MsgIdle), std::string::npos);
+      EXPECT_EQ(out.find(DoorHost.MsgIdle), std::string::npos);
     }
   }
 }

@@ -16,7 +16,7 @@ class SavedGameTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
   }
   // A key for each prompt, a second apart.
   static void Keys(const std::string& keys) {
@@ -63,7 +63,7 @@ TEST_F(SavedGameTest, LoadingTakesTheLaterRecordAndKeepsIt) {
   for (const char* key : {"y", "\r"}) {
     SCOPED_TRACE(key[0] == '\r' ? "Enter" : key);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     WriteFile(kSave, mine2_ + other_ + mine4_);
     Keys(key);
     RunBody([] { SavedGameMenu(); });
@@ -95,7 +95,7 @@ TEST_F(SavedGameTest, DeletingMovesTheLastRecordOverTheCallers) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     WriteFile(kSave, k.before);
     Keys("dy");
     RunBody([] { SavedGameMenu(); });
@@ -142,7 +142,7 @@ TEST_F(SavedGameTest, UnplayableRecordsAreNotOffered) {
   for (const std::string& bad : cases) {
     SCOPED_TRACE(&bad - cases);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     WriteFile(kSave, bad);
     tb_caller_at(0.5, "\r");
     RunBody([] { SavedGameMenu(); });
@@ -179,7 +179,7 @@ TEST_F(SavedGameTest, SavingAsksBeforeOverwriting) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     WriteFile(kSave, k.before);
     GameState.Level = 6;
     GameState.Lives = 4;
@@ -214,7 +214,7 @@ TEST_F(SavedGameTest, AnotherNodesChangeWhileTheCallerAnswersIsKept) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     GameState.Level = 6;
     GameState.Lives = 4;
     WriteFile(kSave, k.before);
@@ -267,7 +267,7 @@ TEST_F(SavedGameTest, RecordsPastTheLimitAreNeitherFoundNorChanged) {
             std::string::npos);
 
   Reset();
-  UserName = "Abc Caller";
+  DoorSettings.UserName = "Abc Caller";
   const std::string inside = with_at(limit - 1, mine2_);
   WriteFile(kSave, inside);
   RunBody([&] { index = FindSavedGame(); });
@@ -313,7 +313,7 @@ TEST_F(SavedGameTest, PromptBytes) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.keys);
     Reset();
-    UserName = "Abc Caller";
+    DoorSettings.UserName = "Abc Caller";
     WriteFile(kSave, mine4_);
     WriteFile(LEVEL_FILE_NAME, std::string(LEVEL_RECORD_BYTES, '\0'));
     ASSERT_TRUE(OpenLevelFile());
@@ -326,7 +326,7 @@ TEST_F(SavedGameTest, PromptBytes) {
   }
 
   Reset();
-  UserName = "Abc Caller";
+  DoorSettings.UserName = "Abc Caller";
   Keys("n");
   RunBody([] { SaveGamePrompt(); });
   line_flush();

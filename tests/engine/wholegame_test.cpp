@@ -18,7 +18,7 @@ const std::vector<std::string> kLevelTwo = {
 
 TEST_F(WholeGameTest, TwoLevelsThenTheCompletionScreen) {
   WriteLevels({kLevelOne, kLevelTwo});
-  UserName = "Abc Caller";
+  DoorSettings.UserName = "Abc Caller";
   // One key a second: no codeword, start, two moves right, past the level
   // box; start, two moves down, past the level box; past the completion screen.
   const std::string keys = "\r 66  22  ";

@@ -48,7 +48,7 @@ TEST(LevelSet, EveryLevelIsClosedValidAndReachable) {
     EXPECT_EQ(GridProblem(g), "");
     for (bool diagonals : {false, true}) {
       ReachResult reach = SearchReach(g, diagonals);
-      EXPECT_TRUE(reach.all_reached())
+      EXPECT_TRUE(reach.AllReached())
           << "diagonals " << diagonals << ": " << reach.pellets - reach.pellets_reached
           << " pellets and " << reach.keys - reach.keys_reached << " keys unreachable, first at "
           << Cell(reach.first_missed_col, reach.first_missed_row);

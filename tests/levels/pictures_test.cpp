@@ -38,8 +38,8 @@ class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshGameForRemoteCaller("Guest Caller");
-    SysopName.clear();
-    BbsName.clear();
+    DoorSettings.SysopName.clear();
+    DoorSettings.BbsName.clear();
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.sysop_name = "The SysOp";
     cfg.bbs_name = "The Wayside BBS";

@@ -119,4 +119,41 @@ TEST_F(Console, CursorShapes) {
   EXPECT_TRUE(con_cursor_visible());
 }
 
+// The display redraws only the rows reported written: a row changed without
+// being reported would stay stale on the SysOp's screen.
+TEST_F(Console, EveryWriteReportsItsRows) {
+  auto rows = [](std::initializer_list<int> ys) {
+    uint32_t m = 0;
+    for (int y : ys) m |= 1u << (y - 1);
+    return m;
+  };
+  struct Case {
+    const char* name;
+    void (*act)();
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {"a glyph", [] { con_gotoxy(3, 7); con_write('x'); }, rows({7})},
+      {"a move alone", [] { con_gotoxy(3, 7); con_write("\r\b"); }, 0},
+      {"wrap at the last column", [] { con_gotoxy(80, 7); con_write("ab"); }, rows({7, 8})},
+      {"a cell", [] { con_put_cell(80, 25, 'x', 7); }, rows({25})},
+      {"clear to the end of the line", [] { con_gotoxy(1, 12); con_clreol(); }, rows({12})},
+      {"clear a window", [] { con_window(5, 2, 10, 4); con_clrscr(); }, rows({2, 3, 4})},
+      {"scroll a window", [] { con_window(5, 2, 10, 4); con_gotoxy(1, 3); con_write("\n\n"); },
+       rows({2, 3, 4})},
+      {"insert a line", [] { con_window(1, 20, 80, 22); con_gotoxy(1, 2); con_insline(); }, rows({21, 22})},
+      {"delete a line", [] { con_window(1, 20, 80, 22); con_gotoxy(1, 2); con_delline(); }, rows({21, 22})},
+  };
+  for (const Case& c : cases) {
+    tb_reset();
+    EXPECT_EQ(con_take_changed_rows(), (1u << CON_ROWS) - 1) << c.name;  // a new screen: every row
+    c.act();
+    EXPECT_EQ(con_take_changed_rows(), c.want) << c.name;
+    EXPECT_EQ(con_take_changed_rows(), 0u) << c.name;
+  }
+  uint8_t image[CON_IMAGE_BYTES] = {};
+  con_put_image(image);
+  EXPECT_EQ(con_take_changed_rows(), (1u << CON_ROWS) - 1);
+}
+
 }  // namespace

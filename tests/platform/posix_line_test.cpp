@@ -215,6 +215,32 @@ TEST_F(PosixLine, WaitDoesNotSpinOnALineNobodyWaitsFor) {
   EXPECT_LT(cpu_seconds() - cpu, 0.05);
 }
 
+// The line is read only when the wait reports it: a byte that comes just
+// after a wait found nothing is still taken by the next wait, and a burst
+// larger than one read is taken whole without a wait between the reads.
+TEST_F(PosixLine, WhatTheWaitDidNotSeeIsTakenByTheNext) {
+  ASSERT_TRUE(line_open_fd(ours));
+  EXPECT_EQ(wait_for(WAIT_LINE | WAIT_HANGUP, clock_mono() + 0.02), unsigned(WAIT_TIMEOUT));
+  ASSERT_EQ(send(peer, "k", 1, 0), 1);
+  const double t0 = clock_mono();
+  EXPECT_TRUE(wait_for(WAIT_LINE | WAIT_HANGUP, t0 + 5) & WAIT_LINE);
+  EXPECT_LT(clock_mono() - t0, 1.0);
+  EXPECT_EQ(line_receive(), 'k');
+  EXPECT_EQ(line_receive(), -1);
+  EXPECT_TRUE(line_carrier());
+}
+
+TEST_F(PosixLine, ABurstBeyondOneReadIsTakenWhole) {
+  ASSERT_TRUE(line_open_fd(ours));
+  std::string sent;
+  for (int i = 0; i < 3000; ++i) sent += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(send(peer, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+  ASSERT_TRUE(wait_for(WAIT_LINE, clock_mono() + 5) & WAIT_LINE);
+  std::string got;
+  for (int c; (c = line_receive()) >= 0;) got += static_cast<char>(c);
+  EXPECT_EQ(got, sent);
+}
+
 // ---- Lines that are terminals ----------------------------------------------
 
 struct Pty {

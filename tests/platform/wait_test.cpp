@@ -15,11 +15,11 @@ namespace {
 TEST(Keyboard, ExtendedKeysAreZeroThenScanCode) {
   tb_reset();
   tb_keys_at(0, "a");
-  tb_ext_key_at(0, KEY_UP);
+  tb_ext_key_at(0, KBD_UP);
   tb_key_at(0, 13);
   EXPECT_EQ(kbd_read(), 'a');
   EXPECT_EQ(kbd_read(), 0);
-  EXPECT_EQ(kbd_read(), KEY_UP);
+  EXPECT_EQ(kbd_read(), KBD_UP);
   EXPECT_EQ(kbd_read(), 13);
   EXPECT_FALSE(kbd_pressed());
 }
@@ -100,6 +100,31 @@ TEST(Wait, ACallerWhoStopsReadingCostsOneBoundedWaitPerFourKiB) {
   EXPECT_EQ(tb_line_output(), std::string(4096, 'a') + std::string(4095, 'b') + "c");
   line_send(std::string(4096, 'd'));
   EXPECT_EQ(tb_line_output().size(), 3u * 4096);  // an empty buffer drains at 4 KiB again
+}
+
+// Bytes that a caller takes a few at a time, left over from a wait for a
+// stalled caller and followed by more: each arrives once, in order, and is
+// written once.
+TEST(Wait, ACallerWhoTakesAFewBytesAtATimeGetsEveryByteOnceInOrder) {
+  std::string first, second;
+  for (int i = 0; i < 10000; ++i) first += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 5000; ++i) second += static_cast<char>('0' + i % 10);
+  for (size_t takes : {size_t{1}, size_t{7}, size_t{3000}, size_t{4500}, size_t{20000}}) {
+    SCOPED_TRACE(takes);
+    tb_reset();
+    ASSERT_TRUE(line_open_fd(5));
+    tb_caller_stalls(true);
+    line_send(first);
+    tb_caller_stalls(false);
+    tb_caller_takes(takes);
+    line_drain();
+    line_drain();
+    line_send(second);
+    line_drain();
+    line_flush();
+    EXPECT_TRUE(tb_line_output() == first + second);
+    EXPECT_EQ(line_stats().bytes_written, first.size() + second.size());
+  }
 }
 
 TEST(Wait, AWaitWithNothingToEndItIsReported) {

@@ -70,16 +70,16 @@ TEST(SetupTextField, Keys) {
   const TextCase cases[] = {
       {"append", "abc", {K('x')}, "abcx", "abcx" + std::string(6, FILL)},
       {"backspace blanks with the fill", "abc", {K(8)}, "ab", "ab" + std::string(8, FILL)},
-      {"backspace inside", "abc", {X(KEY_LEFT), K(8)}, "ac", "ac" + std::string(8, FILL)},
+      {"backspace inside", "abc", {X(KBD_LEFT), K(8)}, "ac", "ac" + std::string(8, FILL)},
       {"ctrl-y clears to fill", "abc", {K(25)}, "", std::string(10, FILL)},
-      {"home then insert", "abc", {X(KEY_HOME), K('x')}, "xabc", "xabc" + std::string(6, FILL)},
-      {"overwrite", "abc", {X(KEY_HOME), X(KEY_INS), K('x')}, "xbc", "xbc" + std::string(7, FILL)},
-      {"del at the start", "abc", {X(KEY_HOME), X(KEY_DEL)}, "bc", "bc" + std::string(8, FILL)},
-      {"del in the middle", "abc", {X(KEY_HOME), X(KEY_RIGHT), X(KEY_DEL)}, "ac",
+      {"home then insert", "abc", {X(KBD_HOME), K('x')}, "xabc", "xabc" + std::string(6, FILL)},
+      {"overwrite", "abc", {X(KBD_HOME), X(KBD_INS), K('x')}, "xbc", "xbc" + std::string(7, FILL)},
+      {"del at the start", "abc", {X(KBD_HOME), X(KBD_DEL)}, "bc", "bc" + std::string(8, FILL)},
+      {"del in the middle", "abc", {X(KBD_HOME), X(KBD_RIGHT), X(KBD_DEL)}, "ac",
        "ac" + std::string(8, FILL)},
       {"esc is ignored", "abc", {K(27)}, "abc", "abc" + std::string(7, FILL)},
       {"full field refuses more", "abcdefghij", {K('k')}, "abcdefghij", "abcdefghij"},
-      {"full field, overwrite inside", "abcdefghij", {X(KEY_HOME), X(KEY_INS), K('z')},
+      {"full field, overwrite inside", "abcdefghij", {X(KBD_HOME), X(KBD_INS), K('z')},
        "zbcdefghij", "zbcdefghij"},
   };
   for (const TextCase& c : cases) {
@@ -99,7 +99,7 @@ TEST(SetupTextField, Keys) {
 }
 
 TEST(SetupTextField, DelBehindAFullFieldWritesNothingOutsideIt) {
-  EXPECT_EQ(RunText(10, "abcdefghij", {X(KEY_END), X(KEY_DEL)}), "abcdefghij");
+  EXPECT_EQ(RunText(10, "abcdefghij", {X(KBD_END), X(KBD_DEL)}), "abcdefghij");
   EXPECT_EQ(Cells(33, 13, 11), "abcdefghij ");
 }
 
@@ -129,7 +129,7 @@ TEST(SetupNumberField, Keys) {
       {"nothing past the field", 15, 5, {K(8), K('0'), K('1'), K('5')}, 1, "01 "},
       {"backspace after ctrl-y stays in the field", 15, 11, {K(25), K(8), K(8), K('6')}, 6,
        "6" + f + " "},
-      {"extended keys ignored", 15, 4, {X(KEY_LEFT), X(KEY_DEL)}, 4, "4" + f + " "},
+      {"extended keys ignored", 15, 4, {X(KBD_LEFT), X(KBD_DEL)}, 4, "4" + f + " "},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -176,7 +176,7 @@ TEST_F(SetupMainTest, ExtendedKeysAreNotCommands) {
   WriteFile(CONFIG_FILE_NAME, EncodeCfg(Sample()));
   tb_ext_key_at(0.1, 65);
   tb_ext_key_at(0.2, 66);
-  tb_ext_key_at(0.3, KEY_F10);
+  tb_ext_key_at(0.3, KBD_F10);
   tb_keys_at(0.4, "\r");
   ASSERT_EQ(RunSetup(), 0) << tb_stuck_reason();
   EXPECT_EQ(ReadFile(CONFIG_FILE_NAME), EncodeCfg(Sample()));
@@ -260,7 +260,7 @@ TEST_F(SetupMainTest, ControlBytesInNamesStayInTheirField) {
   // Edited in their fields: the text keeps its bytes, the field its place.
   const auto edit = [] {
     tb_keys_at(0.1, "A\rB");
-    tb_ext_key_at(0.2, KEY_END);
+    tb_ext_key_at(0.2, KBD_END);
     tb_keys_at(0.3, "z\r");
   };
   tb_reset();

@@ -22,7 +22,7 @@ class HighScoreTest : public ShellTest {
     return r;
   }
   void Enter(const std::string& name, int32_t score, const std::string& difficulty) {
-    UserName = name;
+    DoorSettings.UserName = name;
     GameState.Score = score;
     GameState.Level = 3;
     GameState.DifficultyName = difficulty;
@@ -185,7 +185,7 @@ TEST_F(HighScoreTest, RowBytes) {
 // anything is written.
 TEST_F(HighScoreTest, DamagedFilesAreRunTimeErrorsAndStayAsTheyWere) {
   WriteFile(HIGH_SCORE_FILE, std::string(60 * 30, 'x'));
-  UserName = "John Smith";
+  DoorSettings.UserName = "John Smith";
   EXPECT_EQ(tb_run([] { RecordHighScore(); }), 100);
   EXPECT_EQ(ReadFile(HIGH_SCORE_FILE), std::string(60 * 30, 'x'));
   EXPECT_EQ(tb_run([] { RollMonthlyScores(); }), 100);
@@ -227,7 +227,7 @@ TEST_F(HighScoreTest, UnwritableFileIsKept) {
   fs::permissions(HIGH_SCORE_FILE, fs::perms::owner_read);
   if (access(HIGH_SCORE_FILE, W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
   EXPECT_EQ(tb_run([] { RollMonthlyScores(); }), 5);
-  UserName = "New Entry";
+  DoorSettings.UserName = "New Entry";
   GameState.Score = 500;
   GameState.DifficultyName = "Normal";
   EXPECT_EQ(tb_run([] { RecordHighScore(); }), 5);

@@ -1,5 +1,6 @@
 // The main menu: its screen, the selection bar, the key table with the Esc
 // handling, and what each item leaves behind.
+#include "doorkit/callerinput.h"
 #include "support/maze_text.h"
 #include "support/saved_game_bytes.h"
 #include "shell_fixture.h"
@@ -231,9 +232,9 @@ TEST_F(MenuTest, QuitWays) {
   const std::string esc_colour = Fg(15) + "\x1b[40m";
   const Row rows[] = {
       // An Esc reaches the menu once the line has been quiet for
-      // kCallerInputQuiet (it may start ESC O A); the second of Esc Esc so
+      // CALLER_INPUT_QUIET (it may start ESC O A); the second of Esc Esc so
       // too, after the menu's own 125 ms wait for the rest of a sequence.
-      {"lone Esc", "\x1b", kCallerInputQuiet + 0.125 + 1.5, esc_colour},
+      {"lone Esc", "\x1b", CALLER_INPUT_QUIET + 0.125 + 1.5, esc_colour},
       {"Esc Esc", "\x1b\x1b", 0.125 + 1.5, esc_colour},
       {"lone NUL", std::string("\0", 1), 0.125 + 1.5, esc_colour},
       {"Enter on Quit Game", "8\r", 1.5,
@@ -361,7 +362,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(c.level)));
     if (c.saved_game) {
       WriteFile("PLGRSAVE.DAT", SavedGameBytes("JOHN SMITH", 1, 4, 3));  // level 1, 4 lives, Expert
-      TimeAllowed = 60;
+      DoorSettings.TimeAllowed = 60;
     }
     std::vector<std::string> keys = {"2", "\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());

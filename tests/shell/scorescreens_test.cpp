@@ -1,5 +1,6 @@
 // The high score screens: the menu's centring, the table screens' columns and
 // number formats, the monthly winners without gaps, and the keys that leave.
+#include "doorkit/callerinput.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -72,8 +73,8 @@ TEST_F(ScoreScreenTest, OtherKeysLeave) {
     RemoteCaller();
     tb_caller_at(1, key);
     ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
-    // A lone Esc arrives once the line has been quiet (kCallerInputQuiet).
-    EXPECT_NEAR(tb_now(), key[0] == 27 ? 1 + kCallerInputQuiet : 1, 0.01);
+    // A lone Esc arrives once the line has been quiet (CALLER_INPUT_QUIET).
+    EXPECT_NEAR(tb_now(), key[0] == 27 ? 1 + CALLER_INPUT_QUIET : 1, 0.01);
     EXPECT_FALSE(fs::exists(HIGH_SCORE_FILE));  // no table was opened
   }
 }

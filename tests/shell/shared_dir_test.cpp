@@ -108,7 +108,7 @@ TEST_F(SharedDirTest, APlayingDoorHoldsItsNodesFile) {
   RemoteCaller();
   ShellState.Settings.shared = true;
   DoorSettings.NodeNumber = 12;
-  ProgramName = "Pelgrim v1.20b";
+  DoorSettings.ProgramName = "Pelgrim v1.20b";
   ASSERT_EQ(tb_run([] { CheckNodeInUse(); }), TB_RETURNED);
   EXPECT_TRUE(file_held("PLGR0012.FLG"));
   EXPECT_FALSE(fs::exists("PLGRUSE.FLG"));

@@ -98,9 +98,9 @@ class ShellTest : public ::testing::Test {
   // drive a screen or the menu loop directly.
   void RemoteCaller() {
     DoorKitForRemoteCaller("John Smith");
-    BaudRate = 38400;
-    SysopName = "Sam Sysop";
-    BbsName = "The Door BBS";
+    DoorSettings.BaudRate = 38400;
+    DoorSettings.SysopName = "Sam Sysop";
+    DoorSettings.BbsName = "The Door BBS";
   }
 
   // The whole door game on "pelgrim" + args; the exit code, or TB_STUCK.

@@ -269,11 +269,11 @@ TEST_F(StartupTest, StartsThatGoOn) {
     EXPECT_NE(sent.find(" Returning to BBS "), std::string::npos);
     EXPECT_EQ(fs::file_size("PLGRHIGH.DAT"), 3960u);
     EXPECT_FALSE(fs::exists(kNodeFile));
-    EXPECT_TRUE(AnsiEnabled);
+    EXPECT_TRUE(DoorSettings.AnsiEnabled);
   }
   // The SysOp name came from the configuration; the BBS name stayed empty.
-  EXPECT_EQ(SysopName, "Cfg Sysop");
-  EXPECT_EQ(BbsName, "");
+  EXPECT_EQ(DoorSettings.SysopName, "Cfg Sysop");
+  EXPECT_EQ(DoorSettings.BbsName, "");
 }
 
 // Local mode: both names typed, the title screen with them, the menu, and a
@@ -284,13 +284,13 @@ TEST_F(StartupTest, LocalModeTitleAndMenu) {
   tb_keys_at(1, "\x19mary smith\r");
   tb_keys_at(30, "\x1b");
   EXPECT_EQ(RunGame({"-L"}), 0);
-  EXPECT_EQ(ProgramName, "Pelgrim v1.20b");
-  EXPECT_EQ(SysopName, "Sam Sysop");
-  EXPECT_EQ(BbsName, "Local Mode");
+  EXPECT_EQ(DoorSettings.ProgramName, "Pelgrim v1.20b");
+  EXPECT_EQ(DoorSettings.SysopName, "Sam Sysop");
+  EXPECT_EQ(DoorSettings.BbsName, "Local Mode");
   EXPECT_EQ(GameColors.BarColor, 1);  // 9 from the file, a background colour
   EXPECT_EQ(GameColors.HighliteColor, 14);
-  EXPECT_FALSE(FlushAfterWrite);
-  EXPECT_TRUE(LocalArrowsAsAnsi);
+  EXPECT_FALSE(DoorSettings.FlushAfterWrite);
+  EXPECT_TRUE(DoorSettings.LocalArrowsAsAnsi);
   // The menu's top rows stay under the quit screen.
   EXPECT_TRUE(RowHasAt(1, 2, "\xDA" + std::string(76, '\xC4') + "\xBF"));
   EXPECT_TRUE(RowHasAt(8, 68, "[v1.20b]"));
@@ -359,7 +359,7 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
       // The local screen alone is cleared; Enter and other keys are no answer.
       {"ANSI question, answered n",
        [] {
-         AnsiEnabled = false;
+         DoorSettings.AnsiEnabled = false;
          AskForceAnsi();
        },
        "ANSI was not found, do you wish to force it (y/N) ? " + nl + nl, 3.0, "\rxn"},
@@ -385,14 +385,14 @@ TEST_F(StartupTest, TitleAndRefusalBytes) {
 // name of nothing else is no name.
 TEST_F(StartupTest, ConfigurationNamesWithoutControlBytes) {
   WriteConfig("Cfg\x1b[2J\rSysop", "A\bBBS\n");
-  SysopName.clear();
-  BbsName.clear();
+  DoorSettings.SysopName.clear();
+  DoorSettings.BbsName.clear();
   ASSERT_EQ(tb_run([] { ReadConfig(); }), TB_RETURNED);
-  EXPECT_EQ(SysopName, "Cfg[2JSysop");
-  EXPECT_EQ(BbsName, "ABBS");
+  EXPECT_EQ(DoorSettings.SysopName, "Cfg[2JSysop");
+  EXPECT_EQ(DoorSettings.BbsName, "ABBS");
   Reset(TodayOptions());
   WriteConfig("\r\n\x1b", "Cfg BBS");
-  SysopName.clear();
+  DoorSettings.SysopName.clear();
   EXPECT_EQ(tb_run([] { ReadConfig(); }), 0);
   EXPECT_TRUE(tb_screen_contains(" Configuration file is invalid!  Please run PGSETUP.EXE"));
 }
@@ -414,15 +414,15 @@ TEST_F(StartupTest, ConfigurationColours) {
     SCOPED_TRACE(testing::Message() << r.hi << " " << r.text << " " << r.prompt << " " << r.bar);
     Reset(TodayOptions());
     WriteConfig("Cfg Sysop", "Cfg BBS", r.hi, r.text, r.prompt, r.bar);
-    SysopName = "Drop Sysop";
-    BbsName.clear();
+    DoorSettings.SysopName = "Drop Sysop";
+    DoorSettings.BbsName.clear();
     ASSERT_EQ(tb_run([] { ReadConfig(); }), TB_RETURNED);
     EXPECT_EQ(GameColors.HighliteColor, r.want_hi);
     EXPECT_EQ(GameColors.TextColor, r.want_text);
     EXPECT_EQ(GameColors.PromptColor, r.want_prompt);
     EXPECT_EQ(GameColors.BarColor, r.want_bar);
-    EXPECT_EQ(SysopName, "Drop Sysop");  // the drop file's name wins
-    EXPECT_EQ(BbsName, "Cfg BBS");
+    EXPECT_EQ(DoorSettings.SysopName, "Drop Sysop");  // the drop file's name wins
+    EXPECT_EQ(DoorSettings.BbsName, "Cfg BBS");
   }
 }
 

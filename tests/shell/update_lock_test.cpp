@@ -29,7 +29,7 @@ class UpdateLockTest : public ShellTest {
       ::close(gate[1]);
       if (::read(gate[0], &go, 1) < 0) ::_exit(3);
     }
-    UserName = name;
+    DoorSettings.UserName = name;
     GameState.Score = score;
     GameState.Level = 2;
     GameState.DifficultyName = "Normal";

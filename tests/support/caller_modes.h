@@ -4,6 +4,7 @@
 // a byte the PC terminal shows (for VtDifferenceFromConsole). Header only:
 // its users link the door kit.
 #include "doorkit/doorkit.h"
+#include "doorkit/encoder.h"
 #include "support/vt_screen.h"
 
 struct CallerMode {

@@ -32,13 +32,13 @@ inline void FreshDoorKit(const TbOptions& o = TbOptions()) {
 // After FreshDoorKit.
 inline void DoorKitForRemoteCaller(const std::string& user_name) {
   line_open_stdio();
-  ComPort = 1;
-  FossilPort = 0;
-  StatusBarOff = true;
-  LocalArrowsAsAnsi = true;
-  DoorInitialized = true;
-  StartTime = DoorClock();
-  LastCheck = LastSlice = StartTime;
-  UserName = user_name;
-  SysopName = "Sys Op";
+  DoorSettings.ComPort = 1;
+  DoorSettings.FossilPort = 0;
+  DoorSettings.StatusBarOff = true;
+  DoorSettings.LocalArrowsAsAnsi = true;
+  DoorSettings.DoorInitialized = true;
+  DoorSettings.StartTime = DoorClock();
+  DoorWatch.LastCheck = DoorTasker.LastSlice = DoorSettings.StartTime;
+  DoorSettings.UserName = user_name;
+  DoorSettings.SysopName = "Sys Op";
 }

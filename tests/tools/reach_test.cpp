@@ -38,8 +38,8 @@ TEST(Reach, MoveRulesTable) {
   };
   for (const Case& c : cases) {
     MazeGrid g = GridFrom(c.rows);
-    EXPECT_EQ(SearchReach(g, false).all_reached(), c.straight) << c.what << " (straight)";
-    EXPECT_EQ(SearchReach(g, true).all_reached(), c.diagonal) << c.what << " (diagonal)";
+    EXPECT_EQ(SearchReach(g, false).AllReached(), c.straight) << c.what << " (straight)";
+    EXPECT_EQ(SearchReach(g, true).AllReached(), c.diagonal) << c.what << " (diagonal)";
   }
 }
 
