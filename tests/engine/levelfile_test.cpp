@@ -11,6 +11,7 @@
 #include "platform/testbackend.h"
 #include "records/tiles.h"
 #include "support/files.h"
+#include "support/maze_text.h"
 #include "support/fresh_game.h"
 #include "support/tempdir.h"
 
@@ -84,13 +85,6 @@ MazeGrid playable_grid() {
   return g;
 }
 
-// A record as a writer makes it: check value over the plain grid, then scrambled.
-LevelRecord make_record(const MazeGrid& g) {
-  LevelRecord rec{};
-  for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 7);
-  SealLevelRecord(g, rec);
-  return rec;
-}
 
 struct LevelFileTest : ::testing::Test {
   TempDir dir;
@@ -105,7 +99,7 @@ struct LevelFileTest : ::testing::Test {
 };
 
 TEST_F(LevelFileTest, ChangedBytesAndTheCheckValue) {
-  LevelRecord good = make_record(playable_grid());
+  LevelRecord good = SealedRecordAmidPattern(playable_grid());
   struct Case {
     int offset;
     bool still_valid;
@@ -126,7 +120,7 @@ TEST_F(LevelFileTest, ChangedBytesAndTheCheckValue) {
 
 TEST_F(LevelFileTest, ReadLevelGivesTheGridAndRefusesNumbersOutsideTheFile) {
   MazeGrid g = playable_grid();
-  write({make_record(g)}, std::string(100, 'x'));  // a partial record is not a level
+  write({SealedRecordAmidPattern(g)}, std::string(100, 'x'));  // a partial record is not a level
   ASSERT_TRUE(OpenLevelFile());
   EXPECT_EQ(LevelCount(), 1);
   EXPECT_FALSE(ReadLevel(0));
@@ -143,7 +137,7 @@ TEST_F(LevelFileTest, ReadLevelGivesTheGridAndRefusesNumbersOutsideTheFile) {
 // The scrambling draws from the game's generator: a read leaves it where the
 // last of the grid's 1617 draws leaves it, whatever the record holds.
 TEST_F(LevelFileTest, ReadLevelLeavesTheGeneratorAfterTheScrambling) {
-  write({make_record(playable_grid())});
+  write({SealedRecordAmidPattern(playable_grid())});
   ASSERT_TRUE(OpenLevelFile());
   SetRandSeed(LEVEL_SCRAMBLE_SEED);
   for (int i = 0; i < MAZE_CELLS; ++i) Random(256);
@@ -171,7 +165,7 @@ TEST_F(LevelFileTest, EmptyMissingAndReadOnlyFiles) {
 }
 
 TEST_F(LevelFileTest, AtMost254LevelsCount) {
-  LevelRecord rec = make_record(playable_grid());
+  LevelRecord rec = SealedRecordAmidPattern(playable_grid());
   write(std::vector<LevelRecord>(256, rec));
   ASSERT_TRUE(OpenLevelFile());
   EXPECT_EQ(LevelCount(), 254);
@@ -232,7 +226,7 @@ TEST(ValidateGrid, StartsPowerPelletsAndCodes) {
 TEST_F(LevelFileTest, CheckValueRightButGridInvalid) {
   MazeGrid g = playable_grid();
   MazeSet(g, 30, 15, TILE_PLAYER_START);
-  write({make_record(g)});
+  write({SealedRecordAmidPattern(g)});
   ASSERT_TRUE(OpenLevelFile());
   ASSERT_TRUE(ReadLevel(1));
   MazeGrid back;

@@ -7,6 +7,7 @@
 
 #include "common/common.h"
 #include "records/level_record.h"
+#include "support/maze_text.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ MazeGrid playable_grid() {
   return g;
 }
 
-// A record as a writer makes it: check value over the plain grid, then
-// scrambled; the bytes around the grid are not zero, to show they are kept.
-LevelRecord make_record(const MazeGrid& g) {
-  LevelRecord rec{};
-  for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 7);
-  SealLevelRecord(g, rec);
-  return rec;
-}
 
 std::span<const uint8_t> Span(const LevelRecord& rec, size_t n = LEVEL_RECORD_BYTES) {
   return std::span<const uint8_t>(rec.bytes, n);
@@ -59,7 +52,7 @@ TEST(LevelRecord, UnscrambleKnownBytes) {
 
 TEST(LevelRecord, ScrambleIsTheInverseOfUnscramble) {
   MazeGrid g = playable_grid();
-  LevelRecord rec = make_record(g);
+  LevelRecord rec = SealedRecordAmidPattern(g);
   EXPECT_NE(std::memcmp(rec.bytes + LEVEL_GRID_OFFSET, g.cells, MAZE_CELLS), 0);
   UnscrambleGrid(rec);
   MazeGrid back;
@@ -83,7 +76,7 @@ TEST(LevelRecord, CheckValueWalksRowsOverEightyColumns) {
 // 63 tail bytes; a change anywhere else leaves the record valid.
 TEST(LevelRecord, DecodeComparesTheCheckValue) {
   const MazeGrid g = playable_grid();
-  const LevelRecord good = make_record(g);
+  const LevelRecord good = SealedRecordAmidPattern(g);
   const int offsets_valid[][2] = {{0, 1},    {3, 1},    {4, 0},    {8, 0},    {1624, 0}, {1625, 0},
                                   {1660, 0}, {1687, 0}, {1688, 1}, {2000, 1}, {2648, 1}};
   for (const auto& [offset, valid] : offsets_valid) {
@@ -104,7 +97,7 @@ TEST(LevelRecord, DecodeComparesTheCheckValue) {
 }
 
 TEST(LevelRecord, CutRecordIsRefusedAndALongerSpanReadsOneRecord) {
-  const LevelRecord good = make_record(playable_grid());
+  const LevelRecord good = SealedRecordAmidPattern(playable_grid());
   EXPECT_FALSE(DecodeLevelRecord(Span(good, 0)));
   EXPECT_FALSE(DecodeLevelRecord(Span(good, LEVEL_RECORD_BYTES - 1)));
   uint8_t two[2 * LEVEL_RECORD_BYTES];

@@ -58,6 +58,15 @@ inline std::string LevelRecordBytes(const MazeGrid& g) {
   return std::string(reinterpret_cast<const char*>(rec.bytes), LEVEL_RECORD_BYTES);
 }
 
+// A sealed record whose bytes around the grid are not zero (name, author and
+// the spare bytes hold a pattern), to show that a reader leaves them alone.
+inline LevelRecord SealedRecordAmidPattern(const MazeGrid& g) {
+  LevelRecord rec{};
+  for (int i = 0; i < LEVEL_RECORD_BYTES; ++i) rec.bytes[i] = uint8_t(i * 7);
+  SealLevelRecord(g, rec);
+  return rec;
+}
+
 // A level file of these levels.
 inline std::string LevelFileBytes(const std::vector<LevelRows>& levels) {
   std::string bytes;
