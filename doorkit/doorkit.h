@@ -335,7 +335,10 @@ void ErrorReport();
 // running door that holds it. A file that no running door holds is left
 // over (a door killed outright, a power cut) and is taken over, whatever
 // its date.
-int NodeFileCheck(const std::string& name);
+// The file is in the program's directory (the current one when that cannot
+// be written); `in_game_dir` puts it in the current directory, the game
+// directory that several nodes share.
+int NodeFileCheck(const std::string& name, bool in_game_dir = false);
 // The report's text for an exit code ("Unknown error" outside the list).
 const char* ErrorTextOf(int code);
 // Removes the node file this door holds, and lets it go; errors are ignored.

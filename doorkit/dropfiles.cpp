@@ -162,6 +162,9 @@ DropRead ReadDoorSys(const std::vector<std::string>& lines) {
   d.security_level = static_cast<int>(Low16(*level));
   d.time_allowed = *seconds;
   d.ansi = Line(lines, 20) == "GR";
+  // The node (line 4) counts when the command line gives none.
+  const std::optional<int64_t> node = ReadInteger(Line(lines, 4));
+  if (node && *node >= 1 && *node <= 0xFFFF) d.node = static_cast<int>(*node);
   return r;
 }
 

@@ -159,6 +159,9 @@ void ErrorReport() {
   time.second &= ~1;  // the DOS packed time counts two-second steps
 
   // File errors only leave the SysOp a note: the box below is shown regardless.
+  // The dump and the log's entry that counts it are added under the update
+  // lock, so that another door's report cannot come between the two.
+  file_update_begin();
   const long dump_size = AppendScreenDump();
   int cx = 0, cy = 0;
   con_cursor_abs(cx, cy);
@@ -172,6 +175,7 @@ void ErrorReport() {
       "\r\n" + "Error Data: CX@" + TwoChars(cx) + "/CY@" + TwoChars(cy) +
       "/TA=" + TwoChars(con_attr()) + "\r\n" + std::string(80, '-') + "\r\n";
   if (file_append(DoorErrors.ErrorLogName, entry) != 0) file_note_failure();
+  file_update_end();
 
   // The box, on the local screen only.
   const std::string marker = " " CP_SMALL_SQUARE " ";
@@ -195,9 +199,9 @@ void ErrorReport() {
   BoxLine(std::string(78, '\xC4'));
 }
 
-int NodeFileCheck(const std::string& name) {
+int NodeFileCheck(const std::string& name, bool in_game_dir) {
   // The path is kept whole: a cut path would name another file.
-  DoorErrors.NodeFilePath = prog_dir() + name;
+  DoorErrors.NodeFilePath = in_game_dir ? name : prog_dir() + name;
   HeldFile held;
   int err = held_open(held, DoorErrors.NodeFilePath);
   if (err == HELD_ELSEWHERE) {

@@ -190,6 +190,18 @@ void StartSysopScreen() {
   display_start();
 }
 
+// "-N"'s number: all its digits, 1..65535 (a large BBS has nodes in the
+// hundreds); 0 for anything else.
+int NodeOption(const std::string& digits) {
+  if (digits.empty() || digits.size() > 5) return 0;
+  long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n <= 0xFFFF ? static_cast<int>(n) : 0;
+}
+
 // Texts of the door settings hold at most 50 characters.
 std::string Cut50(const std::string& s) { return s.substr(0, 50); }
 
@@ -280,8 +292,12 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
           DoorSettings.DropPath += '/';
         break;
       case 'N':
-        DoorSettings.NodeNumber = Str_To_Int_Low16(third);
-        given.node = true;
+        if (const int node = NodeOption(rest); node > 0) {
+          DoorSettings.NodeNumber = node;
+          given.node = true;
+        } else {
+          con_sysop_note("Option " + p + ": not a node number (1 to 65535); ignored");
+        }
         break;
       case '1':
         given.force_dorinfo1 = true;

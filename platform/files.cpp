@@ -682,3 +682,61 @@ bool held_remove_stale(const std::string& name) {
   held_remove(f);
   return true;
 }
+
+// ---- The update lock -------------------------------------------------------
+
+namespace {
+
+struct UpdateLockState {
+  int fd = -1;
+  int depth = 0;
+};
+UpdateLockState update_lock;
+
+}  // namespace
+
+void file_update_begin() {
+  if (update_lock.depth++ > 0) return;
+  // A link at the name is refused rather than removed: the file is never
+  // replaced, or two programs could hold locks on two files.
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(UPDATE_LOCK_FILE, flags, 0666);
+    if (fd < 0) {
+      fail_open(UPDATE_LOCK_FILE, errno);
+      file_note_failure();
+      return;
+    }
+    if (keep_if_regular(UPDATE_LOCK_FILE, fd) != 0) {
+      file_note_failure();
+      return;
+    }
+    struct flock l = whole_file(F_WRLCK);
+    int r;
+    do {
+      r = ::fcntl(fd, F_OFD_SETLKW, &l);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      fail_errno(UPDATE_LOCK_FILE, errno, 5);
+      file_note_failure();
+      ::close(fd);
+      return;
+    }
+    // Removed by hand while we waited: the lock that counts is on the file
+    // at the name now.
+    if (still_at_name(fd, UPDATE_LOCK_FILE)) {
+      update_lock.fd = fd;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+void file_update_end() {
+  if (update_lock.depth == 0 || --update_lock.depth > 0) return;
+  if (update_lock.fd >= 0) ::close(update_lock.fd);
+  update_lock.fd = -1;
+}
+
+bool file_update_held() { return update_lock.depth > 0 && update_lock.fd >= 0; }
+

@@ -164,3 +164,29 @@ bool held_remove_stale(const std::string& name);
 // Between held_open's open and its lock; null except in tests, which use it
 // to run a second start at that very moment.
 extern void (*held_open_pause)(const std::string& name);
+
+// ---- The update lock ------------------------------------------------------
+// Every read-modify-write of a file that other doors update too (the high
+// scores, the saved games, the error log and screen dump) runs under one
+// cross-process lock: an open file description lock on the lock file
+// "PLGR.LCK" in the current directory, which is never removed or replaced (a
+// lock on a data file that a rename replaces would exclude nobody). It is
+// held for the update only, never while a caller is waited for; the kernel
+// drops it when the program dies. The file is opened as the node file is
+// (never through a link, non-blocking, a regular file only). Updates nest: an
+// inner one runs under the outer one's lock. A lock that cannot be had (the
+// file refused, the directory not writable) leaves the SysOp a note and the
+// update runs as it would alone.
+inline constexpr const char* UPDATE_LOCK_FILE = "PLGR.LCK";
+void file_update_begin();  // waits until this program holds the lock
+void file_update_end();    // the outermost end lets it go
+// The lock held for a scope, let go however the scope is left.
+struct FileUpdate {
+  FileUpdate() { file_update_begin(); }
+  ~FileUpdate() { file_update_end(); }
+  FileUpdate(const FileUpdate&) = delete;
+  FileUpdate& operator=(const FileUpdate&) = delete;
+};
+// True while this program is inside an update (for tests).
+bool file_update_held();
+

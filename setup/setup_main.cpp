@@ -13,6 +13,7 @@
 #include "records/config_file.h"
 #include "setup/fields.h"
 #include "setup/screen.h"
+#include "setup/set_option.h"
 
 namespace {
 
@@ -126,14 +127,16 @@ void key_loop() {
 
 
 const char* const kSetupHelp =
-    "Usage: pgsetup [--defaults]\n"
+    "Usage: pgsetup [--defaults | --set NAME=VALUE...]\n"
     "Sets the BBS name, the SysOp's name and the screen colours in PLGR.CFG in the\n"
     "current directory, on the local terminal.\n\n"
     "  --defaults  Write the default PLGR.CFG when there is none (no terminal needed)\n"
+    "  --set NAME=VALUE\n"
+    "              Change a setting in PLGR.INI, e.g. shared=yes (no terminal needed)\n"
     "  --help      This text\n"
     "  --version   The release\n";
 
-bool SetupTakes(const std::string& arg) { return arg == "--defaults"; }
+bool SetupTakes(const std::string& arg) { return arg == "--defaults" || Setup_Takes_Set_Argument(arg); }
 
 }  // namespace
 
@@ -141,6 +144,7 @@ int Setup_Main(int argc, char** argv) {
   prog_start(argc, argv);
   Answer_Standard_Options(argc, argv, "pgsetup", kSetupHelp, SetupTakes);
   if (argc > 1 && std::strcmp(argv[1], "--defaults") == 0) write_defaults();
+  if (Setup_Is_Set_Command(argc, argv)) Setup_Set_Settings(argc, argv);
 
   display_start();
   if (!prog_has_local_terminal()) {

@@ -23,9 +23,9 @@ namespace {
 
 constexpr const char* kSaveFile = SAVED_GAME_FILE;
 constexpr int kRecordBytes = SAVED_GAME_BYTES;
-// The file a delete writes before it replaces the saved games; only one copy
-// of the game runs in a directory, and one left by a program killed in
-// between is written over by the next delete.
+// The file a delete writes before it replaces the saved games, under the
+// update lock; one left by a program killed in between is written over by the
+// next delete.
 constexpr const char* kSaveTemp = "PLGRSAVE.TMP";
 constexpr uint8_t kEnter = 13;
 // The records looked at: a file that holds more (a 2 GB file would take a
@@ -35,13 +35,19 @@ constexpr long kMaxRecords = 65536;
 // Records read at once while looking for the caller's.
 constexpr long kScanRecords = 512;
 
-// Opens the file for reading and writing, creating it empty when missing.
-// Any other failure is a run-time error.
+// Opens the file for reading and writing, creating it empty when missing
+// (under the update lock, and only when still missing then: a create cuts the
+// file, and another door may have saved a game since the look). Any other
+// failure is a run-time error.
 void OpenSaveFile(RecFile& f) {
-  if (!file_exists(kSaveFile))
-    rec_check(rec_create(f, kSaveFile));
-  else
-    rec_check(rec_open(f, kSaveFile, REC_READ_WRITE));
+  if (!file_exists(kSaveFile)) {
+    FileUpdate update;
+    if (!file_exists(kSaveFile)) {
+      rec_check(rec_create(f, kSaveFile));
+      return;
+    }
+  }
+  rec_check(rec_open(f, kSaveFile, REC_READ_WRITE));
 }
 
 // Whole records only: a cut-off tail is not a record and is written over by
@@ -82,7 +88,12 @@ bool ReadCallerRecord(int index, SavedGameRecord& r) {
 // place. Done as two writes, a program killed between them would leave the
 // last caller's record twice, and once he deleted his own game later the
 // stale copy would become his saved game again.
-void DeleteRecord(int index) {
+void DeleteCallerRecord() {
+  // The caller's record is looked for again under the update lock: while he
+  // answered, another node may have moved it (its own delete moves the last
+  // record) or added one.
+  FileUpdate update;
+  const int index = FindSavedGame();
   RecFile f;
   OpenSaveFile(f);
   const long count = RecordCount(f);
@@ -170,9 +181,15 @@ int FindSavedGame() {
 }
 
 void SavedGameMenu() {
-  const int index = FindSavedGame();
   SavedGameRecord r;
-  if (!ReadCallerRecord(index, r) || !SavedGamePlayable(r)) {
+  bool found;
+  {
+    // Found and read in one hold of the update lock: another node's delete
+    // in between would move another caller's record to the place found.
+    FileUpdate update;
+    found = ReadCallerRecord(FindSavedGame(), r);
+  }
+  if (!found || !SavedGamePlayable(r)) {
     // Nothing that could be played: as for a caller without a saved game.
     EnterCodeword();
     return;
@@ -201,7 +218,7 @@ void SavedGameMenu() {
            Fg(GameColors.HighliteColor) + "Delete saved game " + Fg(GameColors.BarColor) + "(" +
                Fg(GameColors.PromptColor) + "y" + sep + "N" + Fg(GameColors.BarColor) + ")" +
                Fg(GameColors.HighliteColor) + "?");
-    if (ReadUpperKey() == 'Y') DeleteRecord(index);
+    if (ReadUpperKey() == 'Y') DeleteCallerRecord();
     // Either way the game starts at level 1, without a codeword.
   } else {
     SendAt(11, 12, blank17);
@@ -224,6 +241,11 @@ void SaveGamePrompt() {
               Fg(12));
     if (!IsYes(ReadUpperKey())) return;
   }
+  // The record's place is found again under the update lock, after the
+  // caller's answers: meanwhile another node may have moved his record or
+  // added one of its own.
+  FileUpdate update;
+  const int now_at = FindSavedGame();
   SavedGameRecord save;
   save.name = Upper_Str(DoorSettings.UserName);
   save.named = true;
@@ -233,14 +255,14 @@ void SaveGamePrompt() {
   const SavedGameBytes buf = EncodeSavedGame(save);
   RecFile f;
   OpenSaveFile(f);
-  if (index < 0 && AllRecords(f) >= kMaxRecords) {
+  if (now_at < 0 && AllRecords(f) >= kMaxRecords) {
     // No room for a new record inside the part of the file the game uses.
     rec_check(rec_close(f));
     con_sysop_note(std::string(kSaveFile) + ": full (" + std::to_string(kMaxRecords) + " saved games); " +
                    Upper_Str(DoorSettings.UserName) + "'s game was not saved");
     return;
   }
-  const long at = index >= 0 ? index : AllRecords(f);
+  const long at = now_at >= 0 ? now_at : AllRecords(f);
   rec_check(rec_seek(f, at * kRecordBytes));
   rec_check(rec_write(f, buf.data(), buf.size()));
   rec_check(rec_close(f));

@@ -36,12 +36,19 @@ std::string ErrorTwoHeading(int tail) {
 
 }  // namespace
 
+std::string SharedNodeFileName(int node) { return "PLGR" + Zero_Pad(node, 4) + ".FLG"; }
+
 void CheckNodeInUse() {
+  // One game directory for many nodes: each holds the place of its own node
+  // number there, so that only a second door for the same node is kept out
+  // (whichever directory the program itself is in).
+  const bool shared = ShellState.Settings.shared;
+  const std::string name = shared ? SharedNodeFileName(DoorSettings.NodeNumber) : NODE_FILE_NAME;
   // A flag that a running door holds refuses, in the current directory (that
   // of a door installed here) as in the program's, whatever its age; one that
   // nobody holds was left by a door killed outright or a power cut, and goes.
-  if (!held_remove_stale(NODE_FILE_NAME)) RefuseNodeInUse();
-  if (NodeFileCheck(NODE_FILE_NAME) != 0) RefuseNodeInUse();
+  if (!held_remove_stale(name)) RefuseNodeInUse();
+  if (NodeFileCheck(name, shared) != 0) RefuseNodeInUse();
 }
 
 void AskForceAnsi() {

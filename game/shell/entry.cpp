@@ -36,6 +36,7 @@ int PelgrimMain(int argc, char** argv) {
   // cursor sequences.
   DoorSettings.FlushAfterWrite = false;
   DoorSettings.LocalArrowsAsAnsi = true;
+  ReadSettings();
   CheckNodeInUse();
   ReadConfig();
   const DosDate date = clock_date();

@@ -2,9 +2,10 @@
 // file, does its work and closes it again; nothing keeps it open between two
 // actions.
 //
-// An update (a result entered, the month rolled over) reads the whole file,
-// makes every change in memory and puts the new file in place in one step, so
-// that a program killed or a disk filling up half way leaves the old file or
+// An update (a result entered, the month rolled over) holds the update lock
+// that every door takes, reads the whole file, makes every change in memory
+// and puts the new file in place in one step, so that no other door's entry
+// is lost in between, and a program killed or a disk filling up half way leaves the old file or
 // the new one, never some tables changed and others not. The file is still
 // opened for reading and writing first: one that exists but may not be
 // written keeps its scores and stops the program, as it always has. Past its
@@ -28,8 +29,9 @@ namespace {
 
 constexpr int kTableRows = 11;
 // The new file is written beside the old one under this name before it
-// replaces it; only one copy of the game runs in a directory, and a file left
-// by a program killed in between is written over by the next update.
+// replaces it, under the update lock, so that no two doors write it at once;
+// a file left by a program killed in between is written over by the next
+// update.
 constexpr const char* kTempFile = "PLGRHIGH.TMP";
 
 void Check(RecFile& f, int err) {
@@ -68,8 +70,18 @@ void OpenHighScoreFile(RecFile& f) {
       file_note_failure();
       prog_run_error(err);
     }
-    CreateHighScoreFile(f);
-    return;
+    // Made under the update lock, and only when still missing then: another
+    // door may have made it, and entered its score, since the look above.
+    FileUpdate update;
+    if (!file_exists(HIGH_SCORE_FILE)) {
+      CreateHighScoreFile(f);
+      return;
+    }
+    err = rec_open(f, HIGH_SCORE_FILE, REC_READ_WRITE);
+    if (err != 0) {
+      file_note_failure();
+      prog_run_error(err);
+    }
   }
   // A cut file is a read error before any table is touched, so that no
   // update is left half done.
@@ -139,6 +151,9 @@ void SortScoreTable(ScoreFileBytes& file, int table) {
 }
 
 void RecordHighScore() {
+  // Read, changed and replaced under the update lock: two games that end at
+  // the same moment both get their entry.
+  FileUpdate update;
   ScoreFileBytes file = ReadScoreFile();
   ScoreRow entry;
   entry.name = Proper_Name(DoorSettings.UserName).substr(0, SCORE_NAME_MAX);
@@ -158,6 +173,7 @@ void RecordHighScore() {
 }
 
 void RollMonthlyScores() {
+  FileUpdate update;
   ScoreFileBytes file = ReadScoreFile();
   const ScoreRow best = ScoreRowAt(file, THIS_MONTH_FIRST);
   const int m = best.month;

@@ -10,6 +10,7 @@
 #include "common/version.h"
 #include "platform/files.h"
 #include "records/score_row.h"
+#include "records/settings_file.h"
 
 // ---- Shell state (state.cpp) ----------------------------------------------
 // The date read once at start-up; a game that passes midnight keeps it.
@@ -22,6 +23,7 @@ struct ShellStateRecord {
   bool QuitRequested = false;  // ends the menu loop
   ShellDate Today;
   std::string MonthName;  // the current month's name on the score screens
+  GameSettings Settings;  // "PLGR.INI", read at start-up (settings.cpp)
 };
 
 extern ShellStateRecord ShellState;
@@ -35,7 +37,15 @@ void GameReset();
 
 inline constexpr const char* NODE_FILE_NAME = "PLGRUSE.FLG";
 
-// ---- Start-up checks (checks.cpp, config.cpp) ------------------------------
+// The node file of a game directory that several nodes share: "PLGR" and the
+// node number in at least four digits ("PLGR0012.FLG", "PLGR65535.FLG").
+std::string SharedNodeFileName(int node);
+
+// ---- Start-up checks (checks.cpp, config.cpp, settings.cpp) ------------------
+// "PLGR.INI" into ShellState.Settings: a missing file means every default; one
+// that cannot be read or is damaged leaves the SysOp a note and the defaults
+// too; names it does not know are noted once. Never ends the program.
+void ReadSettings();
 // Each returns only when the start may go on; a refusal ends the program with
 // exit code 0.
 void CheckNodeInUse();

@@ -303,6 +303,31 @@ TEST_F(DropFileTest, StartUpAppliesDoorSys) {
   EXPECT_TRUE(line_is_open());
 }
 
+// DOOR.SYS's node line (line 4) is the node unless -N gives one; a line that
+// names no node 1..65535 leaves node 1.
+TEST_F(DropFileTest, DoorSysNodeLine) {
+  struct Row {
+    std::string line4;
+    std::vector<std::string> args;
+    int node;
+  };
+  const Row rows[] = {
+      {"12", {"-!"}, 12},       {"65535", {"-!"}, 65535}, {"12", {"-!", "-N3"}, 3},
+      {"0", {"-!"}, 1},         {"65536", {"-!"}, 1},     {"", {"-!"}, 1},
+      {"node", {"-!"}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line4);
+    Reset(TodayOptions());
+    std::vector<std::string> lines = DoorSysLines();
+    lines[0] = "COM0:";
+    lines[3] = row.line4;
+    WriteFile("DOOR.SYS", JoinLines(lines, "\r\n"));
+    ASSERT_EQ(Init(row.args), TB_RETURNED) << tb_stuck_reason();
+    EXPECT_EQ(DoorSettings.NodeNumber, row.node);
+  }
+}
+
 // Linux BBS packages write "door.sys" and "DOOR.SYS" alike, CR LF or LF.
 TEST_F(DropFileTest, FoundWhateverTheCaseAndLineEnd) {
   struct Row {

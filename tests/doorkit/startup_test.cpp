@@ -54,8 +54,15 @@ TEST_F(StartupTest, OptionsChooseTheDropFile) {
   };
   const Row rows[] = {
       {{"-N3"}, "Cannot find DORINFO3.DEF!"},
-      {{"-N12"}, "Cannot find DORINFO1.DEF!"},   // one digit only
-      {{"-Nx"}, "Cannot find DORINFO-1.DEF!"},   // not a digit: -1
+      // Every digit counts; anything but a node 1..65535 is no node given.
+      {{"-N12"}, "Cannot find DORINFO12.DEF!"},
+      {{"-N65535"}, "Cannot find DORINFO65535.DEF!"},
+      {{"-N65536"}, "Cannot find DORINFO1.DEF!"},
+      {{"-N0"}, "Cannot find DORINFO1.DEF!"},
+      {{"-N12x"}, "Cannot find DORINFO1.DEF!"},
+      {{"-Nx"}, "Cannot find DORINFO1.DEF!"},
+      {{"-N"}, "Cannot find DORINFO1.DEF!"},
+      {{"-N7", "-Nx"}, "Cannot find DORINFO7.DEF!"},
       {{"-1", "-N2"}, "Cannot find DORINFO1.DEF!"},
       {{"-n2"}, "Cannot find DORINFO2.DEF!"},
       {{"-!"}, "Cannot find DOOR.SYS!"},

@@ -1,5 +1,7 @@
 // The saved game: finding the caller's record, loading, deleting and declining
 // it, saving over it, and records that cannot be played.
+#include <functional>
+
 #include "common/common.h"
 #include "platform/console.h"
 #include "play_fixture.h"
@@ -187,6 +189,48 @@ TEST_F(SavedGameTest, SavingAsksBeforeOverwriting) {
     EXPECT_NE(tb_line_take().find("Do you wish to save this game? (Y/n)? "), std::string::npos);
     EXPECT_EQ(tb_screen_contains("This will overwrite your existing save game! (Y/n)? "),
               k.asked_overwrite);
+    EXPECT_EQ(ReadFile(kSave), k.after);
+  }
+}
+
+// Another node changes the file while this caller answers (its delete moves
+// his record): the save and the delete act on his record where it is now,
+// found again under the update lock, which is never held while the caller
+// is waited for.
+TEST_F(SavedGameTest, AnotherNodesChangeWhileTheCallerAnswersIsKept) {
+  const std::string third = SavedGameBytes("THIRD CALLER", 3, 3, 1);
+  const std::string now = SavedGameBytes("ABC CALLER", 6, 4, 2);
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    std::string keys, question, before, meanwhile, after;
+  };
+  const Case cases[] = {
+      {"save over his record", [] { SaveGamePrompt(); }, "yy", "This will overwrite", mine4_ + other_,
+       other_ + mine4_ + third, other_ + now + third},
+      {"delete his record", [] { SavedGameMenu(); }, "dy", "Delete saved game", mine2_ + other_,
+       other_ + mine2_ + third, other_ + third},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Reset();
+    DoorSettings.UserName = "Abc Caller";
+    GameState.Level = 6;
+    GameState.Lives = 4;
+    WriteFile(kSave, k.before);
+    Keys(k.keys);
+    bool changed = false, waited_under_lock = false;
+    tb_before_wait([&](unsigned) {
+      if (file_update_held()) waited_under_lock = true;
+      if (!changed && tb_screen_contains(k.question)) {
+        WriteFile(kSave, k.meanwhile);
+        changed = true;
+      }
+    });
+    RunBody(k.body);
+    tb_before_wait(nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(waited_under_lock);
     EXPECT_EQ(ReadFile(kSave), k.after);
   }
 }
