@@ -411,7 +411,13 @@ try {
   clearTimeout(deadline);
   await browser.close();
   cleanUp();
-  fs.rmSync(game, { recursive: true, force: true });
+  // The browser's helper processes may still be writing its profile for a
+  // moment after the browser itself has ended.
+  try {
+    fs.rmSync(game, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (e) {
+    console.log(`note: ${game} is left behind (${e.code})`);
+  }
 }
 if (failures.length) {
   console.log(`${failures.length} checks failed; screenshots and logs in ${artefacts}`);
