@@ -50,6 +50,20 @@ std::optional<bool> YesOrNo(std::string_view value) {
   return std::nullopt;
 }
 
+// A league or board name: printable, at most 40 characters (the league
+// table's field), no leading or trailing space (the line is trimmed anyway).
+std::string TakeName(std::string_view value, std::string& into) {
+  if (value.size() > SETTINGS_LEAGUE_NAME_MAX) return "longer than 40 characters";
+  into = std::string(value);
+  return "";
+}
+
+std::string TakePath(std::string_view value, std::string& into) {
+  if (value.size() > SETTINGS_PATH_MAX) return "longer than 4096 characters";
+  into = std::string(value);
+  return "";
+}
+
 // One known setting: its name and how its value is taken into the values;
 // the refusal's text when the value is not one it takes.
 struct Setting {
@@ -63,6 +77,19 @@ const Setting kSettings[] = {
        const std::optional<bool> v = YesOrNo(value);
        if (!v) return "not yes or no";
        into.shared = *v;
+       return "";
+     }},
+    {"league", [](std::string_view v, GameSettings& into) { return TakeName(v, into.league); }},
+    {"league_board", [](std::string_view v, GameSettings& into) { return TakeName(v, into.league_board); }},
+    {"league_outbound", [](std::string_view v, GameSettings& into) { return TakePath(v, into.league_outbound); }},
+    {"league_inbound", [](std::string_view v, GameSettings& into) { return TakePath(v, into.league_inbound); }},
+    {"league_key", [](std::string_view v, GameSettings& into) { return TakePath(v, into.league_key); }},
+    {"league_members", [](std::string_view v, GameSettings& into) { return TakePath(v, into.league_members); }},
+    {"league_hub",
+     [](std::string_view value, GameSettings& into) -> std::string {
+       const std::optional<bool> v = YesOrNo(value);
+       if (!v) return "not yes or no";
+       into.league_hub = *v;
        return "";
      }},
 };

@@ -21,7 +21,26 @@ struct GameSettings {
   // Several nodes play in this game directory at once, each holding a node
   // file of its own node number.
   bool shared = false;
+  // The inter-BBS league this board plays in ("" when none: no league
+  // screen, nothing for the league tool to do), and this board's name in it.
+  std::string league;
+  std::string league_board;
+  // The mailer's file boxes: packets are written into the outbound directory
+  // and taken from the inbound one. Paths, relative to the game directory
+  // unless they start with '/'.
+  std::string league_outbound;
+  std::string league_inbound;
+  // This board's secret signing key (made by the league tool, mode 0600) and
+  // the coordinator's list of the league's members and their public keys.
+  std::string league_key;
+  std::string league_members;
+  // This board is the league's hub: what it imports it also sends on.
+  bool league_hub = false;
 };
+
+// The longest league or board name (the league table's board field).
+inline constexpr size_t SETTINGS_LEAGUE_NAME_MAX = 40;
+inline constexpr size_t SETTINGS_PATH_MAX = 4096;
 
 struct SettingsRead {
   GameSettings values;

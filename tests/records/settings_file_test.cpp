@@ -58,6 +58,27 @@ TEST(SettingsFile, DamagedTextsAreRefusedWithTheirLine) {
   }
 }
 
+// The league's settings: names and paths as written, trimmed; a name past
+// the league table's 40 characters is refused.
+TEST(SettingsFile, LeagueSettings) {
+  const SettingsRead read = DecodeSettings(
+      "league = Pelgrim League\nLeague_Board =  The Far Side BBS \nleague_outbound = out\n"
+      "league_inbound = /var/spool/ftn/inbound/secure\nleague_key = league.key\n"
+      "league_members = members.txt\nleague_hub = yes\n");
+  ASSERT_EQ(read.refusal, "");
+  EXPECT_EQ(read.values.league, "Pelgrim League");
+  EXPECT_EQ(read.values.league_board, "The Far Side BBS");
+  EXPECT_EQ(read.values.league_outbound, "out");
+  EXPECT_EQ(read.values.league_inbound, "/var/spool/ftn/inbound/secure");
+  EXPECT_EQ(read.values.league_key, "league.key");
+  EXPECT_EQ(read.values.league_members, "members.txt");
+  EXPECT_TRUE(read.values.league_hub);
+  EXPECT_FALSE(DecodeSettings("").values.league_hub);
+  EXPECT_EQ(DecodeSettings("league_board = " + std::string(41, 'B') + "\n").refusal,
+            "line 1: league_board = " + std::string(41, 'B') + ": longer than 40 characters");
+  EXPECT_EQ(DecodeSettings("league_hub = maybe\n").refusal, "line 1: league_hub = maybe: not yes or no");
+}
+
 TEST(SettingsFile, AChangeKeepsCommentsUnknownNamesAndLineEnds) {
   struct Row {
     const char* what;
