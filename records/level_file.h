@@ -12,3 +12,8 @@ int LevelFileCount(RecFile& f);
 // unscrambled and its check value compared. Returns 0, or the run-time error
 // code of the seek or the read (then `out` is unchanged).
 int LevelFileRead(RecFile& f, int n, LevelRead& out);
+// The level set's identity: the common CRC-32 (records/game_result.h) of the
+// bytes of the levels the open file holds (LevelFileCount records; a tail
+// past them is no level and does not count). Returns 0 or the run-time error
+// code of the seek or a read (then `out` is unchanged).
+int LevelFileCrc(RecFile& f, uint32_t& out);

@@ -26,3 +26,7 @@ int LevelCount();
 // a wrong check value; a failing read of an existing record is a run-time
 // error. The game's generator is left where the scrambling leaves it.
 bool ReadLevel(int n);
+// The open level file's identity (records/level_file.h's LevelFileCrc): the
+// results file and the league keep games of different level sets apart.
+// Read once per open file; a failing read is a run-time error.
+uint32_t LevelSetCrc();
