@@ -15,6 +15,7 @@
 #include "records/results_file.h"
 #include "support/files.h"
 #include "support/tempdir.h"
+#include "support/victim_file.h"
 #include "tools/league_store.h"
 #include "tools/pgleague.h"
 
@@ -321,19 +322,43 @@ TEST_F(League, TheSecretKeyIsMadePrivateAndNeverOverwrittenOrTakenWhenOthersCanR
   EXPECT_NE(r.err.find("never overwritten"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(key), before);
 
+  // Key files the tool will not use: nothing exported, and never a byte of
+  // the key in what it says.
   play(1, "Bob", 700, 200);
-  ASSERT_EQ(::chmod(key.c_str(), 0640), 0);
-  r = run(1, {"export"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("group or others"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(before.substr(0, 16)), std::string::npos);
-  ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
-  fs::remove(key);
-  fs::create_symlink(dir(2) + "/secret.key", key);
-  r = run(1, {"export"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
-  EXPECT_TRUE(packets(dir(1) + "/out").empty());
+  const std::string kept = key + ".kept";
+  fs::rename(key, kept);
+  struct Case {
+    const char* what;
+    mode_t mode;        // a copy of the key with this mode, 0: not a copy
+    const char* other;  // else: "link", "folder", "nobody" (a copy of another account's) or none
+    const char* reason;
+  } cases[] = {
+      {"readable by the group", 0640, "", "group or others"},
+      {"writable by others", 0602, "", "group or others"},
+      {"another account's", 0600, "nobody", "not owned by this program's user"},
+      {"a link to the key", 0, "link", "symbolic link"},
+      {"a folder", 0, "folder", "a directory"},
+      {"missing", 0, "", "No such file"},
+  };
+  for (const Case& c : cases) {
+    const std::string other = c.other;
+    if (other == "nobody" && ::geteuid() != 0) continue;  // no other account to give it to
+    fs::remove_all(key);
+    if (c.mode != 0) {
+      fs::copy_file(kept, key);
+      ASSERT_EQ(::chmod(key.c_str(), c.mode), 0);
+    }
+    if (other == "nobody") {
+      ASSERT_EQ(::chown(key.c_str(), NobodyUid(), NobodyGid()), 0);
+    }
+    if (other == "link") fs::create_symlink(kept, key);
+    if (other == "folder") fs::create_directory(key);
+    r = run(1, {"export"});
+    EXPECT_EQ(r.code, 1) << c.what;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find(before.substr(0, 16)), std::string::npos) << c.what;
+    EXPECT_TRUE(packets(dir(1) + "/out").empty()) << c.what;
+  }
 }
 
 TEST_F(League, CommandLineAndSettings) {
