@@ -11,7 +11,9 @@
 
 #include "platform/files.h"
 #include "platform/testbackend.h"
+#include "records/game_result.h"
 #include "records/league_row.h"
+#include "records/level_record.h"
 #include "records/results_file.h"
 #include "support/files.h"
 #include "support/tempdir.h"
@@ -135,24 +137,38 @@ struct League : ::testing::Test {
 };
 
 TEST_F(League, EveryBoardHoldsTheGamesOfAllThreeInRankOrder) {
+  // East plays other levels than the others: its own come first in its
+  // table, apart from the rest.
+  const std::string levels(LEVEL_RECORD_BYTES, '\0');
+  WriteFile(dir(1) + "/PLGR.LVL", levels);
+  const uint32_t east_levels = FileCrc32(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(levels.data()), levels.size()));
   play(0, "Ann", 500, 100);
   play(1, "Bob", 700, 200);
   play(1, "Cid", 500, 50);  // ties with Ann, ended first: above her
   play(2, "Dee", 900, 300);
-  play(2, "Eve", 100, 400, 0x9999);  // another level set: kept apart
+  play(1, "Eve", 100, 400, east_levels);
   round_trip();
-  const std::string want =
-      "900 Dee @West Wind\n700 Bob @East End\n500 Cid @East End\n500 Ann @North Star BBS\n"
-      "100 Eve @West Wind\n";
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(rows_text(table(i)), want) << kBoards[i];
-  EXPECT_EQ(table(0).back().level_set_crc, 0x9999u);
+  const std::string common =
+      "900 Dee @West Wind\n700 Bob @East End\n500 Cid @East End\n500 Ann @North Star BBS\n";
+  EXPECT_EQ(rows_text(table(0)), common + "100 Eve @East End\n");
+  EXPECT_EQ(rows_text(table(1)), "100 Eve @East End\n" + common);
+  EXPECT_EQ(rows_text(table(2)), common + "100 Eve @East End\n");
+  EXPECT_EQ(table(0).back().level_set_crc, east_levels);
 
-  // Nothing new: nothing written, and a second round changes no table.
+  // Nothing new: nothing written.
   EXPECT_EQ(run(1, {"export"}).out, "nothing new to export\n");
   EXPECT_TRUE(packets(dir(1) + "/out").empty());
   const Result shown = run(1, {"show"});
-  EXPECT_NE(shown.out.find("Dee, West Wind"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("Other levels (CRC-32 00009999)"), std::string::npos) << shown.out;
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08X", east_levels);
+  EXPECT_EQ(shown.out.substr(0, shown.out.find("Other levels")),
+            std::string("League \"Pelgrim League\", this board's levels (CRC-32 ") + crc + "):\n" +
+                "Rank      Score  Level  Difficulty  Ended (UTC)       Caller, board\n"
+                "   1        100      3  Normal      1970-01-01 00:06  Eve, East End\n\n");
+  EXPECT_NE(shown.out.find("Other levels (CRC-32 00001234):\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("   1        900      3  Normal      1970-01-01 00:05  Dee, West Wind\n"),
+            std::string::npos) << shown.out;
 }
 
 TEST_F(League, TheHubForwardsTheSignedFilesByteForByteToAllButTheirOrigin) {
