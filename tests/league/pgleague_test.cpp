@@ -157,8 +157,15 @@ TEST_F(League, EveryBoardHoldsTheGamesOfAllThreeInRankOrder) {
   EXPECT_EQ(table(0).back().level_set_crc, east_levels);
 
   // Nothing new: nothing written.
+  const auto written = [this] {
+    std::string all;
+    for (const char* f : {LEAGUE_STORE_FILE, LEAGUE_TABLE_FILE}) all += ReadFile(dir(1) + "/" + f);
+    return all + std::to_string(fs::last_write_time(dir(1) + "/" + LEAGUE_TABLE_FILE).time_since_epoch().count());
+  };
+  const std::string before = written();
   EXPECT_EQ(run(1, {"export"}).out, "nothing new to export\n");
   EXPECT_TRUE(packets(dir(1) + "/out").empty());
+  EXPECT_EQ(written(), before);
   const Result shown = run(1, {"show"});
   char crc[16];
   std::snprintf(crc, sizeof crc, "%08X", east_levels);
