@@ -271,7 +271,8 @@ bool plan_export(LeagueStore& store, std::string& err) {
   rec_close(probe);
   if (count < store.exported) {
     // The SysOp started a new results file: its games are all new.
-    err += std::string("pgleague: ") + RESULTS_FILE + " holds fewer games than were exported; a new file, exported from its start\n";
+    err += std::string("pgleague: ") + RESULTS_FILE +
+           " holds fewer games than were exported; a new file, exported from its start\n";
     store.exported = 0;
   }
   std::vector<NumberedResult> games;
@@ -415,7 +416,8 @@ int cmd_import(const Board& board, std::string& out, std::string& err) {
     merged.insert(MergedKey(p.origin, p.sequence));
     outcomes.push_back({name, "", std::to_string(p.games.size()) + " games of " + TerminalText(read.origin.board)});
   }
-  const bool merged_any = std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.refusal.empty(); });
+  const bool merged_any =
+      std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.refusal.empty(); });
   if ((merged_any && !save_store(store, err)) || !write_table(store, err)) return EXIT_CANNOT;
   for (const Outcome& o : outcomes) {
     if (!move_aside(inbound, o.name, o.refusal.empty() ? "done" : "refused", err)) continue;
