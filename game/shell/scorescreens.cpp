@@ -1,5 +1,5 @@
-// The high score screens: the small menu of six tables and the table screens,
-// all inside one frame of rules on rows 1, 3, 16 and 18.
+// The high score screens: the small menu of six tables (seven with a league's)
+// and the table screens, all inside one frame of rules on rows 1, 3, 16 and 18.
 #include <string>
 
 #include "common/common.h"
@@ -166,7 +166,14 @@ void ShowHighScoresMenu() {
     DoorSend(Fg(GameColors.HighliteColor) + "Best High Scores");
     DoorGotoXY(30, 12);
     DoorSend(Fg(GameColors.HighliteColor) + "Monthly  High Scores");
-    for (int i = 1; i <= 6; i++) {
+    // The league's entry only when a league is set up: without one, the menu
+    // and its keys are the six tables alone.
+    const bool league = !ShellState.Settings.league.empty();
+    if (league) {
+      DoorGotoXY(31, 13);
+      DoorSend(Fg(GameColors.HighliteColor) + "League High Scores");
+    }
+    for (int i = 1; i <= (league ? 7 : 6); i++) {
       const std::string number = Bracketed(std::string(1, static_cast<char>('0' + i)));
       DoorGotoXY(x - 5, 6 + i);
       DoorSend(number);
@@ -182,6 +189,10 @@ void ShowHighScoresMenu() {
       case '4': ShowBestScores(3); break;
       case '5': ShowBestScores(4); break;
       case '6': ShowMonthlyWinners(); break;
+      case '7':
+        if (!league) return;
+        ShowLeagueScores();
+        break;
       default: return;
     }
   }
