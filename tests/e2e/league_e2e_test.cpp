@@ -1,18 +1,104 @@
 // A league of three boards on one machine, each game directory with its own
-// binkd on a loopback port: the hub and two members that poll it.
+// binkd on a loopback port: the hub and two members that poll it. Games are
+// entered into each board's results file as the door appends them; the
+// league tool exports, binkd carries, the tool imports, and every board ends
+// with the same table. Forged, changed, replayed, foreign and cut packets are
+// refused and change no table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/files.h"
+#include "records/game_result.h"
+#include "records/league_row.h"
+#include "records/results_file.h"
 #include "support/binkd_link.h"
+#include "support/command_line.h"
 #include "support/files.h"
+#include "support/pty_session.h"
 #include "support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uint32_t kLevelSet = 0x5EEDF00D;
+constexpr uint32_t kOtherLevelSet = 0x0BADCAFE;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// pgleague with `args` in the game directory `dir`, to its end.
+ToolRun League(const std::string& dir, const std::vector<std::string>& args) {
+  const std::string out = dir + "/.tool-out", err = dir + "/.tool-err";
+  std::vector<std::string> words = {"--dir", dir};
+  words.insert(words.end(), args.begin(), args.end());
+  CommandLine line(pg_build_path("pgleague"), words);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    execv(line.argv()[0], line.argv());
+    _exit(127);
+  }
+  ToolRun run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+// The files of a folder (not its sub-folders), by name.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// True once `dir` holds a file (bounded wait).
+bool AwaitFileIn(const std::string& dir, double seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (FilesIn(dir).empty()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The league table file's rows of one level set, in file order, as
+// "name@board score".
+std::vector<std::string> TableOf(const std::string& dir, uint32_t level_set) {
+  const std::string bytes = ReadFile(dir + "/" + LEAGUE_TABLE_FILE);
+  std::vector<std::string> rows;
+  for (size_t at = 0; at + LEAGUE_ROW_BYTES <= bytes.size(); at += LEAGUE_ROW_BYTES) {
+    const auto row = DecodeLeagueRow(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()) + at, size_t(LEAGUE_ROW_BYTES)));
+    if (row && row->level_set_crc == level_set)
+      rows.push_back(row->name + "@" + row->board + " " + std::to_string(row->score));
+  }
+  return rows;
+}
 
 class LeagueE2e : public ::testing::Test {
  protected:
@@ -45,6 +131,232 @@ class LeagueE2e : public ::testing::Test {
   TempDir dir_;
   BinkdBoard boards_[3];
 };
+
+class LeagueGameE2e : public LeagueE2e {
+ protected:
+  void SetUp() override {
+    LeagueE2e::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(fs::exists(pg_build_path("pgleague")));
+    const char* names[3] = {"Night Owl BBS", "East Side BBS", "Westward Ho"};
+    std::string members = "# The league's members\n\n";
+    for (int i = 0; i < 3; i++) {
+      BinkdBoard& b = boards_[i];
+      board_names_[b.id] = names[i];
+      WriteSettings(b.dir, "Maze Masters", names[i], i == 0);
+      const ToolRun key = League(b.dir, {"keygen"});
+      ASSERT_EQ(key.status, 0) << key.err;
+      ASSERT_EQ(key.out.size(), 65u) << key.out;  // 64 hexadecimal digits and the line's end
+      keys_[b.id] = key.out.substr(0, 64);
+      members += b.id + " " + keys_[b.id] + " " + names[i] + "\n";
+      struct stat st{};
+      ASSERT_EQ(stat((b.dir + "/league.key").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(ReadFile(b.dir + "/league.key").find(keys_[b.id]), std::string::npos);
+    }
+    members_ = members;
+    for (BinkdBoard& b : boards_) WriteFile(b.dir + "/members.txt", members_);
+  }
+
+  static void WriteSettings(const std::string& dir, const std::string& league, const std::string& board,
+                            bool hub) {
+    WriteFile(dir + "/PLGR.INI", "league = " + league + "\nleague_board = " + board +
+                                     "\nleague_outbound = outbound\nleague_inbound = inbound\n"
+                                     "league_key = league.key\nleague_members = members.txt\n"
+                                     "league_hub = " + (hub ? "yes" : "no") + "\n");
+  }
+
+  // A finished game appended to a board's results file, as the door does.
+  static void Play(const std::string& dir, const std::string& name, int32_t score,
+                   uint32_t level_set = kLevelSet) {
+    static int64_t clock = 1767225600;  // 2026-01-01 00:00 UTC, a minute a game
+    GameResult game;
+    game.ended = clock += 60;
+    game.node = 1;
+    game.name = name;
+    game.difficulty = "Normal";
+    game.score = score;
+    game.level = 2;
+    game.level_set_crc = level_set;
+    RecFile f;
+    const std::string path = dir + "/" + RESULTS_FILE;
+    ASSERT_EQ(fs::exists(path) ? rec_open(f, path, REC_READ_WRITE) : rec_create(f, path), 0);
+    ASSERT_EQ(ResultsFileAppend(f, game), 0);
+    rec_close(f);
+  }
+
+  // The command on a board, which must run; its notes on standard error.
+  std::string Run(const BinkdBoard& b, const std::string& command) {
+    const ToolRun run = League(b.dir, {command});
+    EXPECT_EQ(run.status, 0) << b.id << " " << command << ": " << run.err;
+    return run.err;
+  }
+
+  // A game directory beside the boards (not one of the league's, or one
+  // that claims to be): its settings, the members list given, its own key
+  // unless it takes `key_from`'s, and one game exported; its packet.
+  std::string Outsider(const std::string& id, const std::string& league, const std::string& board,
+                       const std::string& members, const std::string& key_from = "") {
+    const std::string dir = dir_.path + "/" + id;
+    fs::create_directories(dir);
+    WriteSettings(dir, league, board, false);
+    if (!key_from.empty())
+      fs::copy_file(key_from + "/league.key", dir + "/league.key");
+    else
+      EXPECT_EQ(League(dir, {"keygen"}).status, 0);
+    WriteFile(dir + "/members.txt", members);
+    Play(dir, "Sneaky Pete", 999999);
+    const ToolRun run = League(dir, {"export"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> out = FilesIn(dir + "/outbound");
+    return out.size() == 1 ? ReadFile(dir + "/outbound/" + out[0]) : "";
+  }
+
+  // Exports on every board, polls, imports on the hub, imports on the
+  // members, polls and imports on the members again: one night's events.
+  // Keeps east's first packet as it was signed.
+  void Round() {
+    for (const BinkdBoard& b : boards_) Run(b, "export");
+    ASSERT_EQ(FilesIn(east().outbound).size(), 1u);
+    ASSERT_EQ(FilesIn(hub().outbound + "/east").size(), 1u);
+    ASSERT_EQ(FilesIn(hub().outbound + "/west").size(), 1u);
+    east_packet_name_ = FilesIn(east().outbound)[0];
+    east_packet_ = ReadFile(east().outbound + "/" + east_packet_name_);
+    // Nothing new: nothing written.
+    Run(east(), "export");
+    EXPECT_EQ(FilesIn(east().outbound).size(), 1u);
+
+    Poll(east());
+    Poll(west());
+    Run(hub(), "import");
+    EXPECT_EQ(FilesIn(hub().inbound).size(), 0u);
+    EXPECT_EQ(FilesIn(hub().inbound + "/done").size(), 2u);
+    // East's packet waits in west's box byte for byte, and west's in east's.
+    const std::vector<std::string> to_west = FilesIn(hub().outbound + "/west");
+    ASSERT_EQ(to_west.size(), 2u);
+    bool forwarded = false;
+    for (const std::string& f : to_west) forwarded |= ReadFile(hub().outbound + "/west/" + f) == east_packet_;
+    EXPECT_TRUE(forwarded);
+    Run(east(), "import");
+    Run(west(), "import");
+    Poll(east());
+    Poll(west());
+    Run(east(), "import");
+    Run(west(), "import");
+  }
+
+  // A name of the form east's packet has, that no packet of the league has.
+  std::string PacketName(const std::string& tag) const {
+    const fs::path p(east_packet_name_);
+    return p.stem().string() + tag + p.extension().string();
+  }
+
+  std::map<std::string, std::string> keys_, board_names_;
+  std::string east_packet_, east_packet_name_;
+  std::string members_;
+};
+
+// Every board's games reach every board through the hub, in order of score;
+// the hub forwards the members' packets as they were signed; a game of
+// another level set is kept apart.
+TEST_F(LeagueGameE2e, EveryBoardHoldsTheGamesOfAllThree) {
+  Play(hub().dir, "Hank Hub", 5000);
+  Play(hub().dir, "Holly Hub", 1200);
+  Play(east().dir, "Ed East", 7000);
+  Play(east().dir, "Erin East", 300);
+  Play(west().dir, "Walt West", 4000);
+  Play(west().dir, "Wendy West", 2500);
+  Play(west().dir, "Odd Levels", 9999, kOtherLevelSet);
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const std::vector<std::string> want = {"Ed East@East Side BBS 7000",   "Hank Hub@Night Owl BBS 5000",
+                                         "Walt West@Westward Ho 4000",   "Wendy West@Westward Ho 2500",
+                                         "Holly Hub@Night Owl BBS 1200", "Erin East@East Side BBS 300"};
+  for (const BinkdBoard& b : boards_) {
+    SCOPED_TRACE(b.id);
+    EXPECT_EQ(TableOf(b.dir, kLevelSet), want);
+    EXPECT_EQ(TableOf(b.dir, kOtherLevelSet), std::vector<std::string>{"Odd Levels@Westward Ho 9999"});
+    const ToolRun show = League(b.dir, {"show"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    size_t at = 0;
+    for (const char* name : {"Ed East", "Hank Hub", "Walt West", "Wendy West", "Holly Hub", "Erin East"}) {
+      const size_t next = show.out.find(name, at);
+      ASSERT_NE(next, std::string::npos) << name << "\n" << show.out;
+      at = next;
+    }
+    EXPECT_NE(show.out.find("Odd Levels"), std::string::npos) << show.out;
+  }
+}
+
+// What the hub refuses, each with its reason, changes no table and is sent on
+// to nobody: a packet changed by one byte, one signed by a key not in the
+// list (a board that claims to be east), one merged before, one of another
+// league. A packet cut off by a killed transfer never reaches the inbound
+// through binkd; one cut off by a transport that writes in place is refused,
+// and the whole one that comes next is taken.
+TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
+  Play(hub().dir, "Hank Hub", 5000);
+  Play(east().dir, "Ed East", 7000);
+  Play(west().dir, "Walt West", 4000);
+  ASSERT_NO_FATAL_FAILURE(Round());
+  const std::string table = ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE);
+  ASSERT_EQ(TableOf(hub().dir, kLevelSet).size(), 3u);
+
+  std::string changed = east_packet_;
+  changed[changed.size() / 2] ^= 0x20;
+  // Signed with a key of its own, as east.
+  const std::string forged = Outsider("forger", "Maze Masters", "East Side BBS", members_);
+  const std::string foreign = Outsider("foreign", "Other League", "East Side BBS", members_, east().dir);
+  ASSERT_FALSE(forged.empty());
+  ASSERT_FALSE(foreign.empty());
+  const std::map<std::string, std::string> bad = {{PacketName("changed"), changed},
+                                                   {PacketName("forged"), forged},
+                                                   {PacketName("replayed"), east_packet_},
+                                                   {PacketName("foreign"), foreign}};
+  for (const auto& [name, bytes] : bad) WriteFile(east().outbound + "/" + name, bytes);
+  Poll(east());
+  ASSERT_EQ(FilesIn(hub().inbound).size(), bad.size()) << binkd_log(east());
+  const std::string notes = Run(hub(), "import");
+  EXPECT_EQ(FilesIn(hub().inbound + "/refused").size(), bad.size());
+  for (const auto& [name, bytes] : bad) {
+    SCOPED_TRACE(name);
+    const size_t line = notes.find(name);
+    ASSERT_NE(line, std::string::npos) << notes;
+    EXPECT_EQ(ReadFile(hub().inbound + "/refused/" + name), bytes);
+  }
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 4) << notes;
+  EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
+  EXPECT_EQ(FilesIn(hub().outbound + "/west").size(), 0u);  // nothing sent on
+
+  // West's next night: enough games for a packet that takes a while at
+  // 2 KiB a second, whose poll is killed once the hub holds part of it.
+  for (int i = 0; i < 300; i++) Play(west().dir, "Busy West " + std::to_string(i), 100 + i);
+  Run(west(), "export");
+  const std::vector<std::string> out = FilesIn(west().outbound);
+  ASSERT_EQ(out.size(), 1u);
+  const std::string packet = ReadFile(west().outbound + "/" + out[0]);
+  ASSERT_GT(packet.size(), 8192u);
+  binkd_configure(west(), {hub()}, false, "2k");
+  const pid_t poll = binkd_poll_start(west(), hub());
+  ASSERT_TRUE(AwaitFileIn(binkd_partial_dir(hub()))) << binkd_log(west());
+  binkd_poll_kill(west(), poll);
+  EXPECT_EQ(FilesIn(hub().inbound).size(), 0u);
+  EXPECT_EQ(Run(hub(), "import"), "");
+  EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
+  // The same packet cut where another transport left it.
+  WriteFile(hub().inbound + "/" + out[0], packet.substr(0, packet.size() / 2));
+  const std::string cut_note = Run(hub(), "import");
+  EXPECT_NE(cut_note.find(out[0]), std::string::npos) << cut_note;
+  EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
+  // The next poll brings the whole packet, which is taken.
+  binkd_configure(west(), {hub()}, false);
+  Poll(west());
+  EXPECT_EQ(ReadFile(hub().inbound + "/" + out[0]), packet);
+  EXPECT_EQ(Run(hub(), "import"), "");
+  const std::vector<std::string> rows = TableOf(hub().dir, kLevelSet);
+  ASSERT_EQ(rows.size(), 303u);
+  EXPECT_EQ(rows[0], "Ed East@East Side BBS 7000");
+  EXPECT_EQ(rows[3], "Busy West 299@Westward Ho 399");
+}
 
 // The transport alone: what a member puts in its outbound reaches the hub's
 // secure inbound, what the hub puts in a member's box reaches that member,
