@@ -79,7 +79,7 @@ LeagueTableRead DecodeLeagueTable(std::span<const uint8_t> bytes, uint32_t level
 
 LeagueTableRead ReadLeagueTable(uint32_t level_set, size_t max) {
   std::string bytes;
-  const size_t limit = size_t(LEAGUE_TABLE_ROWS_MAX) * LEAGUE_ROW_BYTES;
+  const size_t limit = size_t(LEAGUE_TABLE_READ_MAX) * LEAGUE_ROW_BYTES;
   const int err = file_read_all(LEAGUE_TABLE_FILE, bytes, limit + 1);
   if (err == 2) return {};  // no league games imported yet
   if (err) {
@@ -87,7 +87,7 @@ LeagueTableRead ReadLeagueTable(uint32_t level_set, size_t max) {
     return {};
   }
   if (bytes.size() > limit) {
-    file_note_problem(LEAGUE_TABLE_FILE, "more than " + Long_To_Str(LEAGUE_TABLE_ROWS_MAX) +
+    file_note_problem(LEAGUE_TABLE_FILE, "more than " + Long_To_Str(LEAGUE_TABLE_READ_MAX) +
                                              " rows: only the first are read");
     bytes.resize(limit);
   }

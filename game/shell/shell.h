@@ -111,7 +111,7 @@ std::string ScoreText(int32_t score);
 // "PLGRLEAG.DAT" rows of this board's level set, ten at most.
 void ShowLeagueScores();
 // The most rows of the league table file the door reads (all level sets).
-inline constexpr int LEAGUE_TABLE_ROWS_MAX = 2048;
+inline constexpr int LEAGUE_TABLE_READ_MAX = 2048;
 struct LeagueTableRead {
   std::vector<LeagueRow> rows;  // of the level set asked for, in file order
   int64_t damaged = 0;          // rows skipped (another tag, a wrong CRC)
@@ -119,7 +119,7 @@ struct LeagueTableRead {
 // The whole rows of `bytes` that belong to `level_set`, the first `max` of
 // them; a cut row at the end is no row.
 LeagueTableRead DecodeLeagueTable(std::span<const uint8_t> bytes, uint32_t level_set, size_t max);
-// The file's first LEAGUE_TABLE_ROWS_MAX rows decoded. A missing file is an
+// The file's first LEAGUE_TABLE_READ_MAX rows decoded. A missing file is an
 // empty table; one that cannot be read, holds more rows or damaged ones is
 // also named in a note for the SysOp.
 LeagueTableRead ReadLeagueTable(uint32_t level_set, size_t max);

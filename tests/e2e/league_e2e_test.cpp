@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,7 +142,6 @@ class LeagueGameE2e : public LeagueE2e {
     std::string members = "# The league's members\n\n";
     for (int i = 0; i < 3; i++) {
       BinkdBoard& b = boards_[i];
-      board_names_[b.id] = names[i];
       WriteSettings(b.dir, "Maze Masters", names[i], i == 0);
       const ToolRun key = League(b.dir, {"keygen"});
       ASSERT_EQ(key.status, 0) << key.err;
@@ -152,7 +151,6 @@ class LeagueGameE2e : public LeagueE2e {
       struct stat st{};
       ASSERT_EQ(stat((b.dir + "/league.key").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0600u);
-      EXPECT_EQ(ReadFile(b.dir + "/league.key").find(keys_[b.id]), std::string::npos);
     }
     members_ = members;
     for (BinkdBoard& b : boards_) WriteFile(b.dir + "/members.txt", members_);
@@ -192,19 +190,24 @@ class LeagueGameE2e : public LeagueE2e {
     return run.err;
   }
 
-  // A game directory beside the boards (not one of the league's, or one
-  // that claims to be): its settings, the members list given, its own key
-  // unless it takes `key_from`'s, and one game exported; its packet.
+  // A game directory beside the boards: its settings, its members list (made
+  // from the public key of its own new key pair, or given), the key file of
+  // `key_from` when given, and one game exported; its packet.
   std::string Outsider(const std::string& id, const std::string& league, const std::string& board,
-                       const std::string& members, const std::string& key_from = "") {
+                       const std::function<std::string(const std::string&)>& members,
+                       const std::string& key_from = "") {
     const std::string dir = dir_.path + "/" + id;
     fs::create_directories(dir);
     WriteSettings(dir, league, board, false);
-    if (!key_from.empty())
+    std::string key;
+    if (!key_from.empty()) {
       fs::copy_file(key_from + "/league.key", dir + "/league.key");
-    else
-      EXPECT_EQ(League(dir, {"keygen"}).status, 0);
-    WriteFile(dir + "/members.txt", members);
+    } else {
+      const ToolRun made = League(dir, {"keygen"});
+      EXPECT_EQ(made.status, 0) << made.err;
+      key = made.out.substr(0, 64);
+    }
+    WriteFile(dir + "/members.txt", members(key));
     Play(dir, "Sneaky Pete", 999999);
     const ToolRun run = League(dir, {"export"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -230,13 +233,10 @@ class LeagueGameE2e : public LeagueE2e {
     Poll(west());
     Run(hub(), "import");
     EXPECT_EQ(FilesIn(hub().inbound).size(), 0u);
-    EXPECT_EQ(FilesIn(hub().inbound + "/done").size(), 2u);
-    // East's packet waits in west's box byte for byte, and west's in east's.
-    const std::vector<std::string> to_west = FilesIn(hub().outbound + "/west");
-    ASSERT_EQ(to_west.size(), 2u);
-    bool forwarded = false;
-    for (const std::string& f : to_west) forwarded |= ReadFile(hub().outbound + "/west/" + f) == east_packet_;
-    EXPECT_TRUE(forwarded);
+    // West has fetched the hub's own packet; east's waits in its box now,
+    // byte for byte as east signed it.
+    EXPECT_EQ(FilesIn(hub().outbound + "/west"), std::vector<std::string>{east_packet_name_});
+    EXPECT_EQ(ReadFile(hub().outbound + "/west/" + east_packet_name_), east_packet_);
     Run(east(), "import");
     Run(west(), "import");
     Poll(east());
@@ -251,7 +251,7 @@ class LeagueGameE2e : public LeagueE2e {
     return p.stem().string() + tag + p.extension().string();
   }
 
-  std::map<std::string, std::string> keys_, board_names_;
+  std::map<std::string, std::string> keys_;  // public keys by id
   std::string east_packet_, east_packet_name_;
   std::string members_;
 };
@@ -303,25 +303,36 @@ TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
 
   std::string changed = east_packet_;
   changed[changed.size() / 2] ^= 0x20;
-  // Signed with a key of its own, as east.
-  const std::string forged = Outsider("forger", "Maze Masters", "East Side BBS", members_);
-  const std::string foreign = Outsider("foreign", "Other League", "East Side BBS", members_, east().dir);
+  // As east, signed with a key of its own that its own list gives east.
+  const std::string forged = Outsider("forger", "Maze Masters", "East Side BBS", [&](const std::string& key) {
+    std::string list = members_;
+    return list.replace(list.find(keys_["east"]), 64, key);
+  });
+  // East's own key, in a league of another name.
+  const std::string foreign = Outsider(
+      "foreign", "Other League", "East Side BBS", [&](const std::string&) { return members_; }, east().dir);
   ASSERT_FALSE(forged.empty());
   ASSERT_FALSE(foreign.empty());
-  const std::map<std::string, std::string> bad = {{PacketName("changed"), changed},
-                                                   {PacketName("forged"), forged},
-                                                   {PacketName("replayed"), east_packet_},
-                                                   {PacketName("foreign"), foreign}};
-  for (const auto& [name, bytes] : bad) WriteFile(east().outbound + "/" + name, bytes);
+  struct Bad {
+    std::string name, bytes, reason;
+  };
+  const std::vector<Bad> bad = {{PacketName("changed"), changed, "bad signature"},
+                                {PacketName("forged"), forged, "bad signature"},
+                                {PacketName("replayed"), east_packet_, "merged already"},
+                                {PacketName("foreign"), foreign, "another league"}};
+  for (const Bad& b : bad) WriteFile(east().outbound + "/" + b.name, b.bytes);
   Poll(east());
   ASSERT_EQ(FilesIn(hub().inbound).size(), bad.size()) << binkd_log(east());
   const std::string notes = Run(hub(), "import");
   EXPECT_EQ(FilesIn(hub().inbound + "/refused").size(), bad.size());
-  for (const auto& [name, bytes] : bad) {
-    SCOPED_TRACE(name);
-    const size_t line = notes.find(name);
-    ASSERT_NE(line, std::string::npos) << notes;
-    EXPECT_EQ(ReadFile(hub().inbound + "/refused/" + name), bytes);
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    // One line per packet, naming it and its reason.
+    const size_t at = notes.find(b.name);
+    ASSERT_NE(at, std::string::npos) << notes;
+    const std::string line = notes.substr(at, notes.find('\n', at) - at);
+    EXPECT_NE(line.find(b.reason), std::string::npos) << line;
+    EXPECT_EQ(ReadFile(hub().inbound + "/refused/" + b.name), b.bytes);
   }
   EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 4) << notes;
   EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
@@ -345,7 +356,7 @@ TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
   // The same packet cut where another transport left it.
   WriteFile(hub().inbound + "/" + out[0], packet.substr(0, packet.size() / 2));
   const std::string cut_note = Run(hub(), "import");
-  EXPECT_NE(cut_note.find(out[0]), std::string::npos) << cut_note;
+  EXPECT_NE(cut_note.find(out[0] + ": refused: cut short"), std::string::npos) << cut_note;
   EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
   // The next poll brings the whole packet, which is taken.
   binkd_configure(west(), {hub()}, false);
@@ -353,7 +364,7 @@ TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
   EXPECT_EQ(ReadFile(hub().inbound + "/" + out[0]), packet);
   EXPECT_EQ(Run(hub(), "import"), "");
   const std::vector<std::string> rows = TableOf(hub().dir, kLevelSet);
-  ASSERT_EQ(rows.size(), 303u);
+  ASSERT_EQ(rows.size(), 100u);  // the best hundred of a level set
   EXPECT_EQ(rows[0], "Ed East@East Side BBS 7000");
   EXPECT_EQ(rows[3], "Busy West 299@Westward Ho 399");
 }

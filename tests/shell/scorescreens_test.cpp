@@ -293,7 +293,7 @@ TEST_F(LeagueScreenTest, BoundedReads) {
             10u);
   const std::string filler = Bytes(Row("Filler", "Board", 1, own_ + 1));
   std::string file;
-  for (int i = 0; i < LEAGUE_TABLE_ROWS_MAX; i++) file += filler;
+  for (int i = 0; i < LEAGUE_TABLE_READ_MAX; i++) file += filler;
   WriteFile(LEAGUE_TABLE_FILE, file + Bytes(Row("Past The End", "Board", 5, own_)));
   tb_caller_at(1, " ");
   ASSERT_EQ(tb_run([] { ShowLeagueScores(); }), TB_RETURNED);
