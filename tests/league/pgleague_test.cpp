@@ -1,7 +1,10 @@
 // The league tool on three game directories of one machine, the mailer played
 // by copying files from box to box: north is the hub, east and west members.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -264,6 +267,46 @@ TEST_F(League, AnExportStoppedHalfWayWritesTheSamePacketAgain) {
   EXPECT_EQ(r.out, "east-00000001.pgl: 1 games\neast-00000002.pgl: 1 games\n");
   EXPECT_EQ(ReadFile(dir(1) + "/out/east-00000001.pgl"), bytes);
   EXPECT_EQ(rows_text(table(1)), "700 Bob @East End\n300 Cid @East End\n");
+}
+
+// The built program, stopped before its n-th file write and killed there.
+void KillBeforeWrite(const std::string& dir, int n) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    setenv("PG_TEST_STOP_BEFORE_WRITE", std::to_string(n).c_str(), 1);
+    if (chdir(dir.c_str()) == 0) execl(PG_BUILD_DIR "/pgleague", "pgleague", "export", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  if (WIFSTOPPED(status)) {
+    kill(pid, SIGKILL);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST_F(League, AKillAtAnyWriteOfAnExportNeitherLosesNorDoublesAGame) {
+  std::string want;
+  for (int round = 1; round <= 5; ++round) {
+    const std::string name = "Caller " + std::to_string(round);
+    play(1, name, 1000 - round, round);
+    want += std::to_string(1000 - round) + " " + name + " @East End\n";
+    KillBeforeWrite(dir(1), round);
+    ASSERT_EQ(run(1, {"export"}).code, 0);
+    // East's packets straight into west's inbound box.
+    carry(dir(1) + "/out", 2);
+    const Result west = run(2, {"import"});
+    ASSERT_EQ(west.code, 0);
+    EXPECT_EQ(west.err.find("refused: bad"), std::string::npos) << west.err;
+    EXPECT_EQ(rows_text(table(2)), want) << "kill before write " << round;
+    EXPECT_EQ(rows_text(table(1)), want) << "kill before write " << round;
+  }
 }
 
 TEST_F(League, TheSecretKeyIsMadePrivateAndNeverOverwrittenOrTakenWhenOthersCanRead) {
