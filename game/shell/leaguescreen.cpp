@@ -17,11 +17,6 @@ namespace {
 constexpr int kNameWidth = 19;   // columns 10..28
 constexpr int kBoardWidth = 18;  // columns 30..47
 
-std::string Bracketed(const std::string& value) {
-  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
-         Fg(GameColors.BarColor) + "]";
-}
-
 std::string Field(const std::string& text, int width) {
   return WithoutControls(text).substr(0, static_cast<size_t>(width));
 }
@@ -37,9 +32,7 @@ std::string MonthYear(int64_t ended) {
 }
 
 void LeagueRowAt(int r, int position, const LeagueRow& row) {
-  DoorSend(CursorForward(1) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
-           Two_Digits(static_cast<uint16_t>(position)) + Fg(GameColors.BarColor) + "]  " +
-           Fg(GameColors.HighliteColor) + "  " + Field(row.name, kNameWidth));
+  DoorSend(ScoreRowStart(1, position, Field(row.name, kNameWidth)));
   DoorGotoXY(30, r);
   DoorSend(Fg(GameColors.TextColor) + Field(row.board, kBoardWidth));
   DoorGotoXY(49, r);

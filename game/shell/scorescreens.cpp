@@ -15,23 +15,11 @@ const char* const kMonthNames[13] = {"",        "January",  "February", "March",
                                      "May",     "June",     "July",     "August", "September",
                                      "October", "November", "December"};
 
-std::string Bracketed(const std::string& value) {
-  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
-         Fg(GameColors.BarColor) + "]";
-}
-
 std::string YearText() { return Long_To_Str(ShellState.Today.Year); }
-
-// The position and name part of a table row, `indent` columns in.
-std::string RowStart(int indent, int position, const std::string& name) {
-  return CursorForward(indent) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
-         Two_Digits(position) + Fg(GameColors.BarColor) + "]  " + Fg(GameColors.HighliteColor) +
-         "  " + WithoutControls(name);
-}
 
 // A row of the best tables and the monthly winners at screen row r.
 void BestRow(int r, int position, const ScoreRow& row) {
-  DoorSend(RowStart(4, position, row.name));
+  DoorSend(ScoreRowStart(4, position, row.name));
   DoorGotoXY(49, r);
   DoorSend(Bracketed(ScoreText(row.score)));
   DoorGotoXY(59, r);
@@ -83,7 +71,7 @@ void ShowMonthScores() {
   for (int i = 1; i <= 10; i++) {
     const int r = 4 + i;
     const ScoreRow row = ReadScoreRow(f, THIS_MONTH_FIRST + i - 1);
-    DoorSend(RowStart(8, i, row.name));
+    DoorSend(ScoreRowStart(8, i, row.name));
     DoorGotoXY(53, r);
     DoorSendLn(Bracketed(ScoreText(row.score)));
     DoorGotoXY(67, r);

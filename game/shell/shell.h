@@ -144,3 +144,8 @@ std::string CursorForward(int n);
 // The chevron groups around titles: Bar, Prompt, Text inwards and back.
 std::string OpenChevrons();
 std::string CloseChevrons();
+// A value in brackets, the brackets in Bar and the value in Prompt.
+std::string Bracketed(const std::string& value);
+// The start of a score table's row, `indent` columns in: the bracketed
+// position (two digits), two spaces, and the name in Highlite after two more.
+std::string ScoreRowStart(int indent, int position, const std::string& name);
