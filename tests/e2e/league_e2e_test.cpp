@@ -3,7 +3,7 @@
 // entered into each board's results file as the door appends them; the
 // league tool exports, binkd carries, the tool imports, and every board ends
 // with the same table. Forged, changed, replayed, foreign and cut packets are
-// refused and change no table.
+// refused and change no table. A board's door shows the table it imported.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "support/binkd_link.h"
 #include "support/command_line.h"
 #include "support/files.h"
+#include "support/maze_text.h"
 #include "support/pty_session.h"
 #include "support/tempdir.h"
 
@@ -33,7 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kLevelSet = 0x5EEDF00D;
+// The boards' level file: one small level; its CRC-32 is the league's level
+// set, which the door shows.
+const std::string kLevels = LevelFileBytes({{"#####", "#S.!#", "#####", "##G##", "#####"}});
+const uint32_t kLevelSet = FileCrc32(std::span(reinterpret_cast<const uint8_t*>(kLevels.data()), kLevels.size()));
 constexpr uint32_t kOtherLevelSet = 0x0BADCAFE;
 
 struct ToolRun {
@@ -143,6 +148,7 @@ class LeagueGameE2e : public LeagueE2e {
     for (int i = 0; i < 3; i++) {
       BinkdBoard& b = boards_[i];
       WriteSettings(b.dir, "Maze Masters", names[i], i == 0);
+      WriteFile(b.dir + "/PLGR.LVL", kLevels);
       const ToolRun key = League(b.dir, {"keygen"});
       ASSERT_EQ(key.status, 0) << key.err;
       ASSERT_EQ(key.out.size(), 65u) << key.out;  // 64 hexadecimal digits and the line's end
@@ -285,6 +291,40 @@ TEST_F(LeagueGameE2e, EveryBoardHoldsTheGamesOfAllThree) {
     }
     EXPECT_NE(show.out.find("Odd Levels"), std::string::npos) << show.out;
   }
+
+  // East's door shows the table of its level set under High Scores, key 7.
+  if (!pty_available()) return;
+  ASSERT_EQ(std::system(("cd " + pty_quote(east().dir) + " && " + pty_quote(pg_build_path("pgsetup")) +
+                         " --defaults > /dev/null 2>&1")
+                            .c_str()),
+            0);
+  PtySession door;
+  ASSERT_TRUE(pty_start(door, "cd " + pty_quote(east().dir) + " && " + pty_quote(pg_build_path("pelgrim")) + " -L"));
+  ASSERT_TRUE(pty_wait_for_text(door, "Please enter the SysOp's name:", 10)) << pty_screen(door);
+  pty_send_text(door, "sam sysop");
+  pty_send_keys(door, {"Enter"});
+  ASSERT_TRUE(pty_wait_for_text(door, "Please enter your name: sam sysop", 5)) << pty_screen(door);
+  pty_send_keys(door, {"Enter"});
+  ASSERT_TRUE(pty_wait_for_text(door, "Difficulty level : [2] [Normal]", 10)) << pty_screen(door);
+  pty_send_keys(door, {"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pty_wait_for_text(door, "League High Scores", 10)) << pty_screen(door);
+  pty_send_text(door, "7");
+  ASSERT_TRUE(pty_wait_for_text(door, "League High Scores [Maze Masters]", 10)) << pty_screen(door);
+  ASSERT_TRUE(pty_wait_for_text(door, "Press any key to continue", 10)) << pty_screen(door);
+  const char* rows[6][2] = {{"Ed East", "East Side BBS"},  {"Hank Hub", "Night Owl BBS"},
+                            {"Walt West", "Westward Ho"},  {"Wendy West", "Westward Ho"},
+                            {"Holly Hub", "Night Owl BBS"}, {"Erin East", "East Side BBS"}};
+  for (int i = 0; i < 6; i++) {
+    const std::string row = pty_row(door, 5 + i);
+    EXPECT_NE(row.find(rows[i][0]), std::string::npos) << row;
+    EXPECT_NE(row.find(rows[i][1]), std::string::npos) << row;
+  }
+  EXPECT_EQ(pty_screen(door).find("Odd Levels"), std::string::npos);
+  pty_send_text(door, "x");
+  ASSERT_TRUE(pty_wait_for_text(door, "Select :", 10));
+  pty_send_text(door, "x");
+  pty_send_keys(door, {"Escape"});
+  EXPECT_EQ(pty_wait_for_exit(door, 10), 0) << pty_screen(door);
 }
 
 // What the hub refuses, each with its reason, changes no table and is sent on
