@@ -473,6 +473,22 @@ int create_new_temp(const std::string& name, const std::string& target, const st
   return fail_errno(name, EEXIST, 5);
 }
 
+// Writes `bytes` to the new temporary file `tmp` open on `fd`, syncs and
+// closes it, then renames it to `target`; on any failure the temporary file
+// is removed and `target` left as it was. 0 or 101.
+int write_then_rename(const std::string& name, int fd, const std::string& bytes, const std::string& tmp,
+                      const std::string& target) {
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (!ok) fail_errno(name, errno, 101);
+  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return 101;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int file_replace(const std::string& name, const std::string& bytes, const std::string& temp) {
@@ -495,15 +511,7 @@ int file_replace(const std::string& name, const std::string& bytes, const std::s
     best_effort(::fchown(fd, old.st_uid, old.st_gid));
     (void)::fchmod(fd, old.st_mode & 07777);
   }
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (!ok) fail_errno(name, errno, 101);
-  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return 101;
-  }
-  return 0;
+  return write_then_rename(name, fd, bytes, tmp, target);
 }
 
 std::string file_failure_text() {
@@ -584,15 +592,7 @@ int file_put_whole(const std::string& name, const std::string& bytes, const std:
   clear_failure();
   int fd;
   if (int err = create_new_temp(name, temp, temp, fd)) return err;
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (!ok) fail_errno(name, errno, 101);
-  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
-  if (ok && ::rename(temp.c_str(), name.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return 101;
-  }
-  return 0;
+  return write_then_rename(name, fd, bytes, temp, name);
 }
 
 int file_rename_new(const std::string& from, const std::string& to) {

@@ -147,8 +147,14 @@ uint32_t own_level_set() {
   return crc;
 }
 
+// The league table of the stored games, written whole when the file does not
+// hold it already (so that a table a stopped run left behind is mended by the
+// next run, and a run that merged nothing writes nothing).
 bool write_table(const LeagueStore& store, std::string& err) {
-  const int code = file_replace(LEAGUE_TABLE_FILE, EncodeLeagueTable(RankLeague(store.games, own_level_set())));
+  const std::string table = EncodeLeagueTable(RankLeague(store.games, own_level_set()));
+  std::string now;
+  if (file_read_all(LEAGUE_TABLE_FILE, now, table.size() + 1) == 0 && now == table) return true;
+  const int code = file_replace(LEAGUE_TABLE_FILE, table);
   return code == 0 || fail(err, failure(LEAGUE_TABLE_FILE, code));
 }
 
@@ -265,7 +271,8 @@ bool plan_export(LeagueStore& store, std::string& err) {
   rec_close(probe);
   if (count < store.exported) {
     // The SysOp started a new results file: its games are all new.
-    err += std::string("pgleague: ") + RESULTS_FILE + " holds fewer games than were exported; a new file, exported from its start\n";
+    err += std::string("pgleague: ") + RESULTS_FILE +
+           " holds fewer games than were exported; a new file, exported from its start\n";
     store.exported = 0;
   }
   std::vector<NumberedResult> games;
@@ -306,7 +313,8 @@ bool write_planned(const Board& board, const LeagueSecretKey& secret, LeagueStor
     packet.created = plan.created;
     packet.level_set_crc = plan.level_set_crc;
     for (const NumberedResult& g : games)
-      if (g.result.level_set_crc == plan.level_set_crc) packet.games.push_back(league_game(g.result));
+      if (g.result.level_set_crc == plan.level_set_crc && packet.games.size() < LEAGUE_PACKET_GAMES_MAX)
+        packet.games.push_back(league_game(g.result));
     if (packet.games.empty()) continue;  // the results file was cut back meanwhile
     const std::string name = LeaguePacketName(packet.origin, packet.sequence);
     if (!put_in_boxes(board, name, EncodeLeaguePacket(packet, secret), "", err)) return false;
@@ -328,16 +336,18 @@ bool export_games(const Board& board, const LeagueSecretKey& secret, std::string
   FileUpdate lock;
   LeagueStore store;
   if (!load_store(store, err)) return false;
-  if (!store.pending.empty() && !write_planned(board, secret, store, out, err)) return false;
+  const bool resumed = !store.pending.empty();
+  if (resumed && !write_planned(board, secret, store, out, err)) return false;
   const int64_t exported = store.exported;
   if (!plan_export(store, err)) return false;
   if (store.pending.empty()) {
-    if (out.empty()) out += "nothing new to export\n";
+    // Nothing new: nothing written but the count of the results file's
+    // records when it found only records that are no games.
+    if (!resumed) out += "nothing new to export\n";
     if (store.exported != exported && !save_store(store, err)) return false;
-  } else if (!save_store(store, err) || !write_planned(board, secret, store, out, err)) {
-    return false;
+    return write_table(store, err);
   }
-  return write_table(store, err);
+  return save_store(store, err) && write_planned(board, secret, store, out, err) && write_table(store, err);
 }
 
 int cmd_export(const Board& board, std::string& out, std::string& err) {
@@ -406,7 +416,9 @@ int cmd_import(const Board& board, std::string& out, std::string& err) {
     merged.insert(MergedKey(p.origin, p.sequence));
     outcomes.push_back({name, "", std::to_string(p.games.size()) + " games of " + TerminalText(read.origin.board)});
   }
-  if (!save_store(store, err) || !write_table(store, err)) return EXIT_CANNOT;
+  const bool merged_any =
+      std::any_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.refusal.empty(); });
+  if ((merged_any && !save_store(store, err)) || !write_table(store, err)) return EXIT_CANNOT;
   for (const Outcome& o : outcomes) {
     if (!move_aside(inbound, o.name, o.refusal.empty() ? "done" : "refused", err)) continue;
     if (o.refusal.empty())

@@ -11,10 +11,13 @@
 
 #include "platform/files.h"
 #include "platform/testbackend.h"
+#include "records/game_result.h"
 #include "records/league_row.h"
+#include "records/level_record.h"
 #include "records/results_file.h"
 #include "support/files.h"
 #include "support/tempdir.h"
+#include "support/victim_file.h"
 #include "tools/league_store.h"
 #include "tools/pgleague.h"
 
@@ -134,24 +137,45 @@ struct League : ::testing::Test {
 };
 
 TEST_F(League, EveryBoardHoldsTheGamesOfAllThreeInRankOrder) {
+  // East plays other levels than the others: its own come first in its
+  // table, apart from the rest.
+  const std::string levels(LEVEL_RECORD_BYTES, '\0');
+  WriteFile(dir(1) + "/PLGR.LVL", levels);
+  const uint32_t east_levels = FileCrc32(std::span<const uint8_t>(
+      reinterpret_cast<const uint8_t*>(levels.data()), levels.size()));
   play(0, "Ann", 500, 100);
   play(1, "Bob", 700, 200);
   play(1, "Cid", 500, 50);  // ties with Ann, ended first: above her
   play(2, "Dee", 900, 300);
-  play(2, "Eve", 100, 400, 0x9999);  // another level set: kept apart
+  play(1, "Eve", 100, 400, east_levels);
   round_trip();
-  const std::string want =
-      "900 Dee @West Wind\n700 Bob @East End\n500 Cid @East End\n500 Ann @North Star BBS\n"
-      "100 Eve @West Wind\n";
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(rows_text(table(i)), want) << kBoards[i];
-  EXPECT_EQ(table(0).back().level_set_crc, 0x9999u);
+  const std::string common =
+      "900 Dee @West Wind\n700 Bob @East End\n500 Cid @East End\n500 Ann @North Star BBS\n";
+  EXPECT_EQ(rows_text(table(0)), common + "100 Eve @East End\n");
+  EXPECT_EQ(rows_text(table(1)), "100 Eve @East End\n" + common);
+  EXPECT_EQ(rows_text(table(2)), common + "100 Eve @East End\n");
+  EXPECT_EQ(table(0).back().level_set_crc, east_levels);
 
-  // Nothing new: nothing written, and a second round changes no table.
+  // Nothing new: nothing written.
+  const auto written = [this] {
+    std::string all;
+    for (const char* f : {LEAGUE_STORE_FILE, LEAGUE_TABLE_FILE}) all += ReadFile(dir(1) + "/" + f);
+    return all + std::to_string(fs::last_write_time(dir(1) + "/" + LEAGUE_TABLE_FILE).time_since_epoch().count());
+  };
+  const std::string before = written();
   EXPECT_EQ(run(1, {"export"}).out, "nothing new to export\n");
   EXPECT_TRUE(packets(dir(1) + "/out").empty());
+  EXPECT_EQ(written(), before);
   const Result shown = run(1, {"show"});
-  EXPECT_NE(shown.out.find("Dee, West Wind"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("Other levels (CRC-32 00009999)"), std::string::npos) << shown.out;
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08X", east_levels);
+  EXPECT_EQ(shown.out.substr(0, shown.out.find("Other levels")),
+            std::string("League \"Pelgrim League\", this board's levels (CRC-32 ") + crc + "):\n" +
+                "Rank      Score  Level  Difficulty  Ended (UTC)       Caller, board\n"
+                "   1        100      3  Normal      1970-01-01 00:06  Eve, East End\n\n");
+  EXPECT_NE(shown.out.find("Other levels (CRC-32 00001234):\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("   1        900      3  Normal      1970-01-01 00:05  Dee, West Wind\n"),
+            std::string::npos) << shown.out;
 }
 
 TEST_F(League, TheHubForwardsTheSignedFilesByteForByteToAllButTheirOrigin) {
@@ -321,19 +345,43 @@ TEST_F(League, TheSecretKeyIsMadePrivateAndNeverOverwrittenOrTakenWhenOthersCanR
   EXPECT_NE(r.err.find("never overwritten"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(key), before);
 
+  // Key files the tool will not use: nothing exported, and never a byte of
+  // the key in what it says.
   play(1, "Bob", 700, 200);
-  ASSERT_EQ(::chmod(key.c_str(), 0640), 0);
-  r = run(1, {"export"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("group or others"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(before.substr(0, 16)), std::string::npos);
-  ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
-  fs::remove(key);
-  fs::create_symlink(dir(2) + "/secret.key", key);
-  r = run(1, {"export"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
-  EXPECT_TRUE(packets(dir(1) + "/out").empty());
+  const std::string kept = key + ".kept";
+  fs::rename(key, kept);
+  struct Case {
+    const char* what;
+    mode_t mode;        // a copy of the key with this mode, 0: not a copy
+    const char* other;  // else: "link", "folder", "nobody" (a copy of another account's) or none
+    const char* reason;
+  } cases[] = {
+      {"readable by the group", 0640, "", "group or others"},
+      {"writable by others", 0602, "", "group or others"},
+      {"another account's", 0600, "nobody", "not owned by this program's user"},
+      {"a link to the key", 0, "link", "symbolic link"},
+      {"a folder", 0, "folder", "a directory"},
+      {"missing", 0, "", "No such file"},
+  };
+  for (const Case& c : cases) {
+    const std::string other = c.other;
+    if (other == "nobody" && ::geteuid() != 0) continue;  // no other account to give it to
+    fs::remove_all(key);
+    if (c.mode != 0) {
+      fs::copy_file(kept, key);
+      ASSERT_EQ(::chmod(key.c_str(), c.mode), 0);
+    }
+    if (other == "nobody") {
+      ASSERT_EQ(::chown(key.c_str(), NobodyUid(), NobodyGid()), 0);
+    }
+    if (other == "link") fs::create_symlink(kept, key);
+    if (other == "folder") fs::create_directory(key);
+    r = run(1, {"export"});
+    EXPECT_EQ(r.code, 1) << c.what;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find(before.substr(0, 16)), std::string::npos) << c.what;
+    EXPECT_TRUE(packets(dir(1) + "/out").empty()) << c.what;
+  }
 }
 
 TEST_F(League, CommandLineAndSettings) {
