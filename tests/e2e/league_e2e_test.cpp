@@ -378,14 +378,15 @@ TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
   EXPECT_EQ(ReadFile(hub().dir + "/" + LEAGUE_TABLE_FILE), table);
   EXPECT_EQ(FilesIn(hub().outbound + "/west").size(), 0u);  // nothing sent on
 
-  // West's next night: enough games for a packet that takes a while at
-  // 2 KiB a second, whose poll is killed once the hub holds part of it.
-  for (int i = 0; i < 300; i++) Play(west().dir, "Busy West " + std::to_string(i), 100 + i);
+  // West's next night: games enough for a packet (about 58 KB) that takes
+  // half a minute at 2 KiB a second; its poll is killed once the hub holds
+  // part of it.
+  for (int i = 0; i < 900; i++) Play(west().dir, "Busy West " + std::to_string(i), 100 + i);
   Run(west(), "export");
   const std::vector<std::string> out = FilesIn(west().outbound);
   ASSERT_EQ(out.size(), 1u);
   const std::string packet = ReadFile(west().outbound + "/" + out[0]);
-  ASSERT_GT(packet.size(), 8192u);
+  ASSERT_GT(packet.size(), 32768u);
   binkd_configure(west(), {hub()}, false, "2k");
   const pid_t poll = binkd_poll_start(west(), hub());
   ASSERT_TRUE(AwaitFileIn(binkd_partial_dir(hub()))) << binkd_log(west());
@@ -406,7 +407,7 @@ TEST_F(LeagueGameE2e, RefusedPacketsLeaveTheTablesAlone) {
   const std::vector<std::string> rows = TableOf(hub().dir, kLevelSet);
   ASSERT_EQ(rows.size(), 100u);  // the best hundred of a level set
   EXPECT_EQ(rows[0], "Ed East@East Side BBS 7000");
-  EXPECT_EQ(rows[3], "Busy West 299@Westward Ho 399");
+  EXPECT_EQ(rows[3], "Busy West 899@Westward Ho 999");
 }
 
 // The transport alone: what a member puts in its outbound reaches the hub's
