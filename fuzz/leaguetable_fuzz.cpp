@@ -1,9 +1,9 @@
 // PLGRLEAG.DAT: the fuzz bytes are the league table file. Decoded for the
 // level set of its first row, every row kept is of that set, inside its
-// fields and at most the number asked for; then the league screen is drawn
-// from the file beside a level file of that set: it waits for the caller's
-// key and returns, sends no control byte of a stored text, and leaves no file
-// open.
+// fields and at most the number asked for; then, every row's check mended,
+// the league screen is drawn from the file beside a level file: it waits for
+// the caller's key and returns, sends no CR but a line's end, and leaves no
+// file open.
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -27,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         row.difficulty.size() > RESULT_DIFF_MAX)
       std::abort();
 
+  // The screen draws the rows whose check holds: each whole row's CRC is
+  // mended first, so that every field value the input holds is shown.
+  std::string file = FuzzBytes(data, size);
+  for (size_t at = 0; at + LEAGUE_ROW_BYTES <= file.size(); at += LEAGUE_ROW_BYTES)
+    put_u32(reinterpret_cast<uint8_t*>(file.data() + at + 116),
+            FileCrc32(std::span(reinterpret_cast<const uint8_t*>(file.data() + at), 116)));
   FuzzEnterDir();
   const int descriptors = FuzzOpenDescriptors();
-  WriteFile(LEAGUE_TABLE_FILE, FuzzBytes(data, size));
+  WriteFile(LEAGUE_TABLE_FILE, file);
   // A blank level's file: its set is the CRC the seed rows carry.
   WriteFile(LEVEL_FILE_NAME, std::string(LEVEL_RECORD_BYTES, '\0'));
   FuzzDoorStart();

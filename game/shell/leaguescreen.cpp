@@ -2,6 +2,7 @@
 // that belong to this board's level set, each caller's board beside his name.
 // The league tool writes that file whole (a rename puts it in place), so the
 // door reads it without the update lock and always sees one version.
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -22,10 +23,12 @@ std::string Field(const std::string& text, int width) {
 }
 
 // Month and year of a game's end, in UTC: every board of a league shows the
-// same date for the same game, wherever it stands.
+// same date for the same game, wherever it stands. A time before 1970 or
+// after 9999 (a hand-made file) is shown as the nearer of the two.
 std::string MonthYear(int64_t ended) {
   using namespace std::chrono;
-  const sys_days day = floor<days>(sys_seconds(seconds(ended)));
+  constexpr int64_t kLast = 253402300799;  // 9999-12-31 23:59:59
+  const sys_days day = floor<days>(sys_seconds(seconds(std::clamp<int64_t>(ended, 0, kLast))));
   const year_month_day ymd(day);
   return Two_Digits(static_cast<uint16_t>(static_cast<unsigned>(ymd.month()))) + "/" +
          Long_To_Str(static_cast<int>(ymd.year()));

@@ -1,7 +1,7 @@
 // The high score screens: the menu's centring, the table screens' columns and
 // number formats, the monthly winners without gaps, and the keys that leave;
 // the league's entry and table when a league is set up.
-#include <sys/stat.h>
+#include <cstdint>
 
 #include "doorkit/callerinput.h"
 #include "game/engine/levelfile.h"
@@ -247,8 +247,12 @@ TEST_F(LeagueScreenTest, MenuEntry) {
 // Only this level set's rows, in the file's order; the board beside each name,
 // names and boards cut to their fields, control bytes dropped; damaged rows
 // and a cut tail skipped with a note; the date as month/year of the game's end
-// in UTC.
+// in UTC, kept within the years a date shows.
 TEST_F(LeagueScreenTest, TableOfThisLevelSet) {
+  // Times a hand-made file may hold, shown as the nearest date there is.
+  LeagueRow early = Row("Early", "Board", 2, own_), late = Row("Late", "Board", 1, own_);
+  early.ended = INT64_MIN;
+  late.ended = INT64_MAX;
   LeagueRow damaged = Row("Damaged", "Nowhere", 9, own_);
   std::string damaged_bytes = Bytes(damaged);
   damaged_bytes[70] ^= 1;
@@ -256,7 +260,8 @@ TEST_F(LeagueScreenTest, TableOfThisLevelSet) {
                                    Bytes(Row("Other Set", "Elsewhere", 999999, own_ + 1)) + damaged_bytes +
                                    Bytes(Row("A Very Long Caller Name Indeed", "A Board With A Long Name",
                                              42, own_, "Granny")) +
-                                   Bytes(Row("Evil\x1b[2J", "Bad\rBoard", 7, own_)) + "PGL1 cut");
+                                   Bytes(Row("Evil\x1b[2J", "Bad\rBoard", 7, own_)) + Bytes(early) +
+                                   Bytes(late) + "PGL1 cut");
   tb_caller_at(1, " ");
   ASSERT_EQ(tb_run([] { ShowLeagueScores(); }), TB_RETURNED);
   EXPECT_TRUE(RowHasAt(2, 20, "\xAE\xAE\xAE League High Scores [Maze Masters] \xAF\xAF\xAF"))
@@ -270,7 +275,9 @@ TEST_F(LeagueScreenTest, TableOfThisLevelSet) {
       << tb_screen_row(6);
   EXPECT_TRUE(RowHasAt(7, 2, "[03]    Evil[2J"));
   EXPECT_TRUE(RowHasAt(7, 30, "BadBoard"));
-  for (int y = 8; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+  EXPECT_TRUE(RowHasAt(8, 69, "[01/1970]")) << tb_screen_row(8);
+  EXPECT_TRUE(RowHasAt(9, 69, "[12/9999]")) << tb_screen_row(9);
+  for (int y = 10; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
   EXPECT_FALSE(tb_screen_contains("Other Set"));
   EXPECT_FALSE(tb_screen_contains("Damaged"));
   EXPECT_TRUE(RowHasAt(17, 24, "\xAE\xAE\xAE Press any key to continue"));
