@@ -36,6 +36,7 @@ std::string EncodeLeagueStore(const LeagueStore& store) {
   std::memcpy(b, kTag, 4);
   put_u32(b + 4, store.next_sequence);
   put_i64(b + 8, store.exported);
+  put_u32(b + 24, store.results_first);
   put_u32(b + 16, static_cast<uint32_t>(store.pending.size()));
   put_u32(b + 20, static_cast<uint32_t>(store.games.size()));
   uint8_t* p = b + kHeader;
@@ -74,6 +75,7 @@ std::string DecodeLeagueStore(std::span<const uint8_t> bytes, LeagueStore& out) 
   LeagueStore store;
   store.next_sequence = get_u32(b + 4);
   store.exported = get_i64(b + 8);
+  store.results_first = get_u32(b + 24);
   const uint8_t* p = b + kHeader;
   for (uint64_t i = 0; i < plans; ++i, p += kPlan)
     store.pending.push_back({get_u32(p), get_u32(p + 4), get_i64(p + 8), get_i64(p + 16), get_i64(p + 24)});

@@ -8,7 +8,9 @@
 // The league tool replaces it whole under the update lock. Little-endian:
 //
 //   header, 32 bytes: "PGS1", next sequence number (4), results records
-//     exported (8), planned packets p (4), games g (4), zero (8)
+//     exported (8), planned packets p (4), games g (4), CRC-32 of the
+//     results file's first record when it was exported (4; another first
+//     record is a new results file), zero (4)
 //   p plans, 32 bytes each: sequence (4), level set CRC-32 (4), first and
 //     end record of the results file (8 + 8; its games of that level set in
 //     between are the packet's), when the packet was made (8)
@@ -54,6 +56,7 @@ struct ExportPlan {
 struct LeagueStore {
   uint32_t next_sequence = 1;
   int64_t exported = 0;
+  uint32_t results_first = 0;  // the CRC-32 of the results file's first record
   std::vector<ExportPlan> pending;
   std::vector<StoredGame> games;
 };

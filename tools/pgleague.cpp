@@ -267,14 +267,22 @@ int cmd_keygen(std::string& out, std::string& err) {
 bool plan_export(LeagueStore& store, std::string& err) {
   RecFile probe;
   int64_t count = 0;
-  if (rec_open(probe, RESULTS_FILE, REC_READ) == 0) count = ResultsFileCount(probe);
+  uint32_t first = 0;
+  if (rec_open(probe, RESULTS_FILE, REC_READ) == 0) {
+    count = ResultsFileCount(probe);
+    ResultsRun run;
+    if (count > 0 && ResultsFileRead(probe, 0, 1, run) == 0 && !run.games.empty()) {
+      const GameResultBytes bytes = EncodeGameResult(run.games[0]);
+      first = get_u32(bytes.data() + RESULT_RECORD_BYTES - 4);
+    }
+  }
   rec_close(probe);
-  if (count < store.exported) {
+  if (store.exported > 0 && (count < store.exported || first != store.results_first)) {
     // The SysOp started a new results file: its games are all new.
-    err += std::string("pgleague: ") + RESULTS_FILE +
-           " holds fewer games than were exported; a new file, exported from its start\n";
+    err += std::string("pgleague: ") + RESULTS_FILE + " is not the file exported before; exported from its start\n";
     store.exported = 0;
   }
+  store.results_first = first;
   std::vector<NumberedResult> games;
   int64_t next = 0;
   if (!read_results(store.exported, -1, games, next, err)) return false;

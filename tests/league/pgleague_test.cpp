@@ -293,6 +293,30 @@ TEST_F(League, AnExportStoppedHalfWayWritesTheSamePacketAgain) {
   EXPECT_EQ(rows_text(table(1)), "700 Bob @East End\n300 Cid @East End\n");
 }
 
+TEST_F(League, ANewResultsFileIsExportedFromItsStart) {
+  play(1, "Bob", 700, 200);
+  play(1, "Cid", 600, 210);
+  ASSERT_EQ(run(1, {"export"}).code, 0);
+  // Shorter than what was exported, and as long.
+  fs::remove(dir(1) + "/" + RESULTS_FILE);
+  play(1, "Dan", 500, 300);
+  Result r = run(1, {"export"});
+  EXPECT_EQ(r.out, "east-00000002.pgl: 1 games\n");
+  EXPECT_NE(r.err.find("is not the file exported before"), std::string::npos) << r.err;
+  fs::remove(dir(1) + "/" + RESULTS_FILE);
+  play(1, "Eve", 400, 400);
+  play(1, "Fay", 300, 410);
+  r = run(1, {"export"});
+  EXPECT_EQ(r.out, "east-00000003.pgl: 2 games\n");
+  play(1, "Gus", 200, 420);
+  r = run(1, {"export"});
+  EXPECT_EQ(r.out, "east-00000004.pgl: 1 games\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(rows_text(table(1)),
+            "700 Bob @East End\n600 Cid @East End\n500 Dan @East End\n400 Eve @East End\n300 Fay @East End\n"
+            "200 Gus @East End\n");
+}
+
 // The built program, stopped before its n-th file write and killed there.
 void KillBeforeWrite(const std::string& dir, int n) {
   const pid_t pid = fork();
