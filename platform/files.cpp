@@ -19,6 +19,8 @@
 
 namespace {
 
+long opens_so_far = 0;  // every open of a file or directory here (file_opens_so_far)
+
 // A repair after a failure already being reported (cutting a torn write off,
 // keeping a replaced file's owner): its own failure changes nothing for the
 // caller. Fortified builds insist that such results are looked at.
@@ -102,6 +104,7 @@ int keep_if_regular(const std::string& name, int& fd) {
 // a regular file; everything else is refused with 5, as a directory always
 // was. 0 or the run-time error code.
 int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
+  ++opens_so_far;
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat st;
   if (fd < 0) {
@@ -580,6 +583,7 @@ int open_own_file(const std::string& name, int& fd) {
   struct stat st;
   if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(name.c_str());
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  ++opens_so_far;
   fd = ::open(name.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
@@ -665,6 +669,7 @@ void held_release(HeldFile& f) {
 
 bool file_held(const std::string& name) {
   // A link at the name is nobody's node file; a FIFO must not block the look.
+  ++opens_so_far;
   int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct flock l = whole_file(F_WRLCK);
@@ -740,3 +745,23 @@ void file_update_end() {
 
 bool file_update_held() { return update_lock.depth > 0 && update_lock.fd >= 0; }
 
+
+long file_opens_so_far() { return opens_so_far; }
+
+std::vector<std::string> file_names_like(const std::string& prefix, const std::string& suffix,
+                                         size_t max) {
+  std::vector<std::string> names;
+  ++opens_so_far;
+  DIR* d = ::opendir(".");
+  if (!d) return names;
+  while (names.size() < max) {
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string n = e->d_name;
+    if (n.size() >= prefix.size() + suffix.size() && n.compare(0, prefix.size(), prefix) == 0 &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
