@@ -98,7 +98,7 @@ std::string NewsOf(const GameResult& g) {
   std::string text = WithoutControls(g.name) + " on node " + Long_To_Str(g.node) + ": " +
                      ScoreText(g.score) + " points, level " + Long_To_Str(g.level);
   const std::string table = TableWord(g.tables);
-  if (!table.empty()) text += ", a new high score (" + table + ")";
+  if (!table.empty()) text += ", high score (" + table + ")";
   return text;
 }
 
