@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeldFile other;
   if (held_open(other, SharedNodeFileName(7)) != 0) std::abort();
   WriteFile("PLGR0007.WHO", FuzzBytes(data, size));
+  // This door as PresenceEnter leaves it, without its own file and watch.
+  ShellState.Presence.On = true;
+  ShellState.Presence.OwnFile = "PLGR0001.WHO";
   const int code = tb_run([] {
-    PresenceEnter();
     DrawMainMenu("2", "Normal");
     PresenceShow();
   });
@@ -48,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tb_screen_row(y)[79] != ' ') std::abort();
   held_remove(other);
   std::remove("PLGR0007.WHO");
-  std::remove("PLGR0001.WHO");
   tb_reset();
   if (FuzzOpenDescriptors() != fds) std::abort();
   return 0;
