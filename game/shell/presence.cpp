@@ -56,8 +56,9 @@ void LevelStarted() {
 
 // The node a ".WHO" name is for ("PLGR0012.WHO"), 0 when it names none.
 int NodeOfName(const std::string& name) {
-  const size_t digits = name.size() - 4 - std::string(PRESENCE_SUFFIX).size();
-  if (name.size() < 12 || digits > 5) return 0;
+  const size_t frame = 4 + std::string(PRESENCE_SUFFIX).size();  // "PLGR" and ".WHO"
+  if (name.size() < frame + 4 || name.size() > frame + 5) return 0;
+  const size_t digits = name.size() - frame;
   const std::string number = name.substr(4, digits);
   if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
