@@ -24,3 +24,9 @@ struct DosTime {
 };
 DosDate clock_date();
 DosTime clock_time();
+
+// The real machine's wall clock as whole seconds since 1970-01-01 UTC, for
+// stamps in files that travel between machines (the league's packets). Real
+// under the test backend too: nothing waits on it.
+#include <cstdint>
+int64_t clock_unix_seconds();

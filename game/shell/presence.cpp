@@ -24,7 +24,7 @@ constexpr int kCallerRows = 4;
 constexpr size_t kSlots = 2 * kCallerRows;
 constexpr int kSlotWidth = 38;       // two to a row, 78 columns with their spaces
 constexpr int kNewsWidth = 70;       // " ■ News: " and 70: 79 columns, never the 80th
-constexpr size_t kFilesMax = 1024;   // of the game directory's ".WHO" files, at most
+constexpr size_t kFilesMax = 4096;   // of the game directory's files, at most
 
 PresenceState& P() { return ShellState.Presence; }
 
@@ -68,7 +68,10 @@ int NodeOfName(const std::string& name) {
 
 std::vector<Presence> ReadOthers() {
   std::vector<Presence> others;
-  for (const std::string& name : file_names_like("PLGR", PRESENCE_SUFFIX, kFilesMax)) {
+  std::vector<std::string> names;
+  if (file_list_dir(".", names, kFilesMax) != 0) return others;
+  for (const std::string& name : names) {
+    if (name.compare(0, 4, "PLGR") != 0 || !EndsWith(name, PRESENCE_SUFFIX)) continue;
     const int node = NodeOfName(name);
     if (node == 0 || node == DoorSettings.NodeNumber) continue;
     // A file left by a door that was killed counts only while a door of
