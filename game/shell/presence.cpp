@@ -23,7 +23,7 @@ constexpr int kFirstRow = 19;        // the callers' rows 19..22, the news on 23
 constexpr int kCallerRows = 4;
 constexpr size_t kSlots = 2 * kCallerRows;
 constexpr int kSlotWidth = 38;       // two to a row, 78 columns with their spaces
-constexpr int kNewsWidth = 70;       // " ■ News: " and 70: 79 columns, never the 80th
+constexpr int kNewsWidth = 70;       // after " \xFE News: ": 79 columns, never the 80th
 constexpr size_t kFilesMax = 4096;   // of the game directory's files, at most
 
 PresenceState& P() { return ShellState.Presence; }
