@@ -3,6 +3,7 @@
 // stores); every wait and deadline is measured on the monotonic clock, so that
 // midnight never stretches or cuts a wait. Under the test backend both are
 // virtual and only move when the program waits (waiting.h).
+#include <cstdint>
 
 // Local wall clock, seconds since midnight (fraction included), 0 <= t < 86400.
 double clock_time_of_day();
@@ -24,3 +25,6 @@ struct DosTime {
 };
 DosDate clock_date();
 DosTime clock_time();
+// The wall clock as seconds since 1970-01-01 UTC (what the results file
+// stores); the test backend takes its virtual date and time as UTC.
+int64_t clock_utc_seconds();

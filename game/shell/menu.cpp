@@ -148,6 +148,7 @@ uint8_t HandleMenuEscape() {
 namespace {
 
 void PlayGame() {
+  GameState.LevelPlayed = false;
   do {
     PlayLevel();
   } while (!GameState.GameEnded);
