@@ -769,8 +769,9 @@ int claim_take(ClaimFile& f, const std::string& name, uint64_t key) {
     if (fd < 0) {
       const int e = errno;
       struct stat st;
-      if (e == ELOOP && ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return fail_because(name, "a symbolic link; not followed", 5);
+      if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail_because(name, kind_of(st.st_mode), 5);
       return fail_errno(name, e, 5);
     }
     if (keep_if_regular(name, fd) != 0) return 5;

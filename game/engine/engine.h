@@ -101,6 +101,9 @@ struct SaveClaimRecord {
   bool Unusable = false;  // the claims file was refused: saved games as ever
 };
 extern SaveClaimRecord SaveClaim;
+// The claim's key of a caller: a 64-bit hash of his name upper-cased, as the
+// saved-game look-up compares names.
+uint64_t CallerClaimKey(const std::string& caller_name);
 // Lets the claim go; the record at its start values.
 void SaveClaimReset();
 // Takes the claim for DoorSettings.UserName when this visit does not hold it

@@ -190,7 +190,7 @@ bool StartLevel() {
                      menu_covered);
     return false;
   }
-  const uint32_t level_set = GameState.LevelPlayed ? GameState.PlayedLevelSet : LevelSetCrc();
+  const uint32_t level_set = GameState.LevelReached > 0 ? GameState.PlayedLevelSet : LevelSetCrc();
   CloseLevelFile();
   LevelGridOf(LevelBuffer, GameState.PlayGrid);
   int pellets = 0;
@@ -210,7 +210,7 @@ bool StartLevel() {
     Refused();
     return false;
   }
-  GameState.LevelPlayed = true;
+  GameState.LevelReached = GameState.Level;
   GameState.PlayedLevelSet = level_set;
   GameState.RandomBonusPos = {0, 0};
   DrawFrame();

@@ -22,19 +22,15 @@
 
 SaveClaimRecord SaveClaim;
 
-namespace {
-
-// FNV-1a, 64 bits, over the name's bytes.
-uint64_t NameKey(const std::string& name) {
+// FNV-1a, 64 bits, over the upper-cased name's bytes.
+uint64_t CallerClaimKey(const std::string& caller_name) {
   uint64_t h = 0xCBF29CE484222325ull;
-  for (unsigned char c : name) {
+  for (unsigned char c : Upper_Str(caller_name)) {
     h ^= c;
     h *= 0x100000001B3ull;
   }
   return h;
 }
-
-}  // namespace
 
 void SaveClaimReset() {
   claim_release(SaveClaim.Held);
@@ -43,7 +39,7 @@ void SaveClaimReset() {
 
 void TakeSaveClaim() {
   if (SaveClaim.Held.fd >= 0 || SaveClaim.Unusable) return;
-  const int err = claim_take(SaveClaim.Held, SAVE_CLAIM_FILE, NameKey(Upper_Str(DoorSettings.UserName)));
+  const int err = claim_take(SaveClaim.Held, SAVE_CLAIM_FILE, CallerClaimKey(DoorSettings.UserName));
   if (err != 0 && err != HELD_ELSEWHERE) {
     file_note_failure();
     SaveClaim.Unusable = true;

@@ -189,7 +189,7 @@ void RecordHighScore() {
     if (enters && row < kTableRows) shown_in |= static_cast<uint8_t>(1u << (t - 1));
   }
   WriteScoreFile(file);
-  if (GameState.LevelPlayed) AppendGameResult(entry, shown_in);
+  if (GameState.LevelReached > 0) AppendGameResult(entry, shown_in);
 }
 
 void AppendGameResult(const ScoreRow& entry, uint8_t tables) {
@@ -199,7 +199,7 @@ void AppendGameResult(const ScoreRow& entry, uint8_t tables) {
   result.name = entry.name;
   result.difficulty = entry.difficulty;
   result.score = entry.score;
-  result.level = entry.level;
+  result.level = GameState.LevelReached;
   result.level_set_crc = GameState.PlayedLevelSet;
   result.tables = tables;
   // The caller's game is never lost over it: his score is entered, and the

@@ -148,7 +148,7 @@ uint8_t HandleMenuEscape() {
 namespace {
 
 void PlayGame() {
-  GameState.LevelPlayed = false;
+  GameState.LevelReached = 0;
   do {
     PlayLevel();
   } while (!GameState.GameEnded);
