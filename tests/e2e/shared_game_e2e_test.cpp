@@ -343,12 +343,10 @@ TEST_F(SharedGameE2e, TheSameCallerOnTwoNodes) {
   file_read_all("PLGRSAVE.DAT", saved_now);
   EXPECT_EQ(saved_now, saved_before);
 
-  // The first ends its visit; the second's next game offers the saved game.
-  first[0].door->caller.Type("\x1b");
-  ASSERT_TRUE(first[0].door->Await("Do you wish to abort this game"));
-  first[0].door->caller.Type("y");
-  ASSERT_TRUE(first[0].door->Await("Quit Game"));
-  QuitAll(first);
+  // The first caller hangs up in the middle of his game; the second's next
+  // game offers the saved game.
+  caller_close(first[0].door->caller.socket);
+  EXPECT_EQ(first[0].door->WaitExit(20), 0);
   second[0].door->caller.Type("\r");
   ASSERT_TRUE(second[0].door->Await("Load saved game"));
   second[0].door->caller.Type("y");
@@ -358,10 +356,10 @@ TEST_F(SharedGameE2e, TheSameCallerOnTwoNodes) {
   second[0].door->caller.Type("y");
   ASSERT_TRUE(second[0].door->Await("Quit Game"));
   QuitAll(second);
-  // Both of his games that ended are in the results, on their nodes.
+  // The two games that ended are in the results, on their node.
   std::multiset<int> nodes;
   for (const GameResult& g : Results()) nodes.insert(g.node);
-  EXPECT_EQ(nodes, (std::multiset<int>{4, 9, 9}));
+  EXPECT_EQ(nodes, (std::multiset<int>{9, 9}));
 }
 
 // Doors killed outright while thirty games are saved and thirty games end
