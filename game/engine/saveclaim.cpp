@@ -9,9 +9,9 @@
 // saved game) and kept to the end of the visit. A visit that finds it held
 // tries again whenever it would touch the saved game (a game's start, the
 // "S" key), and keeps it from then on: once the other visit has ended, his
-// saved game is his again. A claims file that cannot be used (a link, a FIFO, the
-// directory not writable) leaves the SysOp a note, and the visit plays as if
-// it were alone.
+// saved game is his again. A claims file that cannot be used (a link, a
+// FIFO, the directory not writable) leaves the SysOp a note, and the visit
+// plays as if it were alone.
 #include <cstdint>
 #include <string>
 

@@ -21,9 +21,9 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/gamestate.h"
 #include "game/shell/shell.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/clock.h"
 #include "platform/program.h"
 #include "records/results_file.h"
 

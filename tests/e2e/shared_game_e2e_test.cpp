@@ -378,7 +378,7 @@ TEST_F(SharedGameE2e, DoorsKilledDuringTheUpdatesLeaveEveryFileWhole) {
   auto kill_some = [&](std::vector<size_t> alive) {
     std::shuffle(alive.begin(), alive.end(), random);
     for (int k = 0; k < kKilled; k++) {
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % 800));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
       visits[alive[size_t(k)]].door->Kill();
     }
     return std::vector<size_t>(alive.begin() + kKilled, alive.end());
