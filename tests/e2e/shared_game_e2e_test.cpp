@@ -432,7 +432,11 @@ TEST_F(SharedGameE2e, DoorsKilledDuringTheUpdatesLeaveEveryFileWhole) {
     }
   }
   // One more round with nobody killed: every file whole again, every door
-  // plays (loading the game it saved, when its save went through).
+  // plays (loading the game it saved, when its save went through). A record
+  // cut off half way, as a door killed in its append leaves it, is removed
+  // by the first append.
+  const size_t whole = Results().size();
+  ASSERT_EQ(file_append(RESULTS_FILE, std::string(37, 'x')), 0);
   const std::map<std::string, SavedGame> saved = SavedGames();
   TypeAll(visits, "\r");
   for (Visit& v : visits)
@@ -452,6 +456,7 @@ TEST_F(SharedGameE2e, DoorsKilledDuringTheUpdatesLeaveEveryFileWhole) {
   size_t cut = 0;
   const std::vector<GameResult> games = Results(&cut);
   EXPECT_EQ(cut, 0u);
+  EXPECT_EQ(games.size(), whole + kNodes);
   ExpectTablesOrdered(ScoreFile());
   std::map<std::string, int> per_caller;
   for (const GameResult& g : games) per_caller[g.name]++;
