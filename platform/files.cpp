@@ -554,6 +554,16 @@ void (*held_open_pause)(const std::string& name) = nullptr;
 
 namespace {
 
+// fcntl's lock command `cmd` (F_OFD_SETLK, F_OFD_SETLKW) on `fd`, again
+// after a signal; 0, or -1 with errno set.
+int set_lock(int fd, int cmd, struct flock l) {
+  int r;
+  do {
+    r = ::fcntl(fd, cmd, &l);
+  } while (r != 0 && errno == EINTR);
+  return r;
+}
+
 struct flock whole_file(short type) {
   struct flock l = {};
   l.l_type = type;
@@ -606,12 +616,7 @@ int held_open(HeldFile& f, const std::string& name) {
     if (opened < 0) continue;
     if (opened > 0) return opened;
     if (held_open_pause) held_open_pause(name);
-    struct flock l = whole_file(F_WRLCK);
-    int r;
-    do {
-      r = ::fcntl(fd, F_OFD_SETLK, &l);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (set_lock(fd, F_OFD_SETLK, whole_file(F_WRLCK)) != 0) {
       const int e = errno;
       const bool moved = !still_at_name(fd, name);
       ::close(fd);
@@ -711,12 +716,7 @@ void file_update_begin() {
       file_note_failure();
       return;
     }
-    struct flock l = whole_file(F_WRLCK);
-    int r;
-    do {
-      r = ::fcntl(fd, F_OFD_SETLKW, &l);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (set_lock(fd, F_OFD_SETLKW, whole_file(F_WRLCK)) != 0) {
       fail_errno(UPDATE_LOCK_FILE, errno, 5);
       file_note_failure();
       ::close(fd);
@@ -775,12 +775,7 @@ int claim_take(ClaimFile& f, const std::string& name, uint64_t key) {
       return fail_errno(name, e, 5);
     }
     if (keep_if_regular(name, fd) != 0) return 5;
-    struct flock l = claim_range(key);
-    int r;
-    do {
-      r = ::fcntl(fd, F_OFD_SETLK, &l);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (set_lock(fd, F_OFD_SETLK, claim_range(key)) != 0) {
       const int e = errno;
       ::close(fd);
       if (e == EAGAIN || e == EACCES) return HELD_ELSEWHERE;

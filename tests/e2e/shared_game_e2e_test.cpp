@@ -95,14 +95,29 @@ class SharedGameE2e : public ::testing::Test {
       v.door->caller.Type(std::string(size_t(steps), '\r') + "2");  // then the bar on "Play Game"
     }
   }
-  // Each visit plays a game up to the abort question: Enter on "Play Game",
-  // no codeword, space, `moves(i)` moves, Esc.
+  // Enter on "Play Game" in each visit, then the prompts of the game's start
+  // up to the level: a caller with a saved game answers `answer` ("y" loads
+  // it; "n" declines it, then no codeword), the others give no codeword.
+  static void StartGames(std::vector<Visit>& visits, const std::string& answer) {
+    const std::map<std::string, SavedGame> saved = SavedGames();
+    TypeAll(visits, "\r");
+    for (Visit& v : visits) {
+      const bool has_one = saved.count(Upper_Str(v.Name())) > 0;
+      ASSERT_TRUE(v.door->Await(has_one ? "Load saved game" : "CodeWord :", 20)) << v.Name();
+      if (has_one) {
+        v.door->caller.Type(answer);
+        if (answer == "y") continue;
+        ASSERT_TRUE(v.door->Await("CodeWord :", 20)) << v.Name();
+      }
+      v.door->caller.Type("\r");
+    }
+    AwaitAll(visits, "Press space bar to continue", "the level's start");
+  }
+  // Each visit plays a game up to the abort question: its start, space,
+  // `moves(i)` moves, Esc.
   template <typename Moves>
   static void PlayToAbortQuestion(std::vector<Visit>& visits, Moves moves) {
-    TypeAll(visits, "\r");
-    AwaitAll(visits, "CodeWord :", "the codeword prompt");
-    TypeAll(visits, "\r");
-    AwaitAll(visits, "Press space bar to continue", "the level's start");
+    StartGames(visits, "n");
     for (size_t i = 0; i < visits.size(); i++) visits[i].door->caller.Type(" " + std::string(size_t(moves(i)), '6') + "\x1b");
     AwaitAll(visits, "Do you wish to abort this game", "the abort question");
   }
@@ -386,16 +401,7 @@ TEST_F(SharedGameE2e, DoorsKilledDuringTheUpdatesLeaveEveryFileWhole) {
   for (int round = 0; round < kRounds; round++) {
     SCOPED_TRACE(round);
     // A caller whose save of an earlier round went through declines it.
-    const std::map<std::string, SavedGame> saved = SavedGames();
-    TypeAll(visits, "\r");
-    for (Visit& v : visits)
-      if (saved.count(Upper_Str(v.Name()))) {
-        ASSERT_TRUE(v.door->Await("Load saved game", 20)) << v.Name();
-        v.door->caller.Type("n");
-      }
-    AwaitAll(visits, "CodeWord :", "the codeword prompt");
-    TypeAll(visits, "\r");
-    AwaitAll(visits, "Press space bar to continue", "the level's start");
+    StartGames(visits, "n");
     for (size_t i = 0; i < visits.size(); i++)
       visits[i].door->caller.Type(" " + std::string(size_t(Moves(i, round)), '6') + "s");
     AwaitAll(visits, "Do you wish to save this game?", "the save question");
@@ -437,17 +443,7 @@ TEST_F(SharedGameE2e, DoorsKilledDuringTheUpdatesLeaveEveryFileWhole) {
   // by the first append.
   const size_t whole = Results().size();
   ASSERT_EQ(file_append(RESULTS_FILE, std::string(37, 'x')), 0);
-  const std::map<std::string, SavedGame> saved = SavedGames();
-  TypeAll(visits, "\r");
-  for (Visit& v : visits)
-    if (saved.count(Upper_Str(v.Name()))) {
-      ASSERT_TRUE(v.door->Await("Load saved game", 20)) << v.Name();
-      v.door->caller.Type("y");
-    } else {
-      ASSERT_TRUE(v.door->Await("CodeWord :", 20)) << v.Name();
-      v.door->caller.Type("\r");
-    }
-  AwaitAll(visits, "Press space bar to continue", "the level's start");
+  StartGames(visits, "y");
   TypeAll(visits, " 6\x1b");
   AwaitAll(visits, "Do you wish to abort this game", "the abort question");
   TypeAll(visits, "y");

@@ -25,17 +25,6 @@ class ResultsTest : public ShellTest {
     ShellTest::SetUp();
     RemoteCaller();
   }
-  // The menu drawn, then the loop run on the caller's bytes, a second apart;
-  // a lone Esc after them quits.
-  static int RunMenu(const std::vector<std::string>& keys) {
-    double t = 1;
-    for (const std::string& k : keys) tb_caller_at(t++, k);
-    tb_caller_at(t + 10, "\x1b");
-    return tb_run([] {
-      DrawMainMenu("2", "Normal");
-      MenuLoop();
-    });
-  }
   // Down to "Play Game", Enter, no codeword, start, two moves, past the level
   // box, past the completion screen.
   static std::vector<std::string> OneGame() { return {"2", "\r", "\r", " ", "6", "6", " ", " "}; }
@@ -72,7 +61,7 @@ TEST_F(ResultsTest, APlayedGameIsAppendedWithItsEntry) {
     RemoteCaller();
     DoorSettings.NodeGiven = given;
     DoorSettings.NodeNumber = given ? 12 : 1;
-    ASSERT_EQ(RunMenu(OneGame()), TB_RETURNED) << tb_stuck_reason();
+    ASSERT_EQ(RunMenuOn(OneGame()), TB_RETURNED) << tb_stuck_reason();
   }
   const std::vector<GameResult> games = Results();
   ASSERT_EQ(games.size(), 2u);
@@ -102,7 +91,7 @@ TEST_F(ResultsTest, TheLevelReachedAndTheTablesOfADifficulty) {
   WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(kLevel)) + LevelRecordBytes(MakeGrid(kLevel)));
   GameState.Difficulty = 3;
   GameState.DifficultyName = "Expert";
-  ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " ", "6", "6", " ", " "}), TB_RETURNED)
+  ASSERT_EQ(RunMenuOn({"2", "\r", "\r", " ", "6", "6", " ", " ", "6", "6", " ", " "}), TB_RETURNED)
       << tb_stuck_reason();
   const std::vector<GameResult> games = Results();
   ASSERT_EQ(games.size(), 1u);
@@ -114,7 +103,7 @@ TEST_F(ResultsTest, TheLevelReachedAndTheTablesOfADifficulty) {
 
 TEST_F(ResultsTest, AStartThatPlaysNothingLeavesNoResult) {
   // No level file: the refused start still enters its score of 0.
-  ASSERT_EQ(RunMenu({"2", "\r"}), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn({"2", "\r"}), TB_RETURNED) << tb_stuck_reason();
   ASSERT_TRUE(Output().find("Level file missing!!") != std::string::npos);
   EXPECT_TRUE(file_exists(HIGH_SCORE_FILE));
   EXPECT_FALSE(fs::exists(RESULTS_FILE));
@@ -140,7 +129,7 @@ TEST_F(ResultsTest, AFailingAppendCostsTheCallerNothing) {
     fs::remove_all(RESULTS_FILE);
     fs::remove(HIGH_SCORE_FILE);
     c.plant();
-    ASSERT_EQ(RunMenu(OneGame()), TB_RETURNED) << tb_stuck_reason();
+    ASSERT_EQ(RunMenuOn(OneGame()), TB_RETURNED) << tb_stuck_reason();
     EXPECT_NE(Output().find("Congratulations!!"), std::string::npos);
     const std::string notes = tb_local_notes();
     EXPECT_NE(notes.find(std::string(RESULTS_FILE) + ": "), std::string::npos) << notes;

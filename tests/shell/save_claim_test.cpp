@@ -26,16 +26,6 @@ class SaveClaimTest : public ShellTest {
     WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(kLevel)));
     WriteFile("PLGRSAVE.DAT", kSaved);
   }
-  // The menu, then the caller's bytes a second apart; a lone Esc quits.
-  static int RunMenu(const std::vector<std::string>& keys) {
-    double t = 1;
-    for (const std::string& k : keys) tb_caller_at(t++, k);
-    tb_caller_at(t + 10, "\x1b");
-    return tb_run([] {
-      DrawMainMenu("2", "Normal");
-      MenuLoop();
-    });
-  }
   // "Play Game", Enter; the answers to the prompts at the start; start, a
   // move, "S" and yes (twice: to save over a saved game), a move, then abort
   // the game.
@@ -50,7 +40,7 @@ class SaveClaimTest : public ShellTest {
 TEST_F(SaveClaimTest, AnotherVisitOfTheCallerKeepsHisSavedGame) {
   ClaimFile other;  // his visit on another node; names compare upper-cased
   ASSERT_EQ(claim_take(other, SAVE_CLAIM_FILE, CallerClaimKey("JOHN SMITH")), 0);
-  ASSERT_EQ(RunMenu(GameWithSave({"\r"})), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn(GameWithSave({"\r"})), TB_RETURNED) << tb_stuck_reason();
   const std::string sent = Output();
   // At the start: the warning of a refused start, then a new game from the
   // codeword prompt.
@@ -72,7 +62,7 @@ TEST_F(SaveClaimTest, AnotherVisitOfTheCallerKeepsHisSavedGame) {
   claim_release(other);
   Reset(TodayOptions());
   RemoteCaller();
-  ASSERT_EQ(RunMenu(GameWithSave({"n", "\r"})), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn(GameWithSave({"n", "\r"})), TB_RETURNED) << tb_stuck_reason();
   const std::string again = Output();
   EXPECT_EQ(again.find("WARNING"), std::string::npos);
   EXPECT_NE(again.find("Load saved game"), std::string::npos);
@@ -83,7 +73,7 @@ TEST_F(SaveClaimTest, AnotherVisitOfTheCallerKeepsHisSavedGame) {
 TEST_F(SaveClaimTest, AnotherCallersClaimChangesNothing) {
   ClaimFile other;
   ASSERT_EQ(claim_take(other, SAVE_CLAIM_FILE, CallerClaimKey("Jane Smith")), 0);
-  ASSERT_EQ(RunMenu({"2", "\r", "n", "\r", " ", "\x1b", "y"}), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn({"2", "\r", "n", "\r", " ", "\x1b", "y"}), TB_RETURNED) << tb_stuck_reason();
   const std::string sent = Output();
   EXPECT_EQ(sent.find("WARNING"), std::string::npos);
   EXPECT_NE(sent.find("Load saved game"), std::string::npos);
@@ -108,7 +98,7 @@ TEST_F(SaveClaimTest, AnUnusableClaimsFileIsNotedAndTheGamePlaysAsEver) {
     WriteFile("PLGRSAVE.DAT", kSaved);
     ASSERT_EQ(c.plant(), 0);
     // Two games: the note comes once.
-    ASSERT_EQ(RunMenu({"2", "\r", "y", " ", "\x1b", "y", "\r", "y", " ", "\x1b", "y"}), TB_RETURNED)
+    ASSERT_EQ(RunMenuOn({"2", "\r", "y", " ", "\x1b", "y", "\r", "y", " ", "\x1b", "y"}), TB_RETURNED)
         << tb_stuck_reason();
     const std::string sent = Output();
     const size_t first = sent.find("Load saved game");
