@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build directory (or the target
-# `deb`) makes pelgrim_<version>_<arch>.deb with the four programs, the
+# `deb`) makes pelgrim_<version>_<arch>.deb with the programs, the
 # game-directory script, the shipped levels, the README and the manual pages.
 # Nothing here is built by default; only the package and its test ask for it.
 
@@ -14,14 +14,14 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/pelgrim-setup-dir DESTINATION ${CMAKE_INS
 # Debian's own strip step also drops the compiler's notes (.comment) that a
 # stripped program keeps; the same for these.
 install(CODE "
-  foreach(p pelgrim peledit pgsetup pglevels)
+  foreach(p pelgrim peledit pgsetup pglevels pgleague)
     execute_process(COMMAND objcopy --remove-section=.comment
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${p}\")
   endforeach()")
 
 # Manual pages in section 6 (games), their headers naming the release,
 # compressed as Debian installs them.
-set(PG_MAN_PAGES pelgrim peledit pgsetup pglevels pelgrim-setup-dir)
+set(PG_MAN_PAGES pelgrim peledit pgsetup pglevels pgleague pelgrim-setup-dir)
 set(PG_MAN_GZ)
 foreach(page ${PG_MAN_PAGES})
   set(src ${PROJECT_SOURCE_DIR}/man/${page}.6)
@@ -75,14 +75,16 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pelgrim is an arcade maze game that runs as a BBS door: the caller steers a\n"
     "figure through maze levels, eats pellets, opens key walls and avoids four\n"
     "ghosts, in code page 437 text with ANSI colour. With the level editor\n"
-    "peledit, the setup program pgsetup and the level-file tool pglevels.")
+    "peledit, the setup program pgsetup, the level-file tool pglevels and the\n"
+    "league tool pgleague, which shares a league table between BBSes over the\n"
+    "files their mailers carry.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pelgrim developers <pelgrim@example.org>")
 # The programs live in /usr/bin, where every game directory's link and every
 # BBS's command line points: a package for BBS servers, not a desktop game.
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The libraries the programs link (C++ run time, ncursesw) become Depends.
+# The libraries the programs link (C++ run time, ncursesw, libsodium) become Depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 # Only the project's own files: GoogleTest's install rules stay out.
@@ -94,4 +96,4 @@ add_custom_target(deb
   COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   COMMENT "Making the Debian package")
-add_dependencies(deb pelgrim peledit pgsetup pglevels levelfile manpages)
+add_dependencies(deb pelgrim peledit pgsetup pglevels pgleague levelfile manpages)

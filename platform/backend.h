@@ -17,7 +17,6 @@ struct PlatformBackend {
   double (*mono_time_of_day)();  // clock.h: the wall clock's origin, then monotonic
   DosDate (*date)();
   DosTime (*time)();
-  int64_t (*utc_seconds)();
   // The wait (waiting.h); the backend checks the key source and the line.
   unsigned (*wait)(unsigned events, double deadline);
   // Next local key byte already decoded (0 + scan for extended keys, in two

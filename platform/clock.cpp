@@ -8,4 +8,6 @@ double clock_mono() { return backend().mono(); }
 double clock_mono_time_of_day() { return backend().mono_time_of_day(); }
 DosDate clock_date() { return backend().date(); }
 DosTime clock_time() { return backend().time(); }
-int64_t clock_utc_seconds() { return backend().utc_seconds(); }
+
+#include <ctime>
+int64_t clock_unix_seconds() { return static_cast<int64_t>(std::time(nullptr)); }

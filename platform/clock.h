@@ -3,7 +3,6 @@
 // stores); every wait and deadline is measured on the monotonic clock, so that
 // midnight never stretches or cuts a wait. Under the test backend both are
 // virtual and only move when the program waits (waiting.h).
-#include <cstdint>
 
 // Local wall clock, seconds since midnight (fraction included), 0 <= t < 86400.
 double clock_time_of_day();
@@ -25,6 +24,9 @@ struct DosTime {
 };
 DosDate clock_date();
 DosTime clock_time();
-// The wall clock as seconds since 1970-01-01 UTC (what the results file
-// stores); the test backend takes its virtual date and time as UTC.
-int64_t clock_utc_seconds();
+
+// The real machine's wall clock as whole seconds since 1970-01-01 UTC, for
+// stamps in files that travel between machines (the league's packets). Real
+// under the test backend too: nothing waits on it.
+#include <cstdint>
+int64_t clock_unix_seconds();

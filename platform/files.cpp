@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -472,6 +473,22 @@ int create_new_temp(const std::string& name, const std::string& target, const st
   return fail_errno(name, EEXIST, 5);
 }
 
+// Writes `bytes` to the new temporary file `tmp` open on `fd`, syncs and
+// closes it, then renames it to `target`; on any failure the temporary file
+// is removed and `target` left as it was. 0 or 101.
+int write_then_rename(const std::string& name, int fd, const std::string& bytes, const std::string& tmp,
+                      const std::string& target) {
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (!ok) fail_errno(name, errno, 101);
+  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return 101;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int file_replace(const std::string& name, const std::string& bytes, const std::string& temp) {
@@ -494,15 +511,7 @@ int file_replace(const std::string& name, const std::string& bytes, const std::s
     best_effort(::fchown(fd, old.st_uid, old.st_gid));
     (void)::fchmod(fd, old.st_mode & 07777);
   }
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (!ok) fail_errno(name, errno, 101);
-  if (::close(fd) != 0 && ok) ok = fail_errno(name, errno, 101) == 0;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) ok = fail_errno(name, errno, 101) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return 101;
-  }
-  return 0;
+  return write_then_rename(name, fd, bytes, tmp, target);
 }
 
 std::string file_failure_text() {
@@ -540,6 +549,108 @@ int file_remove(const std::string& name) {
 int file_rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return 0;
   return open_error(errno, ::access(from.c_str(), F_OK) == 0 ? to : from);
+}
+
+// ---- Folders and private files ---------------------------------------------
+
+int file_change_dir(const std::string& dir) {
+  clear_failure();
+  if (::chdir(dir.c_str()) == 0) return 0;
+  return fail_errno(dir, errno, 3);
+}
+
+int file_make_dir(const std::string& dir) {
+  clear_failure();
+  if (::mkdir(dir.c_str(), 0777) == 0) return 0;
+  const int e = errno;
+  struct stat st;
+  if (e == EEXIST && ::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 0;
+    return fail_because(dir, kind_of(st.st_mode), 5);
+  }
+  return fail_errno(dir, e, e == ENOENT || e == ENOTDIR ? 3 : 5);
+}
+
+int file_list_dir(const std::string& dir, std::vector<std::string>& names, size_t max) {
+  clear_failure();
+  names.clear();
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return fail_errno(dir, errno, 3);
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  while (names.size() < max) {
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) break;
+    struct stat st;
+    if (::lstat((prefix + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
+int file_put_whole(const std::string& name, const std::string& bytes, const std::string& temp) {
+  clear_failure();
+  int fd;
+  if (int err = create_new_temp(name, temp, temp, fd)) return err;
+  return write_then_rename(name, fd, bytes, temp, name);
+}
+
+int file_rename_new(const std::string& from, const std::string& to) {
+  clear_failure();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int e = errno;
+  return fail_errno(e == EEXIST ? to : from, e, e == EEXIST ? 5 : open_error(e, from));
+}
+
+int file_create_private(const std::string& name, const std::string& bytes) {
+  clear_failure();
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? fail_errno(name, EEXIST, FILE_TAKEN) : fail_open(name, errno);
+  // The umask can only take rights away, but a mode set on the descriptor
+  // says what the file is whatever it was.
+  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  if (!ok) fail_errno(name, errno, 101);
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return 101;
+  }
+  return 0;
+}
+
+int file_read_private(const std::string& name, std::string& bytes, size_t max) {
+  clear_failure();
+  int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return fail_because(name, "a symbolic link, not the key file itself", 5);
+    return fail_open(name, errno);
+  }
+  struct stat st;
+  std::string why;
+  if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = kind_of(st.st_mode);
+  else if (st.st_uid != ::geteuid()) why = "not owned by this program's user";
+  else if ((st.st_mode & 077) != 0) why = "group or others may use it (chmod 600)";
+  if (!why.empty()) {
+    ::close(fd);
+    return fail_because(name, why, 5);
+  }
+  bytes.clear();
+  char buf[4096];
+  while (bytes.size() < max) {
+    const size_t want = max - bytes.size() < sizeof buf ? max - bytes.size() : sizeof buf;
+    const ssize_t r = ::read(fd, buf, want);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      fail_errno(name, errno, 100);
+      ::close(fd);
+      return 100;
+    }
+    if (r == 0) break;
+    bytes.append(buf, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  return 0;
 }
 
 // ---- Held files ----------------------------------------------------------------

@@ -128,6 +128,40 @@ int file_read_all(const std::string& name, std::string& bytes, size_t max = SIZE
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);
 
+// ---- Folders, and files put whole into a folder another program reads ------
+// For the league tool, whose mailer's file boxes are folders that a mailer
+// sends from at any moment.
+//
+// Makes the current directory `dir` (the game directory of a tool's --dir).
+// 0, or 3 when it is no directory that can be entered.
+int file_change_dir(const std::string& dir);
+// Makes the folder `dir` when it is missing (0777 less the umask). 0 when it
+// is a folder now (a link to one counts), 5 when something else is there, 3
+// when its parent is missing.
+int file_make_dir(const std::string& dir);
+// The names of the regular files in `dir` (no links, folders or others), in
+// byte order, at most `max` of them. 0 or 3 (the folder cannot be read).
+int file_list_dir(const std::string& dir, std::vector<std::string>& names, size_t max);
+// Puts a file holding `bytes` at `name` in one step, replacing what is there:
+// written to the temporary file `temp` (made new with O_EXCL, a full name on
+// the same file system, in a folder nobody sends from), synced, then renamed
+// to `name`, so that a reader of `name`'s folder never sees half of it. On
+// failure nothing is at `name` that was not there before and `temp` is gone.
+int file_put_whole(const std::string& name, const std::string& bytes, const std::string& temp);
+// Renames `from` to `to` only when nothing is at `to` (then 5). 0 or the code.
+int file_rename_new(const std::string& from, const std::string& to);
+
+// ---- Private files (a secret key) -------------------------------------------
+// Creates `name` holding `bytes` with mode 0600 whatever the umask, with
+// O_EXCL: an existing file, or a link at the name, is never touched
+// (FILE_TAKEN). 0 or the code.
+inline constexpr int FILE_TAKEN = -2;
+int file_create_private(const std::string& name, const std::string& bytes);
+// Reads at most `max` bytes of a private file: refused with 5 (the reason in
+// the failure text, never the file's bytes) when it is not a regular file, a
+// link, not owned by this program's user, or group or others may use it.
+int file_read_private(const std::string& name, std::string& bytes, size_t max);
+
 // ---- Held files (the node file) -------------------------------------------
 // A file this program holds with an advisory lock of its open file
 // description (fcntl F_OFD_SETLK). The kernel drops the lock when the

@@ -95,12 +95,6 @@ DosTime posix_time() {
   return DosTime{t.tm_hour, t.tm_min, t.tm_sec > 59 ? 59 : t.tm_sec, static_cast<int>(ns / 10000000)};
 }
 
-int64_t posix_utc_seconds() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<int64_t>(ts.tv_sec);
-}
-
 // ---- The wait ----------------------------------------------------------------
 
 // Blocks until something the caller of wait_for may be waiting for could
@@ -369,7 +363,6 @@ PlatformBackend make_posix_backend() {
   b.mono_time_of_day = posix_mono_time_of_day;
   b.date = posix_date;
   b.time = posix_time;
-  b.utc_seconds = posix_utc_seconds;
   b.wait = posix_wait;
   b.key_poll = posix_key_poll;
   b.key_flush = posix_key_flush;

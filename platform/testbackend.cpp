@@ -129,11 +129,6 @@ DosDate tb_date() {
   return d;
 }
 
-int64_t tb_utc_seconds() {
-  return int64_t(days_from_civil(opts.year, opts.month, opts.day)) * 86400 +
-         static_cast<int64_t>(std::floor(wall_seconds()));
-}
-
 DosTime tb_time() {
   double t = tb_time_of_day();
   long hs = static_cast<long>(std::floor(t * 100.0 + 1e-6));
@@ -238,7 +233,6 @@ PlatformBackend make_backend() {
   b.mono_time_of_day = tb_mono_time_of_day;
   b.date = tb_date;
   b.time = tb_time;
-  b.utc_seconds = tb_utc_seconds;
   b.wait = tb_wait;
   b.key_poll = tb_key_poll;
   b.key_flush = tb_key_flush;

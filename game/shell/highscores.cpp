@@ -194,7 +194,7 @@ void RecordHighScore() {
 
 void AppendGameResult(const ScoreRow& entry, uint8_t tables) {
   GameResult result;
-  result.ended = clock_utc_seconds();
+  result.ended = clock_unix_seconds();
   result.node = DoorSettings.NodeGiven ? static_cast<uint16_t>(DoorSettings.NodeNumber) : 0;
   result.name = entry.name;
   result.difficulty = entry.difficulty;

@@ -74,19 +74,21 @@ TEST_F(Package, DeclaresItsLibrariesAndHoldsEveryFile) {
   EXPECT_NE(control.find("Maintainer: Pelgrim developers <pelgrim@example.org>\n"), std::string::npos)
       << control;
   // Filled in from the programs' own libraries, not written by hand.
-  for (const char* lib : {"libc6", "libstdc++6", "libncursesw6"})
+  for (const char* lib : {"libc6", "libstdc++6", "libncursesw6", "libsodium"})
     EXPECT_NE(control.find(lib), std::string::npos) << lib << " missing from\n" << control;
 
   const std::string listing = Shell("dpkg-deb -c " + pty_quote(deb), rc);
   ASSERT_EQ(rc, 0);
   for (const char* path :
        {"./usr/bin/pelgrim", "./usr/bin/peledit", "./usr/bin/pgsetup", "./usr/bin/pglevels",
-        "./usr/bin/pelgrim-setup-dir", "./usr/share/pelgrim/PLGR.LVL", "./usr/share/doc/pelgrim/README.md",
+        "./usr/bin/pgleague", "./usr/bin/pelgrim-setup-dir", "./usr/share/pelgrim/PLGR.LVL",
+        "./usr/share/doc/pelgrim/README.md",
         "./usr/share/doc/pelgrim/sysop-guide.md", "./usr/share/doc/pelgrim/copyright",
         "./usr/share/doc/pelgrim/changelog.gz", "./usr/share/doc/pelgrim/examples/levels/01-first-steps.map",
         "./usr/share/doc/pelgrim/examples/levels/24-journeys-end.map", "./usr/share/man/man6/pelgrim.6.gz",
         "./usr/share/man/man6/peledit.6.gz", "./usr/share/man/man6/pgsetup.6.gz",
-        "./usr/share/man/man6/pglevels.6.gz", "./usr/share/man/man6/pelgrim-setup-dir.6.gz"})
+        "./usr/share/man/man6/pglevels.6.gz", "./usr/share/man/man6/pgleague.6.gz",
+        "./usr/share/man/man6/pelgrim-setup-dir.6.gz"})
     EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path;
 }
 
@@ -198,7 +200,7 @@ TEST_F(Package, EveryManualPageRendersWithoutAWarning) {
   Unpack();
   std::vector<std::string> pages;
   for (const auto& e : fs::directory_iterator("root/usr/share/man/man6")) pages.push_back(e.path().string());
-  ASSERT_EQ(pages.size(), 5u);
+  ASSERT_EQ(pages.size(), 6u);
   for (const std::string& page : pages) {
     int rc = -1;
     const std::string text = Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + pty_quote(page) +

@@ -159,6 +159,52 @@ TEST_F(Files, ExclusiveCreateAndReplace) {
   EXPECT_TRUE(file_exists("NODE.FLG"));
 }
 
+// A mailer's box: what a listing takes, a file put in whole, a move that
+// never replaces, and a private file made whatever the umask.
+TEST_F(Files, FoldersAndPrivateFiles) {
+  ASSERT_EQ(file_make_dir("box"), 0);
+  EXPECT_EQ(file_make_dir("box"), 0);
+  ASSERT_EQ(file_make_dir("tmp"), 0);
+  EXPECT_EQ(file_make_dir("no/such"), 3);
+  ASSERT_EQ(file_create_exclusive("box/b.pgl", "old"), 0);
+  ASSERT_EQ(file_put_whole("box/b.pgl", "new", "tmp/b.pgl"), 0);
+  ASSERT_EQ(file_put_whole("box/a.pgl", "a", "tmp/a.pgl"), 0);
+  EXPECT_EQ(file_make_dir("box/a.pgl"), 5);
+  ASSERT_EQ(symlink("b.pgl", "box/link.pgl"), 0);
+  ASSERT_EQ(file_make_dir("box/sub"), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(file_list_dir("box", names, 100), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pgl", "b.pgl"}));
+  ASSERT_EQ(file_list_dir("tmp", names, 100), 0);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(file_list_dir("nowhere", names, 100), 3);
+
+  EXPECT_EQ(file_rename_new("box/a.pgl", "box/b.pgl"), 5);
+  std::string s;
+  ASSERT_EQ(file_read_all("box/b.pgl", s), 0);
+  EXPECT_EQ(s, "new");
+  EXPECT_EQ(file_rename_new("box/a.pgl", "box/sub/a.pgl"), 0);
+  EXPECT_FALSE(file_exists("box/a.pgl"));
+
+  const mode_t old_mask = umask(0);
+  EXPECT_EQ(file_create_private("key", "secret"), 0);
+  umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(stat("key", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(file_create_private("key", "other"), FILE_TAKEN);
+  ASSERT_EQ(file_read_private("key", s, 100), 0);
+  EXPECT_EQ(s, "secret");
+  ASSERT_EQ(file_read_private("key", s, 3), 0);
+  EXPECT_EQ(s, "sec");
+  ASSERT_EQ(symlink("key", "key.link"), 0);
+  EXPECT_EQ(file_create_private("key.link", "x"), FILE_TAKEN);
+  EXPECT_EQ(file_read_private("key.link", s, 100), 5);
+  chmod("key", 0604);
+  EXPECT_EQ(file_read_private("key", s, 100), 5);
+  EXPECT_NE(file_failure_text().find("group or others"), std::string::npos);
+}
+
 TEST_F(Files, ReplaceKeepsTheOldFilesMode) {
   ASSERT_EQ(file_create_exclusive("PLGR.LVL", "old"), 0);
   ASSERT_EQ(chmod("PLGR.LVL", 0664), 0);

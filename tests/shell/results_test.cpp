@@ -49,11 +49,7 @@ TEST_F(ResultsTest, APlayedGameIsAppendedWithItsEntry) {
   for (int i = 0; i < 10; i++) rows.push_back({ScoreTableFirst(2) + i, MakeRow("Older Caller", 10, "Normal", 1, 2020)});
   Fixture(rows);
   const TbOptions o = TodayOptions();
-  std::tm day{};
-  day.tm_year = o.year - 1900;
-  day.tm_mon = o.month - 1;
-  day.tm_mday = o.day;
-  const int64_t day_start = int64_t(timegm(&day));  // the test backend's clock counts as UTC
+  const int64_t before = int64_t(std::time(nullptr));
 
   for (const auto& [given, node] : {std::pair{false, 0}, std::pair{true, 12}}) {
     SCOPED_TRACE(node);
@@ -77,9 +73,10 @@ TEST_F(ResultsTest, APlayedGameIsAppendedWithItsEntry) {
     // All-time and this month's, not Normal best: ten rows of ten were there
     // before it.
     EXPECT_EQ(g.tables, (1 << 3) | (1 << 4)) << int(g.tables);
-    // Noon of the test's day and the seconds the game took.
-    EXPECT_GE(g.ended, day_start + 12 * 3600);
-    EXPECT_LT(g.ended, day_start + 12 * 3600 + 600);
+    // The real end, in seconds since 1970 UTC (the virtual clock only runs
+    // the game).
+    EXPECT_GE(g.ended, before);
+    EXPECT_LE(g.ended, int64_t(std::time(nullptr)));
   }
   EXPECT_EQ(tb_local_notes(), "");
 }
