@@ -148,6 +148,7 @@ uint8_t HandleMenuEscape() {
 namespace {
 
 void PlayGame() {
+  GameState.LevelReached = 0;
   do {
     PlayLevel();
   } while (!GameState.GameEnded);

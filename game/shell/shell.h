@@ -91,8 +91,16 @@ ScoreFileBytes ReadScoreFile();
 void WriteScoreFile(const ScoreFileBytes& file);
 ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record);
 void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row);
-void SortScoreTable(ScoreFileBytes& file, int table);
+// Returns the row (1..11) where the row that stood in row 11 ended.
+int SortScoreTable(ScoreFileBytes& file, int table);
+// The finished game's entry in the tables, and, for a game that played a
+// level, its record in the results file.
 void RecordHighScore();
+// The results file's record of the game just entered as `entry` (with the
+// level it reached), appended under the update lock; `tables` has bit t-1 set
+// for each table t that shows it. A failing append leaves the SysOp a note
+// and nothing else.
+void AppendGameResult(const ScoreRow& entry, uint8_t tables);
 void RollMonthlyScores();
 
 // ---- High score screens (scorescreens.cpp) ---------------------------------
