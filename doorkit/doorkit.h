@@ -43,6 +43,7 @@ struct DoorStartupSettings {
   double TimeAllowed = 3600;  // seconds
   bool AnsiEnabled = true;
   int NodeNumber = 1;
+  bool NodeGiven = false;  // by -N or the drop file's node line (else 1 by default)
   std::string DropPath;
   bool FlushAfterWrite = false;
   double StartTime = 0;       // clock value

@@ -58,6 +58,12 @@ struct GameStateRecord {
   bool LeavePlayLoop = false;  // the loop returns after the key being handled
   bool GameRefused = false;    // a level start was refused
   bool MenuCovered = false;    // ... and left the main menu to be drawn whole
+  // The last level this game started (0: none, a refused start plays none;
+  // Level itself is back at 1 once the game has ended), and the identity
+  // (CRC-32) of the level set its first level came from: the results file
+  // records the games that were played.
+  int16_t LevelReached = 0;
+  uint32_t PlayedLevelSet = 0;
   // The grid of the level being played; eaten items and opened key walls
   // become Floor in it.
   MazeGrid PlayGrid{};

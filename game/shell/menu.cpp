@@ -151,6 +151,7 @@ namespace {
 
 void PlayGame() {
   PresenceGameBegins();
+  GameState.LevelReached = 0;
   do {
     PlayLevel();
   } while (!GameState.GameEnded);

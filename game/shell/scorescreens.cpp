@@ -1,5 +1,5 @@
-// The high score screens: the small menu of six tables and the table screens,
-// all inside one frame of rules on rows 1, 3, 16 and 18.
+// The high score screens: the small menu of six tables (seven with a league's)
+// and the table screens, all inside one frame of rules on rows 1, 3, 16 and 18.
 #include <string>
 
 #include "common/common.h"
@@ -15,23 +15,11 @@ const char* const kMonthNames[13] = {"",        "January",  "February", "March",
                                      "May",     "June",     "July",     "August", "September",
                                      "October", "November", "December"};
 
-std::string Bracketed(const std::string& value) {
-  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
-         Fg(GameColors.BarColor) + "]";
-}
-
 std::string YearText() { return Long_To_Str(ShellState.Today.Year); }
-
-// The position and name part of a table row, `indent` columns in.
-std::string RowStart(int indent, int position, const std::string& name) {
-  return CursorForward(indent) + Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) +
-         Two_Digits(position) + Fg(GameColors.BarColor) + "]  " + Fg(GameColors.HighliteColor) +
-         "  " + WithoutControls(name);
-}
 
 // A row of the best tables and the monthly winners at screen row r.
 void BestRow(int r, int position, const ScoreRow& row) {
-  DoorSend(RowStart(4, position, row.name));
+  DoorSend(ScoreRowStart(4, position, row.name));
   DoorGotoXY(49, r);
   DoorSend(Bracketed(ScoreText(row.score)));
   DoorGotoXY(59, r);
@@ -83,7 +71,7 @@ void ShowMonthScores() {
   for (int i = 1; i <= 10; i++) {
     const int r = 4 + i;
     const ScoreRow row = ReadScoreRow(f, THIS_MONTH_FIRST + i - 1);
-    DoorSend(RowStart(8, i, row.name));
+    DoorSend(ScoreRowStart(8, i, row.name));
     DoorGotoXY(53, r);
     DoorSendLn(Bracketed(ScoreText(row.score)));
     DoorGotoXY(67, r);
@@ -166,7 +154,14 @@ void ShowHighScoresMenu() {
     DoorSend(Fg(GameColors.HighliteColor) + "Best High Scores");
     DoorGotoXY(30, 12);
     DoorSend(Fg(GameColors.HighliteColor) + "Monthly  High Scores");
-    for (int i = 1; i <= 6; i++) {
+    // The league's entry only when a league is set up: without one, the menu
+    // and its keys are the six tables alone.
+    const bool league = !ShellState.Settings.league.empty();
+    if (league) {
+      DoorGotoXY(31, 13);
+      DoorSend(Fg(GameColors.HighliteColor) + "League High Scores");
+    }
+    for (int i = 1; i <= (league ? 7 : 6); i++) {
       const std::string number = Bracketed(std::string(1, static_cast<char>('0' + i)));
       DoorGotoXY(x - 5, 6 + i);
       DoorSend(number);
@@ -182,6 +177,10 @@ void ShowHighScoresMenu() {
       case '4': ShowBestScores(3); break;
       case '5': ShowBestScores(4); break;
       case '6': ShowMonthlyWinners(); break;
+      case '7':
+        if (!league) return;
+        ShowLeagueScores();
+        break;
       default: return;
     }
   }

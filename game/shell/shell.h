@@ -4,11 +4,13 @@
 // state is one record in state.cpp; the colour settings and DifficultyName are
 // the engine's (game/engine/gamestate.h), which the shell fills at start-up.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
 #include "platform/files.h"
+#include "records/league_row.h"
 #include "records/presence.h"
 #include "records/score_row.h"
 #include "records/settings_file.h"
@@ -135,8 +137,16 @@ ScoreFileBytes ReadScoreFile();
 void WriteScoreFile(const ScoreFileBytes& file);
 ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record);
 void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row);
-void SortScoreTable(ScoreFileBytes& file, int table);
+// Returns the row (1..11) where the row that stood in row 11 ended.
+int SortScoreTable(ScoreFileBytes& file, int table);
+// The finished game's entry in the tables, and, for a game that played a
+// level, its record in the results file.
 void RecordHighScore();
+// The results file's record of the game just entered as `entry` (with the
+// level it reached), appended under the update lock; `tables` has bit t-1 set
+// for each table t that shows it. A failing append leaves the SysOp a note
+// and nothing else.
+void AppendGameResult(const ScoreRow& entry, uint8_t tables);
 void RollMonthlyScores();
 
 // ---- High score screens (scorescreens.cpp) ---------------------------------
@@ -149,6 +159,24 @@ void DrawScoreRule();
 void ShowPressAnyKey();
 // A score with leading zeros to six digits (longer ones in full).
 std::string ScoreText(int32_t score);
+
+// ---- League table screen (leaguescreen.cpp) ----------------------------------
+// Offered by the high score menu when a league is set up: the league tool's
+// "PLGRLEAG.DAT" rows of this board's level set, ten at most.
+void ShowLeagueScores();
+// The most rows of the league table file the door reads (all level sets).
+inline constexpr int LEAGUE_TABLE_READ_MAX = 2048;
+struct LeagueTableRead {
+  std::vector<LeagueRow> rows;  // of the level set asked for, in file order
+  int64_t damaged = 0;          // rows skipped (another tag, a wrong CRC)
+};
+// The whole rows of `bytes` that belong to `level_set`, the first `max` of
+// them; a cut row at the end is no row.
+LeagueTableRead DecodeLeagueTable(std::span<const uint8_t> bytes, uint32_t level_set, size_t max);
+// The file's first LEAGUE_TABLE_READ_MAX rows decoded. A missing file is an
+// empty table; one that cannot be read, holds more rows or damaged ones is
+// also named in a note for the SysOp.
+LeagueTableRead ReadLeagueTable(uint32_t level_set, size_t max);
 
 // ---- Difficulty, instructions, quit (difficulty.cpp, instructions.cpp, quit.cpp)
 void ChangeDifficulty();
@@ -170,3 +198,8 @@ std::string CursorForward(int n);
 // The chevron groups around titles: Bar, Prompt, Text inwards and back.
 std::string OpenChevrons();
 std::string CloseChevrons();
+// A value in brackets, the brackets in Bar and the value in Prompt.
+std::string Bracketed(const std::string& value);
+// The start of a score table's row, `indent` columns in: the bracketed
+// position (two digits), two spaces, and the name in Highlite after two more.
+std::string ScoreRowStart(int indent, int position, const std::string& name);

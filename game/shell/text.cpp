@@ -30,3 +30,13 @@ uint8_t ReadKeyUpper() {
   uint8_t k = DoorReadKey();
   return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 'a' + 'A') : k;
 }
+
+std::string Bracketed(const std::string& value) {
+  return Fg(GameColors.BarColor) + "[" + Fg(GameColors.PromptColor) + value +
+         Fg(GameColors.BarColor) + "]";
+}
+
+std::string ScoreRowStart(int indent, int position, const std::string& name) {
+  return CursorForward(indent) + Bracketed(Two_Digits(static_cast<uint16_t>(position))) + "  " +
+         Fg(GameColors.HighliteColor) + "  " + WithoutControls(name);
+}

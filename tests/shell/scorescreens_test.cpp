@@ -1,6 +1,12 @@
 // The high score screens: the menu's centring, the table screens' columns and
-// number formats, the monthly winners without gaps, and the keys that leave.
+// number formats, the monthly winners without gaps, and the keys that leave;
+// the league's entry and table when a league is set up.
+#include <cstdint>
+
 #include "doorkit/callerinput.h"
+#include "game/engine/levelfile.h"
+#include "records/game_result.h"
+#include "records/league_row.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -173,6 +179,161 @@ TEST_F(ScoreScreenTest, MenuOpensTablesAndComesBack) {
   EXPECT_NE(sent.find(" High Scores Menu ", month), std::string::npos);
   EXPECT_EQ(fs::file_size(HIGH_SCORE_FILE), 3960u);  // made by the first table
   EXPECT_TRUE(RowHasAt(2, 29, "\xAE\xAE\xAE High Scores Menu "));
+}
+
+// ---- The league table -------------------------------------------------------
+
+class LeagueScreenTest : public ScoreScreenTest {
+ protected:
+  void SetUp() override {
+    ScoreScreenTest::SetUp();
+    ShellState.Settings.league = "Maze Masters";
+    // One blank level: this board's level set is its CRC-32.
+    const std::string level(LEVEL_RECORD_BYTES, '\0');
+    WriteFile(LEVEL_FILE_NAME, level);
+    own_ = FileCrc32(std::span(reinterpret_cast<const uint8_t*>(level.data()), level.size()));
+  }
+  static LeagueRow Row(const std::string& name, const std::string& board, int32_t score, uint32_t crc,
+                       const std::string& diff = "Normal") {
+    LeagueRow row;
+    row.level_set_crc = crc;
+    row.score = score;
+    row.level = 3;
+    row.ended = 1735689600 - 1;  // 2024-12-31 23:59:59 UTC
+    row.board = board;
+    row.name = name;
+    row.difficulty = diff;
+    return row;
+  }
+  static std::string Bytes(const LeagueRow& row) {
+    const LeagueRowBytes b = EncodeLeagueRow(row);
+    return std::string(b.begin(), b.end());
+  }
+  uint32_t own_ = 0;
+};
+
+// With a league the menu has a seventh entry under the six, numbered on both
+// sides like them; without one row 13 stays empty and 7 leaves (above).
+TEST_F(LeagueScreenTest, MenuEntry) {
+  for (const char* league : {"", "Maze Masters"}) {
+    SCOPED_TRACE(league);
+    Reset(TodayOptions());
+    RemoteCaller();
+    ShellState.Settings.league = league;
+    ShellState.Today = {2025, 1, 3, 0};
+    tb_caller_at(1, "7");
+    tb_caller_at(2, " ");
+    tb_caller_at(3, "\r");
+    ASSERT_EQ(tb_run([] { ShowHighScoresMenu(); }), TB_RETURNED);
+    EXPECT_EQ(Output().find(" League High Scores ") != std::string::npos, *league != 0);
+    EXPECT_NEAR(tb_now(), *league == 0 ? 1 : 3, 0.01);  // without a league 7 leaves
+    if (*league == 0) {
+      EXPECT_EQ(tb_screen_row(13), std::string(80, ' '));
+      continue;
+    }
+    EXPECT_TRUE(RowHasAt(13, 31, "League High Scores")) << tb_screen_row(13);
+    EXPECT_TRUE(RowHasAt(13, 21, "[7]"));
+    EXPECT_TRUE(RowHasAt(13, 56, "[7]"));
+    EXPECT_EQ(con_cell_attr(31, 13), 15);  // Highlite
+    EXPECT_EQ(con_cell_attr(21, 13), 1);   // Bar
+    EXPECT_EQ(con_cell_attr(22, 13), 9);   // Prompt
+    EXPECT_TRUE(RowHasAt(12, 30, "Monthly  High Scores"));
+    EXPECT_TRUE(RowHasAt(2, 29, "\xAE\xAE\xAE High Scores Menu "));  // back from the table
+    EXPECT_EQ(tb_screen_row(5), std::string(80, ' '));
+    EXPECT_EQ(LevelFile.fd, -1);  // the level file closed again
+  }
+}
+
+// Only this level set's rows, in the file's order; the board beside each name,
+// names and boards cut to their fields, control bytes dropped; damaged rows
+// and a cut tail skipped with a note; the date as month/year of the game's end
+// in UTC, kept within the years a date shows.
+TEST_F(LeagueScreenTest, TableOfThisLevelSet) {
+  // Times a hand-made file may hold, shown as the nearest date there is.
+  LeagueRow early = Row("Early", "Board", 2, own_), late = Row("Late", "Board", 1, own_);
+  early.ended = INT64_MIN;
+  late.ended = INT64_MAX;
+  LeagueRow damaged = Row("Damaged", "Nowhere", 9, own_);
+  std::string damaged_bytes = Bytes(damaged);
+  damaged_bytes[70] ^= 1;
+  WriteFile(LEAGUE_TABLE_FILE, Bytes(Row("Ann Able", "The Door BBS", 1234567, own_, "Expert")) +
+                                   Bytes(Row("Other Set", "Elsewhere", 999999, own_ + 1)) + damaged_bytes +
+                                   Bytes(Row("A Very Long Caller Name Indeed", "A Board With A Long Name",
+                                             42, own_, "Granny")) +
+                                   Bytes(Row("Evil\x1b[2J", "Bad\rBoard", 7, own_)) + Bytes(early) +
+                                   Bytes(late) + "PGL1 cut");
+  tb_caller_at(1, " ");
+  ASSERT_EQ(tb_run([] { ShowLeagueScores(); }), TB_RETURNED);
+  EXPECT_TRUE(RowHasAt(2, 20, "\xAE\xAE\xAE League High Scores [Maze Masters] \xAF\xAF\xAF"))
+      << tb_screen_row(2);
+  EXPECT_TRUE(RowHasAt(5, 2, "[01]    Ann Able"));
+  EXPECT_TRUE(RowHasAt(5, 30, "The Door BBS"));
+  EXPECT_TRUE(RowHasAt(5, 49, "[1234567]"));
+  EXPECT_TRUE(RowHasAt(5, 59, "[Expert]"));
+  EXPECT_TRUE(RowHasAt(5, 69, "[12/2024]"));
+  EXPECT_TRUE(RowHasAt(6, 2, "[02]    A Very Long Caller  A Board With A Lon [000042]  [Granny]"))
+      << tb_screen_row(6);
+  EXPECT_TRUE(RowHasAt(7, 2, "[03]    Evil[2J"));
+  EXPECT_TRUE(RowHasAt(7, 30, "BadBoard"));
+  EXPECT_TRUE(RowHasAt(8, 69, "[01/1970]")) << tb_screen_row(8);
+  EXPECT_TRUE(RowHasAt(9, 69, "[12/9999]")) << tb_screen_row(9);
+  for (int y = 10; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+  EXPECT_FALSE(tb_screen_contains("Other Set"));
+  EXPECT_FALSE(tb_screen_contains("Damaged"));
+  EXPECT_TRUE(RowHasAt(17, 24, "\xAE\xAE\xAE Press any key to continue"));
+  EXPECT_EQ(con_cell_attr(2, 5), 1);    // bracket in Bar
+  EXPECT_EQ(con_cell_attr(3, 5), 9);    // position in Prompt
+  EXPECT_EQ(con_cell_attr(10, 5), 15);  // name in Highlite
+  EXPECT_EQ(con_cell_attr(30, 5), 11);  // board in Text
+  EXPECT_EQ(Output().find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(tb_local_notes().find("PLGRLEAG.DAT"), std::string::npos) << tb_local_notes();
+  EXPECT_NE(tb_local_notes().find("1 damaged rows skipped"), std::string::npos);
+  EXPECT_EQ(LevelFile.fd, -1);  // the level file closed again
+}
+
+// Ten rows at most, and nothing of the file past its first 2048 rows.
+TEST_F(LeagueScreenTest, BoundedReads) {
+  std::string bytes;
+  for (int i = 0; i < 12; i++) bytes += Bytes(Row("Caller " + std::to_string(i), "Board", 100 - i, own_));
+  EXPECT_EQ(DecodeLeagueTable(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), own_, 10)
+                .rows.size(),
+            10u);
+  const std::string filler = Bytes(Row("Filler", "Board", 1, own_ + 1));
+  std::string file;
+  for (int i = 0; i < LEAGUE_TABLE_READ_MAX; i++) file += filler;
+  WriteFile(LEAGUE_TABLE_FILE, file + Bytes(Row("Past The End", "Board", 5, own_)));
+  tb_caller_at(1, " ");
+  ASSERT_EQ(tb_run([] { ShowLeagueScores(); }), TB_RETURNED);
+  EXPECT_FALSE(tb_screen_contains("Past The End"));
+  EXPECT_NE(tb_local_notes().find("more than 2048 rows"), std::string::npos) << tb_local_notes();
+}
+
+// No table yet is an empty table and no note; a table or a level file that
+// cannot be read is an empty table with a note; the screen always waits for
+// its key and returns.
+TEST_F(LeagueScreenTest, MissingOrUnreadable) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    bool note;
+  };
+  for (Case c : {Case{"no table", [] {}, false},
+                 Case{"a folder as the table", [] { fs::create_directory(LEAGUE_TABLE_FILE); }, true},
+                 Case{"no level file", [] { fs::remove(LEVEL_FILE_NAME); }, true}}) {
+    SCOPED_TRACE(c.what);
+    Reset(TodayOptions());
+    RemoteCaller();
+    ShellState.Settings.league = "Maze Masters";
+    fs::remove_all(LEAGUE_TABLE_FILE);
+    WriteFile(LEVEL_FILE_NAME, std::string(LEVEL_RECORD_BYTES, '\0'));
+    c.make();
+    tb_caller_at(1, " ");
+    ASSERT_EQ(tb_run([] { ShowLeagueScores(); }), TB_RETURNED);
+    EXPECT_NEAR(tb_now(), 1, 0.01);
+    EXPECT_TRUE(RowHasAt(2, 20, "\xAE\xAE\xAE League High Scores")) << tb_screen_row(2);
+    for (int y = 5; y <= 14; y++) EXPECT_EQ(tb_screen_row(y), std::string(80, ' ')) << y;
+    EXPECT_EQ(!tb_local_notes().empty(), c.note) << tb_local_notes();
+  }
 }
 
 }  // namespace
