@@ -91,6 +91,39 @@ TEST_F(PresenceE2e, TwoDoorsSeeEachOtherAndTheNews) {
   EXPECT_FALSE(fs::exists("PLGR0001.FLG"));
 }
 
+// A game played to its end on node 2 (one level of one pellet) is news on
+// node 1's menu, from the record node 2's door appends to the results file.
+TEST_F(PresenceE2e, AGamePlayedOnAnotherNodeIsNews) {
+  // The shipped levels' link goes first: a replace through it would write
+  // the built level file.
+  fs::remove("PLGR.LVL");
+  WriteLevelFile({{"#####", "#S.!#", "#####", "##G##", "#####"}});
+  StdioDoor one, two;
+  ASSERT_TRUE(stdio_door_start(one, "./pelgrim", {"-P.", "-N1"}, "stderr1.txt"));
+  ASSERT_NE(After(one, 0, "Quit Game"), std::string::npos);
+  ASSERT_TRUE(stdio_door_start(two, "./pelgrim", {"-P.", "-N2"}, "stderr2.txt"));
+  size_t at = After(two, 0, "Quit Game");
+  ASSERT_NE(at, std::string::npos);
+  const size_t one_before = one.seen.size();
+  // Down to Play Game, no codeword, the level's start, two steps right (the
+  // pellet, the level's end), then the boxes of the level and of the game.
+  const std::pair<const char*, const char*> steps[] = {
+      {"2", "\xDD"}, {"\r", "CodeWord : "}, {"\r", "space bar"}, {" ", "\x01"},
+      {"6", "\x01"}, {"6", "Level Completed"}, {" ", "Completed!"}, {" ", "Quit Game"}};
+  for (const auto& [key, then] : steps) {
+    stdio_door_write(two, key);
+    at = After(two, at, then);
+    ASSERT_NE(at, std::string::npos) << key << "\n" << two.seen;
+    at += 1;
+  }
+  EXPECT_NE(After(one, one_before, "News: \x1b[1;36mJane Doe on node 2: "), std::string::npos)
+      << one.seen.substr(one_before);
+  stdio_door_write(two, "\x1b");
+  EXPECT_EQ(stdio_door_wait(two, 15), 0);
+  stdio_door_write(one, "\x1b");
+  EXPECT_EQ(stdio_door_wait(one, 15), 0);
+}
+
 // A door killed outright leaves its file behind; the other door's row of it
 // goes all the same, since nobody holds its node file any more.
 TEST_F(PresenceE2e, AKilledDoorsRowGoes) {
