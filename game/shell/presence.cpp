@@ -99,8 +99,9 @@ std::string TableWord(uint8_t tables) {
 }
 
 std::string NewsOf(const GameResult& g) {
-  std::string text = WithoutControls(g.name) + " on node " + Long_To_Str(g.node) + ": " +
-                     ScoreText(g.score) + " points, level " + Long_To_Str(g.level);
+  // A door given no node number writes 0: no node is named then.
+  std::string text = WithoutControls(g.name) + (g.node > 0 ? " on node " + Long_To_Str(g.node) : "") +
+                     ": " + ScoreText(g.score) + " points, level " + Long_To_Str(g.level);
   const std::string table = TableWord(g.tables);
   if (!table.empty()) text += ", high score (" + table + ")";
   return text;
@@ -115,10 +116,13 @@ void ReadNews() {
   const int64_t count = ResultsFileCount(f);
   if (count < P().NewsNext) P().NewsNext = count;
   const int64_t from = std::max(P().NewsNext, count - static_cast<int64_t>(RESULTS_READ_MAX));
+  // This door's own games carry the node as the results file has it: 0 for
+  // a door that was given no node number.
+  const uint16_t own = DoorSettings.NodeGiven ? static_cast<uint16_t>(DoorSettings.NodeNumber) : 0;
   ResultsRun run;
   if (from < count && ResultsFileRead(f, from, RESULTS_READ_MAX, run) == 0) {
     for (const GameResult& g : run.games) {
-      if (g.node == DoorSettings.NodeNumber) continue;
+      if (g.node == own) continue;
       if (g.score > 0 || g.tables != 0) P().News = NewsOf(g);
     }
     P().NewsNext = run.next;

@@ -25,6 +25,7 @@ class PresenceTest : public ShellTest {
     RemoteCaller();
     ShellState.Settings.shared = true;
     DoorSettings.NodeNumber = 1;
+    DoorSettings.NodeGiven = true;
   }
   void TearDown() override { held_.clear(); }
   // The game directory without other doors or games, and this door fresh.
@@ -224,11 +225,11 @@ TEST_F(PresenceTest, MoreCallersThanPlacesAndFilesThatShowNobody) {
 }
 
 // The news: games of other nodes since this caller came in, the latest that
-// scored; this node's own games and damaged records are no news. The line
-// never reaches the 80th column.
+// scored; this node's own games and damaged records are no news; a game of a
+// door given no node names none. The line never reaches the 80th column.
 TEST_F(PresenceTest, NewsLine) {
   Result(4, "Before You Came", 5000, 9);
-  tb_call_at(1, [] { Result(4, "Early Bird", 300, 1); });
+  tb_call_at(1, [] { Result(0, "Early Bird", 300, 1); });  // a door given no node
   tb_call_at(2, [] {
     Result(1, "Myself", 9999, 9);  // this node
     Result(5, "Nothing Scored", 0, 1);
@@ -239,7 +240,7 @@ TEST_F(PresenceTest, NewsLine) {
   tb_call_at(3, [] { Result(6, std::string(40, 'N'), 1234567, 120, 0x18); });
   SnapshotAt(3.5);
   ASSERT_EQ(RunMenu(4), 0) << tb_stuck_reason();
-  EXPECT_EQ(snaps_[2.5].substr(4 * 81), Row(" \xFE News: Early Bird on node 4: 000300 points, level 1") + "\n");
+  EXPECT_EQ(snaps_[2.5].substr(4 * 81), Row(" \xFE News: Early Bird: 000300 points, level 1") + "\n");
   const std::string line = snaps_[3.5].substr(4 * 81, 80);
   EXPECT_EQ(line, Row((" \xFE News: " + std::string(40, 'N') +
                        " on node 6: 1234567 points, level 120, high score (Overall)")
