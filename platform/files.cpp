@@ -20,6 +20,8 @@
 
 namespace {
 
+long opens_so_far = 0;  // every open of a file or directory here (file_opens_so_far)
+
 // A repair after a failure already being reported (cutting a torn write off,
 // keeping a replaced file's owner): its own failure changes nothing for the
 // caller. Fortified builds insist that such results are looked at.
@@ -103,6 +105,7 @@ int keep_if_regular(const std::string& name, int& fd) {
 // a regular file; everything else is refused with 5, as a directory always
 // was. 0 or the run-time error code.
 int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
+  ++opens_so_far;
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat st;
   if (fd < 0) {
@@ -574,6 +577,7 @@ int file_make_dir(const std::string& dir) {
 int file_list_dir(const std::string& dir, std::vector<std::string>& names, size_t max) {
   clear_failure();
   names.clear();
+  ++opens_so_far;
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return fail_errno(dir, errno, 3);
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
@@ -701,6 +705,7 @@ int open_own_file(const std::string& name, int& fd) {
   struct stat st;
   if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(name.c_str());
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  ++opens_so_far;
   fd = ::open(name.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
@@ -781,6 +786,7 @@ void held_release(HeldFile& f) {
 
 bool file_held(const std::string& name) {
   // A link at the name is nobody's node file; a FIFO must not block the look.
+  ++opens_so_far;
   int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct flock l = whole_file(F_WRLCK);
@@ -909,3 +915,5 @@ void claim_release(ClaimFile& f) {
   f.fd = -1;
   f.name.clear();
 }
+
+long file_opens_so_far() { return opens_so_far; }

@@ -124,6 +124,11 @@ int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
 // Reads a whole file, or its first `max` bytes. Returns 0 or an error code.
 int file_read_all(const std::string& name, std::string& bytes, size_t max = SIZE_MAX);
+// How many files and directories this program has opened so far (every open
+// of this unit, for reading or writing, the look of file_held included): the
+// tests and benchmarks that show that nothing is read while nothing changes
+// compare two counts.
+long file_opens_so_far();
 // The local calendar date of a file's last write (the node file's age test).
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);

@@ -68,6 +68,10 @@ struct GameStateRecord {
   // become Floor in it.
   MazeGrid PlayGrid{};
   std::string DifficultyName = "Normal";  // "Granny", "Normal" or "Expert"
+  // Run by PlayLevel once a level has started (its number and the score it
+  // starts with are set, a codeword's level too): the shell tells the other
+  // nodes. Null: nothing runs.
+  void (*LevelStarted)() = nullptr;
 };
 
 extern GameStateRecord GameState;

@@ -234,6 +234,7 @@ void PlaceIdleText(bool warning) {
 
 void PlayLevel() {
   if (!StartLevel()) return;
+  if (GameState.LevelStarted) GameState.LevelStarted();
   // A caller who walks away in the middle of a level would hold this
   // single-node game until his time runs out: the menus' inactivity watch
   // runs while the loop waits for a key too.
