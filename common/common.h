@@ -1,6 +1,6 @@
 #pragma once
 // The common unit: text, number, time and CRC-32 routines, the screen slots,
-// cursor shapes and the local field entry, linked into all four programs.
+// cursor shapes and the local field entry, linked into all five programs.
 //
 // Texts are byte strings of code page 437 holding at most TEXT_MAX (255)
 // characters, the limit of a length-prefixed text: routines that lengthen a

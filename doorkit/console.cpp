@@ -65,6 +65,14 @@ std::string two(long n) {
 std::string port_text() { return Long_To_Str(DoorSettings.ComPort); }
 std::string node_text() { return Long_To_Str(DoorSettings.NodeNumber); }
 
+// The callers in a game directory that several nodes share, after the node:
+// " [3 in game]"; nothing for a game of one node.
+std::string in_game() {
+  return DoorConsole.CallersInGame > 0 ? " [" + Long_To_Str(DoorConsole.CallersInGame) + " in game]"
+                                       : "";
+}
+std::string node_field() { return " (Node " + node_text() + ")" + in_game(); }
+
 // Waits up to ten seconds for the SysOp to confirm with Y; `suffix` ends the
 // one-line bar's count. Returns true when confirmed.
 bool confirm(const std::string& question, const std::string& one_line_suffix) {
@@ -249,8 +257,11 @@ void DrawStatusBar() {
         row = "FKey: 1=Info1 2=Info2 3=Help 4=Exit 5=Beep 6=Hangup 7=Noise 8=Shell 10=Chat";
         break;
       default: {
-        std::string who = " " + DoorSettings.ProgramName + ": " + DoorSettings.UserName +
-                          " (Node " + node_text() + ")";
+        // A long name gives way, so that the node and the time stay whole.
+        const size_t width = DoorHost.ShowSeconds ? 71 : 74;
+        const std::string head = " " + DoorSettings.ProgramName + ": ", tail = node_field();
+        const size_t room = width > head.size() + tail.size() ? width - head.size() - tail.size() : 0;
+        const std::string who = head + DoorSettings.UserName.substr(0, room) + tail;
         row = DoorHost.ShowSeconds ? Pad_Right(who, 71) + t : Pad_Right(who, 74) + t.substr(0, 5);
       }
     }
@@ -275,8 +286,8 @@ void DrawStatusBar() {
                ? Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time: " + t
                : Pad_Right(DoorSettings.UserName, 54) + "[F3=Help] Time:    " + t.substr(0, 5);
       std::string n = DoorSettings.ProgramName.empty()
-                          ? "Node: " + node_text()
-                          : DoorSettings.ProgramName + " (Node " + node_text() + ")";
+                          ? "Node: " + node_text() + in_game()
+                          : DoorSettings.ProgramName + node_field();
       // A rate of more than eight digits takes its room from the name's field.
       const std::string bps = Long_To_Str(static_cast<int32_t>(DoorSettings.BaudRate));
       int width = 61 - static_cast<int>(DoorTasker.TaskerName.size()) -

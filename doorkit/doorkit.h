@@ -43,6 +43,7 @@ struct DoorStartupSettings {
   double TimeAllowed = 3600;  // seconds
   bool AnsiEnabled = true;
   int NodeNumber = 1;
+  bool NodeGiven = false;  // by -N or the drop file's node line (else 1 by default)
   std::string DropPath;
   bool FlushAfterWrite = false;
   double StartTime = 0;       // clock value
@@ -85,6 +86,13 @@ struct DoorHostSettings {
   std::string MsgChatEnd = "SysOp chat mode ended...";
   std::string MsgShell = "SysOp dropping to DOS, please wait..";
   std::string MsgShellBack = "SysOp has returned...";
+  // While WakeProc is set, DoorReadKey's wait also wakes on the platform's
+  // WakeEvents (waiting.h: WAIT_DIR, the game directory's watch) and runs
+  // WakeProc, then waits on for the key with the same idle time: the host
+  // redraws what changed without a wait of its own. WakeProc must take what
+  // woke it, or the wait would wake at once again.
+  unsigned WakeEvents = 0;
+  void (*WakeProc)() = nullptr;
 };
 extern DoorHostSettings DoorHost;
 
@@ -293,6 +301,9 @@ struct DoorConsoleState {
   bool InChat = false;
   DoorProc ChatProc = DoorChat, ShellProc = DoorShell;  // the host may replace them
   uint32_t NoiseSeed = 0;  // the line noise's generator
+  // Callers in the game directory, this one included, when several nodes
+  // share it (the host counts them); 0: not shown.
+  int CallersInGame = 0;
 };
 extern DoorConsoleState DoorConsole;
 void DoorStatusLine(int line, const std::string& text);

@@ -41,13 +41,17 @@ char CursorLetter(uint8_t scan) {
 
 // Blocks until a key from either side could be waiting, or the next check of
 // DoorReadKey's loop is due (periodic check, time slice, inactivity). A
-// dropped line is acted on at once, not at the next periodic check.
+// dropped line is acted on at once, not at the next periodic check. One of the
+// host's wake events runs its WakeProc.
 void WaitForKey(double idle_due) {
   double now = clock_mono();
   double due = std::min({DoorCheckDeadline(now), now + SliceDueIn(), idle_due});
   bool remote = !DoorIsLocal();
   unsigned events = WAIT_KEY | (remote ? unsigned{WAIT_LINE} : 0u);
-  DoorWait(events, due, remote && DoorSettings.WatchCarrier && DoorCarrier());
+  const unsigned wake = DoorHost.WakeProc ? DoorHost.WakeEvents : 0u;
+  const unsigned got =
+      DoorWait(events | wake, due, remote && DoorSettings.WatchCarrier && DoorCarrier());
+  if (got & wake) DoorHost.WakeProc();
 }
 
 }  // namespace

@@ -232,7 +232,10 @@ void ApplyDropInfo(const DropInfo& d, const CommandLineChoices& given) {
   DoorSettings.SecurityLevel = d.security_level;
   DoorSettings.TimeAllowed = d.time_allowed;
   DoorSettings.AnsiEnabled = d.ansi;
-  if (d.node != 0 && !given.node) DoorSettings.NodeNumber = d.node;
+  if (d.node != 0 && !given.node) {
+    DoorSettings.NodeNumber = d.node;
+    DoorSettings.NodeGiven = true;
+  }
   // The file's own line (DOOR32.SYS). A descriptor the door was not started
   // with is none the BBS passed: by now it may even be one the door opened.
   if (d.comm_handle != DROP_HANDLE_NONE && !given.line) {
@@ -294,6 +297,7 @@ CommandLineChoices ReadCommandLine(int argc, char** argv) {
       case 'N':
         if (const int node = NodeOption(rest); node > 0) {
           DoorSettings.NodeNumber = node;
+          DoorSettings.NodeGiven = true;
           given.node = true;
         } else {
           con_sysop_note("Option " + p + ": not a node number (1 to 65535); ignored");

@@ -20,6 +20,8 @@
 
 namespace {
 
+long opens_so_far = 0;  // every open of a file or directory here (file_opens_so_far)
+
 // A repair after a failure already being reported (cutting a torn write off,
 // keeping a replaced file's owner): its own failure changes nothing for the
 // caller. Fortified builds insist that such results are looked at.
@@ -103,6 +105,7 @@ int keep_if_regular(const std::string& name, int& fd) {
 // a regular file; everything else is refused with 5, as a directory always
 // was. 0 or the run-time error code.
 int open_regular(const std::string& name, const std::string& path, int flags, int& fd) {
+  ++opens_so_far;
   fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat st;
   if (fd < 0) {
@@ -194,9 +197,9 @@ int rec_open(RecFile& f, const std::string& name, RecMode mode) {
   // reached through trusted links only.
   std::string path = name;
   int flags = O_RDONLY;
-  if (mode == REC_READ_WRITE) {
+  if (mode != REC_READ) {
     if (int err = write_target(name, path)) return err;
-    flags = O_RDWR | O_NOFOLLOW;
+    flags = O_RDWR | O_NOFOLLOW | (mode == REC_READ_WRITE_CREATE ? O_CREAT : 0);
   }
   int fd;
   if (int err = open_regular(name, path, flags, fd)) return err;
@@ -574,6 +577,7 @@ int file_make_dir(const std::string& dir) {
 int file_list_dir(const std::string& dir, std::vector<std::string>& names, size_t max) {
   clear_failure();
   names.clear();
+  ++opens_so_far;
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return fail_errno(dir, errno, 3);
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
@@ -665,6 +669,16 @@ void (*held_open_pause)(const std::string& name) = nullptr;
 
 namespace {
 
+// fcntl's lock command `cmd` (F_OFD_SETLK, F_OFD_SETLKW) on `fd`, again
+// after a signal; 0, or -1 with errno set.
+int set_lock(int fd, int cmd, struct flock l) {
+  int r;
+  do {
+    r = ::fcntl(fd, cmd, &l);
+  } while (r != 0 && errno == EINTR);
+  return r;
+}
+
 struct flock whole_file(short type) {
   struct flock l = {};
   l.l_type = type;
@@ -691,6 +705,7 @@ int open_own_file(const std::string& name, int& fd) {
   struct stat st;
   if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(name.c_str());
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  ++opens_so_far;
   fd = ::open(name.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
@@ -717,12 +732,7 @@ int held_open(HeldFile& f, const std::string& name) {
     if (opened < 0) continue;
     if (opened > 0) return opened;
     if (held_open_pause) held_open_pause(name);
-    struct flock l = whole_file(F_WRLCK);
-    int r;
-    do {
-      r = ::fcntl(fd, F_OFD_SETLK, &l);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (set_lock(fd, F_OFD_SETLK, whole_file(F_WRLCK)) != 0) {
       const int e = errno;
       const bool moved = !still_at_name(fd, name);
       ::close(fd);
@@ -776,6 +786,7 @@ void held_release(HeldFile& f) {
 
 bool file_held(const std::string& name) {
   // A link at the name is nobody's node file; a FIFO must not block the look.
+  ++opens_so_far;
   int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct flock l = whole_file(F_WRLCK);
@@ -822,12 +833,7 @@ void file_update_begin() {
       file_note_failure();
       return;
     }
-    struct flock l = whole_file(F_WRLCK);
-    int r;
-    do {
-      r = ::fcntl(fd, F_OFD_SETLKW, &l);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (set_lock(fd, F_OFD_SETLKW, whole_file(F_WRLCK)) != 0) {
       fail_errno(UPDATE_LOCK_FILE, errno, 5);
       file_note_failure();
       ::close(fd);
@@ -851,3 +857,63 @@ void file_update_end() {
 
 bool file_update_held() { return update_lock.depth > 0 && update_lock.fd >= 0; }
 
+
+// ---- Claims ----------------------------------------------------------------
+
+namespace {
+
+// The byte of the claims file that stands for `key`: inside the positive
+// range of a file offset, however large the key.
+struct flock claim_range(uint64_t key) {
+  struct flock l = {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = static_cast<off_t>(key >> 2);
+  l.l_len = 1;
+  return l;
+}
+
+}  // namespace
+
+int claim_take(ClaimFile& f, const std::string& name, uint64_t key) {
+  claim_release(f);
+  clear_failure();
+  // As the update lock: a link at the name is refused, never removed, so
+  // that every program claims on the one file that stays there.
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0) {
+      const int e = errno;
+      struct stat st;
+      if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return fail_because(name, "a symbolic link; not followed", 5);
+      if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail_because(name, kind_of(st.st_mode), 5);
+      return fail_errno(name, e, 5);
+    }
+    if (keep_if_regular(name, fd) != 0) return 5;
+    if (set_lock(fd, F_OFD_SETLK, claim_range(key)) != 0) {
+      const int e = errno;
+      ::close(fd);
+      if (e == EAGAIN || e == EACCES) return HELD_ELSEWHERE;
+      return fail_errno(name, e, 5);
+    }
+    // Removed by hand in between: the claim that counts is on the file at
+    // the name now.
+    if (still_at_name(fd, name)) {
+      f.fd = fd;
+      f.name = name;
+      return 0;
+    }
+    ::close(fd);
+  }
+  return fail_because(name, "replaced again and again while being opened", 5);
+}
+
+void claim_release(ClaimFile& f) {
+  if (f.fd >= 0) ::close(f.fd);
+  f.fd = -1;
+  f.name.clear();
+}
+
+long file_opens_so_far() { return opens_so_far; }

@@ -61,9 +61,11 @@ struct OwnedFile {
   OwnedFile& operator=(const OwnedFile&) = delete;
 };
 struct RecFile : OwnedFile {};
-enum RecMode { REC_READ, REC_READ_WRITE };
+enum RecMode { REC_READ, REC_READ_WRITE, REC_READ_WRITE_CREATE };
 // A file opened for reading only (REC_READ) needs no right to write it.
-int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist
+// REC_READ_WRITE_CREATE makes a missing file empty and keeps an existing
+// one's bytes (a file only ever appended to).
+int rec_open(RecFile& f, const std::string& name, RecMode mode);  // must exist, unless created
 int rec_create(RecFile& f, const std::string& name);               // create or truncate
 int rec_seek(RecFile& f, long offset);                             // byte offset
 int rec_read(RecFile& f, void* buf, size_t n);   // all n bytes or 100 (nothing kept)
@@ -122,6 +124,11 @@ int file_remove(const std::string& name);
 int file_rename(const std::string& from, const std::string& to);
 // Reads a whole file, or its first `max` bytes. Returns 0 or an error code.
 int file_read_all(const std::string& name, std::string& bytes, size_t max = SIZE_MAX);
+// How many files and directories this program has opened so far (every open
+// of this unit, for reading or writing, the look of file_held included): the
+// tests and benchmarks that show that nothing is read while nothing changes
+// compare two counts.
+long file_opens_so_far();
 // The local calendar date of a file's last write (the node file's age test).
 // Returns false, leaving the numbers alone, when the file cannot be examined.
 bool file_write_date(const std::string& name, int& year, int& month, int& day);
@@ -224,3 +231,20 @@ struct FileUpdate {
 // True while this program is inside an update (for tests).
 bool file_update_held();
 
+
+// ---- Claims ---------------------------------------------------------------
+// One program's claim on one key (a caller's name hashed), held for as long as
+// the program wants it: an open file description lock on one byte of a claims
+// file, at the key's offset. Keys need no file of their own; the file stays
+// empty, and is never removed or replaced. The kernel drops the claim when
+// the descriptor closes, however the program ends. The file is opened as the
+// update lock's is (created when missing, never through a link, non-blocking,
+// a regular file only). A second claim of the same key, even by this program
+// on another open, is refused.
+struct ClaimFile : OwnedFile {};  // closing the descriptor lets the claim go
+// Takes the claim on `key` (any 64-bit value) without waiting. 0 holding it;
+// HELD_ELSEWHERE when a running program holds that key (`f` stays closed);
+// otherwise 5 with the failure kept for file_note_failure (a link, a FIFO,
+// the directory not writable).
+int claim_take(ClaimFile& f, const std::string& name, uint64_t key);
+void claim_release(ClaimFile& f);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/dirwatch.h"
 #include "platform/posix.h"
 #include "platform/program.h"
 #include "platform/waiting.h"
@@ -103,10 +104,12 @@ DosTime posix_time() {
 // decides what is true afterwards. True when the line's descriptors woke it
 // (room to write, or trouble that the next write will tell).
 bool posix_block(unsigned events, double deadline) {
-  struct pollfd fds[4];
+  struct pollfd fds[5];
   int n = 0;
   int sig_fd = posix_signal_fd();
   if (sig_fd >= 0) fds[n++] = {sig_fd, POLLIN, 0};
+  // The game directory's watch: wait_for takes its events afterwards.
+  if ((events & WAIT_DIR) && watch_fd() >= 0) fds[n++] = {watch_fd(), POLLIN, 0};
 
   int key_i = -1;
   double until = deadline;

@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/dirwatch.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/program.h"
@@ -19,12 +20,13 @@ namespace {
 
 constexpr double MONO_ORIGIN = 1000.0;
 
-enum EventKind { EV_KEY, EV_CALLER, EV_HANGUP, EV_TERM, EV_SIGHUP };
+enum EventKind { EV_KEY, EV_CALLER, EV_HANGUP, EV_TERM, EV_SIGHUP, EV_CALL };
 struct Event {
   double t;
   long seq;
   EventKind kind;
   std::string bytes;
+  std::function<void()> call;  // EV_CALL
 };
 
 struct ProgramEnded {
@@ -54,8 +56,8 @@ int last_exit_code = 0;
 bool last_runtime_message = false;
 std::function<void(unsigned)> before_wait;
 
-void add_event(double t, EventKind k, std::string bytes) {
-  Event e{t, next_seq++, k, std::move(bytes)};
+void add_event(double t, EventKind k, std::string bytes, std::function<void()> call = nullptr) {
+  Event e{t, next_seq++, k, std::move(bytes), std::move(call)};
   auto at = std::upper_bound(script.begin(), script.end(), e, [](const Event& a, const Event& b) {
     return a.t < b.t || (a.t == b.t && a.seq < b.seq);
   });
@@ -81,6 +83,9 @@ void deliver_due() {
         break;
       case EV_SIGHUP:
         prog_note_signal(SIGHUP);
+        break;
+      case EV_CALL:
+        e.call();
         break;
     }
   }
@@ -283,6 +288,8 @@ void tb_reset(const TbOptions& options) {
   before_wait = nullptr;
   prog_reset_for_test();
   line_reset_for_test();
+  watch_refuse_inotify(false);
+  watch_stop();
   kbd_flush();
   con_reset();
 }
@@ -306,6 +313,7 @@ void tb_caller_at(double t, const std::string& bytes) { add_event(t, EV_CALLER, 
 void tb_hangup_at(double t) { add_event(t, EV_HANGUP, ""); }
 void tb_signal_term_at(double t) { add_event(t, EV_TERM, ""); }
 void tb_signal_hangup_at(double t) { add_event(t, EV_SIGHUP, ""); }
+void tb_call_at(double t, std::function<void()> action) { add_event(t, EV_CALL, "", std::move(action)); }
 void tb_caller_stalls(bool stalled) { caller_stalled = stalled; }
 void tb_caller_takes(size_t bytes) { caller_takes = bytes; }
 void tb_set_shell_result(int error) { shell_result = error; }

@@ -28,7 +28,8 @@ struct TbOptions {
 
 // Installs the test backend (once) and resets every platform state: console
 // model, keyboard and its queue, line and its script, clocks, exit procedures,
-// exit state, signals seen, the hook before each wait. The test backend has
+// exit state, signals seen, the hook before each wait, the directory watch
+// (stopped, inotify allowed again). The test backend has
 // no display: display_start() fails and nothing is ever drawn on, read from
 // or set on the terminal the test program runs from.
 void tb_reset(const TbOptions& options = TbOptions());
@@ -46,6 +47,10 @@ void tb_caller_at(double t, const std::string& bytes);    // bytes from the call
 void tb_hangup_at(double t);                              // caller drops carrier
 void tb_signal_term_at(double t);                         // SIGTERM arrives
 void tb_signal_hangup_at(double t);                       // SIGHUP arrives
+// Runs `action` at virtual second t, as something outside the program would
+// (another door writing the game directory's files): the program's wait then
+// finds what it did.
+void tb_call_at(double t, std::function<void()> action);
 // A caller who stops reading (true) or reads again (false): while stalled the
 // line takes no bytes, and a wait for it to take more lasts to its deadline.
 void tb_caller_stalls(bool stalled);

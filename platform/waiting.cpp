@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/dirwatch.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
@@ -17,6 +18,7 @@ static unsigned ready_now(unsigned events, double deadline) {
     if (prog_hangup_signalled()) line_note_hangup();
     if (line_is_open() && !line_carrier()) ready |= WAIT_HANGUP;
   }
+  if ((events & WAIT_DIR) && watch_pending()) ready |= WAIT_DIR;
   if (clock_mono() >= deadline) ready |= WAIT_TIMEOUT;
   return ready;
 }
@@ -34,7 +36,8 @@ unsigned wait_for(unsigned events, double deadline) {
     // draw on a slow terminal, and the caller must not wait for it.
     line_drain_for_wait();
     display_refresh();
-    backend().wait(events, deadline);
+    // The watch's fallback looks once a second: the wait wakes for it.
+    backend().wait(events, (events & WAIT_DIR) ? std::fmin(deadline, watch_next_look()) : deadline);
   }
 }
 

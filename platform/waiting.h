@@ -12,10 +12,13 @@ enum WaitEvent : unsigned {
   WAIT_LINE = 2,      // a byte from the caller is waiting
   WAIT_HANGUP = 4,    // the caller's line lost carrier (or SIGHUP)
   WAIT_TIMEOUT = 8,   // the deadline was reached
+  WAIT_DIR = 16,      // the watched game directory changed (dirwatch.h)
 };
 
 inline constexpr double WAIT_FOREVER = INFINITY;
 
+// WAIT_DIR wakes on the directory watch's change (or its fallback's look
+// once a second); without a watch it never comes.
 // Blocks until one of the events in `events` is true or clock_mono() reaches
 // `deadline` (WAIT_FOREVER: no deadline). Returns the events that are true
 // (WAIT_TIMEOUT when the deadline passed). Returns at once when one already is.

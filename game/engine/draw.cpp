@@ -148,6 +148,10 @@ void DrawDifficultyLine() {
            Fg(GameColors.BarColor) + "]");
 }
 
+std::string WarningText(const std::string& text) {
+  return Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) + text;
+}
+
 std::string BracketText(const std::string& text) {
   return Fg(GameColors.BarColor) + CP_ANGLE_LEFT + Fg(GameColors.PromptColor) + CP_ANGLE_LEFT +
          Fg(GameColors.TextColor) + CP_ANGLE_LEFT + Fg(GameColors.HighliteColor) + text +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/engine/gamestate.h"
+#include "platform/files.h"
 
 // ---- Play loop (playloop.cpp) --------------------------------------------
 // Plays one level of the game: level start, the loop, the end. The main menu
@@ -33,6 +34,9 @@ void PauseGame();
 // The bracketed message of row 22: BarColor/PromptColor/TextColor angle
 // brackets around the text in HighliteColor.
 std::string BracketText(const std::string& text);
+// A play message of row 22: "[WARNING]" in red and light red, then the text
+// in white.
+std::string WarningText(const std::string& text);
 
 // ---- Moves and tile effects (moves.cpp, effects.cpp, transporter.cpp) -----
 // Offsets of a direction key "1".."9" (not "5"); false for any other key.
@@ -84,3 +88,27 @@ int FindSavedGame();
 void SavedGameMenu();
 void EnterCodeword();
 void SaveGamePrompt();
+
+// ---- The caller's claim on his saved game (saveclaim.cpp) -----------------
+inline constexpr const char* SAVE_CLAIM_FILE = "PLGRUSER.LCK";
+// What the visit without the claim is told: at a game's start on row 20 as
+// a refused start's warning, and on row 22 for the "S" key.
+inline constexpr const char* CLAIMED_ELSEWHERE_START =
+    " You are playing on another node too: this game cannot be saved";
+inline constexpr const char* CLAIMED_ELSEWHERE_SAVE = " Not saved: you are playing on another node too";
+struct SaveClaimRecord {
+  ClaimFile Held;         // open while this visit holds the claim
+  bool Unusable = false;  // the claims file was refused: saved games as ever
+};
+extern SaveClaimRecord SaveClaim;
+// The claim's key of a caller: a 64-bit hash of his name upper-cased, as the
+// saved-game look-up compares names.
+uint64_t CallerClaimKey(const std::string& caller_name);
+// Lets the claim go; the record at its start values.
+void SaveClaimReset();
+// Takes the claim for DoorSettings.UserName when this visit does not hold it
+// yet; a refused claims file is noted once.
+void TakeSaveClaim();
+// Tries again when needed; true when this visit may load and save the
+// caller's game (it holds the claim, or the claims file cannot be used).
+bool SaveClaimHeld();

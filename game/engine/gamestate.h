@@ -58,10 +58,20 @@ struct GameStateRecord {
   bool LeavePlayLoop = false;  // the loop returns after the key being handled
   bool GameRefused = false;    // a level start was refused
   bool MenuCovered = false;    // ... and left the main menu to be drawn whole
+  // The last level this game started (0: none, a refused start plays none;
+  // Level itself is back at 1 once the game has ended), and the identity
+  // (CRC-32) of the level set its first level came from: the results file
+  // records the games that were played.
+  int16_t LevelReached = 0;
+  uint32_t PlayedLevelSet = 0;
   // The grid of the level being played; eaten items and opened key walls
   // become Floor in it.
   MazeGrid PlayGrid{};
   std::string DifficultyName = "Normal";  // "Granny", "Normal" or "Expert"
+  // Run by PlayLevel once a level has started (its number and the score it
+  // starts with are set, a codeword's level too): the shell tells the other
+  // nodes. Null: nothing runs.
+  void (*LevelStarted)() = nullptr;
 };
 
 extern GameStateRecord GameState;

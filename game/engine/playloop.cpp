@@ -160,11 +160,19 @@ bool StartLevel() {
     return false;
   }
   if (GameState.Level == 1) {
-    menu_covered = FindSavedGame() >= 0;
-    if (menu_covered)
-      SavedGameMenu();
-    else
+    if (!SaveClaimHeld()) {
+      // His saved game belongs to his visit on another node: a new game.
+      RefusalLine(CLAIMED_ELSEWHERE_START);
+      ClearRefusalLine();
+      menu_covered = false;
       EnterCodeword();
+    } else {
+      menu_covered = FindSavedGame() >= 0;
+      if (menu_covered)
+        SavedGameMenu();
+      else
+        EnterCodeword();
+    }
   }
   if (GameState.Level > LevelCount()) {
     CloseLevelFile();
@@ -182,6 +190,7 @@ bool StartLevel() {
                      menu_covered);
     return false;
   }
+  const uint32_t level_set = GameState.LevelReached > 0 ? GameState.PlayedLevelSet : LevelSetCrc();
   CloseLevelFile();
   LevelGridOf(LevelBuffer, GameState.PlayGrid);
   int pellets = 0;
@@ -201,6 +210,8 @@ bool StartLevel() {
     Refused();
     return false;
   }
+  GameState.LevelReached = GameState.Level;
+  GameState.PlayedLevelSet = level_set;
   GameState.RandomBonusPos = {0, 0};
   DrawFrame();
   DrawMazeAndValues();
@@ -223,6 +234,7 @@ void PlaceIdleText(bool warning) {
 
 void PlayLevel() {
   if (!StartLevel()) return;
+  if (GameState.LevelStarted) GameState.LevelStarted();
   // A caller who walks away in the middle of a level would hold this
   // single-node game until his time runs out: the menus' inactivity watch
   // runs while the loop waits for a key too.
@@ -405,7 +417,7 @@ void TimeWarnings() {
   }
   if (!message) return;
   DoorGotoXY(out ? 5 : 22, 22);
-  DoorSend(Fg(4) + "[" + Fg(12) + "WARNING" + Fg(4) + "]" + Fg(15) + message);
+  DoorSend(WarningText(message));
   DoorDelay(out ? 3000 : 1250);
   DrawStatusRule();
   *flag = true;

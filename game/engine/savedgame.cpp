@@ -232,6 +232,14 @@ void SavedGameMenu() {
 
 // No confirmation follows; the play loop repaints the rows under the box.
 void SaveGamePrompt() {
+  if (!SaveClaimHeld()) {
+    // His visit on another node owns his saved game.
+    DoorGotoXY(22, 22);
+    DoorSend(WarningText(CLAIMED_ELSEWHERE_SAVE));
+    DoorDelay(1250);
+    DrawStatusRule();
+    return;
+  }
   DialogBox(18, Bg(GameColors.BarColor) + Fg(GameColors.PromptColor), 41,
             "Do you wish to save this game? (Y/n)? ", Fg(GameColors.PromptColor));
   if (!IsYes(ReadUpperKey())) return;

@@ -50,6 +50,8 @@ int PelgrimMain(int argc, char** argv) {
   }
   if (DoorSettings.BaudRate != 0 && DoorSettings.BaudRate < 9600)
     CheckBaudRate(DoorSettings.BbsName);
+  // The caller is in: with sharing on the other nodes see him from now.
+  PresenceEnter();
   GameStateStart();
   ShellState.MenuSelection = 1;
   ShellState.QuitRequested = false;

@@ -21,9 +21,11 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/gamestate.h"
 #include "game/shell/shell.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program.h"
+#include "records/results_file.h"
 
 namespace {
 
@@ -140,19 +142,34 @@ void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row) {
 
 // The exchange sort as the tables have always been kept: it orders from high
 // to low, and a new entry in row 11 ends below every row of the same score.
-void SortScoreTable(ScoreFileBytes& file, int table) {
+int SortScoreTable(ScoreFileBytes& file, int table) {
   const int first = ScoreTableFirst(table);
   ScoreRow rows[kTableRows + 1];
-  for (int i = 1; i <= kTableRows; i++) rows[i] = ScoreRowAt(file, first + i - 1);
+  int from[kTableRows + 1];  // the row each one stood in before the sort
+  for (int i = 1; i <= kTableRows; i++) {
+    rows[i] = ScoreRowAt(file, first + i - 1);
+    from[i] = i;
+  }
   for (int j = 1; j <= kTableRows; j++)
     for (int k = 1; k <= kTableRows; k++)
-      if (rows[k].score < rows[j].score) std::swap(rows[j], rows[k]);
-  for (int i = 1; i <= kTableRows; i++) PutScoreRow(file, first + i - 1, rows[i]);
+      if (rows[k].score < rows[j].score) {
+        std::swap(rows[j], rows[k]);
+        std::swap(from[j], from[k]);
+      }
+  int work_row_now = kTableRows;
+  for (int i = 1; i <= kTableRows; i++) {
+    PutScoreRow(file, first + i - 1, rows[i]);
+    if (from[i] == kTableRows) work_row_now = i;
+  }
+  return work_row_now;
 }
 
 void RecordHighScore() {
   // Read, changed and replaced under the update lock: two games that end at
-  // the same moment both get their entry.
+  // the same moment both get their entry. A game that was played goes into
+  // the results file in the same hold, so that no door sees the one without
+  // the other; the entry comes first, and a score file that cannot be
+  // written ends the program before any result is written for it.
   FileUpdate update;
   ScoreFileBytes file = ReadScoreFile();
   ScoreRow entry;
@@ -162,14 +179,41 @@ void RecordHighScore() {
   entry.difficulty = GameState.DifficultyName.substr(0, SCORE_DIFF_MAX);
   entry.month = static_cast<uint16_t>(Word_To_Int(ShellState.Today.Month));
   entry.year = static_cast<uint16_t>(Word_To_Int(ShellState.Today.Year));
+  uint8_t shown_in = 0;  // bit t-1: the entry is among the ten rows table t shows
   for (int t = 1; t <= 5; t++) {
     const bool enters = (t == 1 && GameState.DifficultyName == "Expert") ||
                         (t == 2 && GameState.DifficultyName == "Normal") ||
                         (t == 3 && GameState.DifficultyName == "Granny") || t == 4 || t == 5;
     if (enters) PutScoreRow(file, ScoreTableFirst(t) + kTableRows - 1, entry);
-    SortScoreTable(file, t);
+    const int row = SortScoreTable(file, t);
+    if (enters && row < kTableRows) shown_in |= static_cast<uint8_t>(1u << (t - 1));
   }
   WriteScoreFile(file);
+  if (GameState.LevelReached > 0) AppendGameResult(entry, shown_in);
+}
+
+void AppendGameResult(const ScoreRow& entry, uint8_t tables) {
+  GameResult result;
+  result.ended = clock_unix_seconds();
+  result.node = DoorSettings.NodeGiven ? static_cast<uint16_t>(DoorSettings.NodeNumber) : 0;
+  result.name = entry.name;
+  result.difficulty = entry.difficulty;
+  result.score = entry.score;
+  result.level = GameState.LevelReached;
+  result.level_set_crc = GameState.PlayedLevelSet;
+  result.tables = tables;
+  // The caller's game is never lost over it: his score is entered, and the
+  // SysOp learns which file failed and why.
+  FileUpdate update;
+  RecFile f;
+  int err = rec_open(f, RESULTS_FILE, REC_READ_WRITE_CREATE);
+  if (err == 0) err = ResultsFileAppend(f, result);
+  if (err == 0) err = rec_close(f);
+  if (err != 0) {
+    std::string why = file_failure_text();
+    if (why.empty()) why = std::string(RESULTS_FILE) + ": run-time error " + std::to_string(err);
+    con_sysop_note(why + "; the game of " + entry.name + " is not in it");
+  }
 }
 
 void RollMonthlyScores() {

@@ -7,6 +7,7 @@
 #include "doorkit/doorkit.h"
 #include "game/engine/engine.h"
 #include "game/shell/shell.h"
+#include "platform/waiting.h"
 
 const char* const MenuItems[6] = {
     "",
@@ -68,6 +69,7 @@ void DrawMainMenu(const std::string& number, const std::string& name) {
   const std::string bar = Fg(GameColors.BarColor), hi = Fg(GameColors.HighliteColor),
                     prompt = Fg(GameColors.PromptColor);
   DoorClrScr();
+  PresenceMenuCleared();
   DoorSendLn(" " + bar + CP_TL_S + Lines(76) + CP_TR_S);
   DoorSendLn(" " + prompt + CP_HLINE_S + bar + Lines(76) + prompt + CP_HLINE_S);
   DoorSendLn(BannerRow(0));
@@ -148,12 +150,15 @@ uint8_t HandleMenuEscape() {
 namespace {
 
 void PlayGame() {
+  PresenceGameBegins();
+  GameState.LevelReached = 0;
   do {
     PlayLevel();
   } while (!GameState.GameEnded);
   // A refused game enters its result as well: a score of 0.
   RecordHighScore();
   GameState.Score = 0;
+  PresenceGameEnded();
 }
 
 void RunItem(int item) {
@@ -174,8 +179,15 @@ void RunItem(int item) {
 
 void MenuLoop() {
   while (!ShellState.QuitRequested) {
+    // Who else is playing, on the rows below the menu, kept up to date while
+    // the menu waits for the key.
+    PresenceShow();
     DrawMenuBar(true);
+    const bool watch = ShellState.Presence.On;
+    DoorHost.WakeEvents = watch ? unsigned{WAIT_DIR} : 0u;
+    DoorHost.WakeProc = watch ? PresenceMenuWake : nullptr;
     uint8_t key = DoorReadKey();
+    DoorHost.WakeProc = nullptr;
     if (key == '2' || key == '8' || key == 13) DrawMenuBar(false);
     if (key == 27 || key == 0) key = HandleMenuEscape();
     if (key == '2') {

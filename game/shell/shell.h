@@ -11,6 +11,7 @@
 #include "common/version.h"
 #include "platform/files.h"
 #include "records/league_row.h"
+#include "records/presence.h"
 #include "records/score_row.h"
 #include "records/settings_file.h"
 
@@ -20,12 +21,27 @@ struct ShellDate {
   uint16_t Year = 0, Month = 0, Day = 0, DayOfWeek = 0;
 };
 
+// Who else is playing in a game directory that several nodes share
+// (presence.cpp): this door's own file, the others as last read, the news of
+// the results file since this caller came in, and what the menu shows of it.
+struct PresenceState {
+  bool On = false;       // sharing on: this door's file is kept, the menu shows the others
+  std::string OwnFile;   // "PLGR0012.WHO"
+  int64_t NewsNext = 0;  // the results file's record the next look reads first
+  std::vector<Presence> Others;  // the other nodes' callers, by node
+  std::string News;              // the latest news, "" none
+  bool Looked = false;           // the files have been read since the start
+  bool Stale = false;            // a change was taken while the menu could not show it
+  std::string Rows[5];           // what rows 19..23 of the caller's screen hold ("" nothing)
+};
+
 struct ShellStateRecord {
   uint8_t MenuSelection = 1;   // highlighted main-menu item, 1..5
   bool QuitRequested = false;  // ends the menu loop
   ShellDate Today;
   std::string MonthName;  // the current month's name on the score screens
   GameSettings Settings;  // "PLGR.INI", read at start-up (settings.cpp)
+  PresenceState Presence;
 };
 
 extern ShellStateRecord ShellState;
@@ -66,6 +82,36 @@ void MenuLoop();
 // The five item texts, 20 characters each (index 1..5).
 extern const char* const MenuItems[6];
 
+// ---- Who else is playing (presence.cpp) ------------------------------------
+// Only with sharing on; with it off none of these reads or writes anything.
+// This door comes in: its own file written, the results file's games counted
+// (the news begins after them), the game directory watched, the file removed
+// again by an exit procedure before the node file is let go.
+void PresenceEnter();
+// This door's file anew: the level being played (0: none) and the score.
+void PresenceWrite(int32_t level, int32_t score);
+// Reads the others' files and the results file's new games; the status bar's
+// count follows. True when what the menu shows has changed.
+bool PresenceLook();
+// The rows 19..23 as they should be now: the callers two to a row (rows
+// 19..22), then the news line (row 23); "" for a row left empty.
+std::vector<std::string> PresenceRowTexts();
+// Sends the rows that differ from what the caller's screen holds; true when
+// it sent any (the cursor is then elsewhere).
+bool DrawPresenceRows();
+// The main menu's screen was cleared and drawn anew: its rows hold nothing.
+void PresenceMenuCleared();
+// At the top of each pass of the menu loop: looks when something changed
+// (or not yet at all) and draws the rows.
+void PresenceShow();
+// DoorReadKey's wake procedure while the menu waits (doorkit.h, WakeProc).
+void PresenceMenuWake();
+// Around "Play Game": each level's start writes this door's file (and looks
+// at the others, for the status bar's count); the game's end writes it back
+// to no level.
+void PresenceGameBegins();
+void PresenceGameEnded();
+
 // ---- High score file (highscores.cpp) --------------------------------------
 // The file's rows and tables are records/score_row.h's.
 // Opens the file for reading and writing, creating it when it does not exist.
@@ -91,8 +137,16 @@ ScoreFileBytes ReadScoreFile();
 void WriteScoreFile(const ScoreFileBytes& file);
 ScoreRow ScoreRowAt(const ScoreFileBytes& file, int record);
 void PutScoreRow(ScoreFileBytes& file, int record, const ScoreRow& row);
-void SortScoreTable(ScoreFileBytes& file, int table);
+// Returns the row (1..11) where the row that stood in row 11 ended.
+int SortScoreTable(ScoreFileBytes& file, int table);
+// The finished game's entry in the tables, and, for a game that played a
+// level, its record in the results file.
 void RecordHighScore();
+// The results file's record of the game just entered as `entry` (with the
+// level it reached), appended under the update lock; `tables` has bit t-1 set
+// for each table t that shows it. A failing append leaves the SysOp a note
+// and nothing else.
+void AppendGameResult(const ScoreRow& entry, uint8_t tables);
 void RollMonthlyScores();
 
 // ---- High score screens (scorescreens.cpp) ---------------------------------

@@ -1,4 +1,5 @@
 // The shell's state, set at start-up (entry.cpp), and GameReset.
+#include "game/engine/engine.h"
 #include "game/engine/gamestate.h"
 #include "game/engine/levelfile.h"
 #include "game/engine/random.h"
@@ -11,5 +12,6 @@ void GameReset() {
   GameColors = {};
   ShellState = {};
   CloseLevelFile();
+  SaveClaimReset();
   SetRandSeed(0);
 }

@@ -129,6 +129,37 @@ TEST_F(Console, PageVariants) {
   EXPECT_EQ(Row(25), Padded("Node: 7                                               [Windows] BPS :        0"));
 }
 
+// The node field shows the whole number, 100 and past it too, and with a
+// game directory shared by several nodes the callers in it after the node;
+// on the one-line bar a long name gives way to them and to the time.
+TEST_F(Console, NodeFieldWholeAndCallersInTheGame) {
+  struct Case {
+    bool one_line;
+    int node, callers;
+    const char* name;
+    const char* row25;
+  } cases[] = {
+      {false, 123, 0, "John Smith",
+       "Pelgrim v1.20b (Node 123)                                 [DOS] BPS :    38400"},
+      {false, 65535, 3, "John Smith",
+       "Pelgrim v1.20b (Node 65535) [3 in game]                   [DOS] BPS :    38400"},
+      {true, 123, 0, "John Smith",
+       " Pelgrim v1.20b: John Smith (Node 123)                                 00:59:59"},
+      {true, 65535, 12, "Bartholomew Fitzgerald-Worthington III",
+       " Pelgrim v1.20b: Bartholomew Fitzgerald-Worth (Node 65535) [12 in game]00:59:59"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    DoorHost.OneLineStatusBar = c.one_line;
+    DoorSettings.NodeNumber = c.node;
+    DoorSettings.UserName = c.name;
+    DoorConsole.CallersInGame = c.callers;
+    DoorSettings.TimeAllowed = 3599.9;
+    DrawStatusBar();
+    EXPECT_EQ(Row(25), Padded(c.row25)) << c.node;
+  }
+}
+
 // F5 rings the SysOp's speaker only: the bar says so, the caller gets nothing.
 TEST_F(Console, BeepStaysLocal) {
   DoorSettings.StatusBarOff = true;  // so the bar keeps what F5 wrote

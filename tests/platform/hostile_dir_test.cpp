@@ -142,6 +142,40 @@ TEST_F(HostileDir, TheNodeFileIsNeverOpenedThroughALink) {
   }
 }
 
+// A claim is one key's: the same key is refused to a second open (of this
+// program too), another key is free, and a claim let go can be taken again.
+// The claims file is never reached through a link, nor replaced: a link at
+// its name is refused and stays.
+TEST_F(HostileDir, ClaimsArePerKeyAndNeverThroughALink) {
+  ClaimFile a, b, c;
+  const uint64_t key = 0xFEDCBA9876543210ull;
+  ASSERT_EQ(claim_take(a, "CLAIMS", key), 0);
+  EXPECT_EQ(claim_take(b, "CLAIMS", key), HELD_ELSEWHERE);
+  EXPECT_EQ(b.fd, -1);
+  EXPECT_EQ(claim_take(c, "CLAIMS", key + 4), 0);
+  claim_release(a);
+  EXPECT_EQ(claim_take(b, "CLAIMS", key), 0);
+  EXPECT_TRUE(PathIsRegular("CLAIMS"));
+  struct stat claims;
+  ASSERT_EQ(stat("CLAIMS", &claims), 0);
+  EXPECT_EQ(claims.st_size, 0);
+
+  VictimFile victim(dir.path + "/elsewhere/victim");
+  for (const char* to : {"elsewhere/victim", "elsewhere/new"}) {
+    SCOPED_TRACE(to);
+    ASSERT_EQ(symlink((dir.path + "/" + to).c_str(), "LINKED"), 0);
+    ClaimFile f;
+    EXPECT_EQ(claim_take(f, "LINKED", key), 5);
+    EXPECT_NE(file_failure_text().find("a symbolic link"), std::string::npos) << file_failure_text();
+    struct stat st;
+    ASSERT_EQ(lstat("LINKED", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(PathExists("elsewhere/new"));
+    victim.ExpectUntouched(to);
+    ASSERT_EQ(unlink("LINKED"), 0);
+  }
+}
+
 // Whatever is not a regular file is refused with 5 by every open, at once:
 // a FIFO would otherwise block for good, a socket or directory mislead.
 TEST_F(HostileDir, AFifoOrDirectoryIsRefusedWithoutBlocking) {
@@ -157,6 +191,9 @@ TEST_F(HostileDir, AFifoOrDirectoryIsRefusedWithoutBlocking) {
       {"append", [](const std::string& n) { return file_append(n, "x"); }},
       {"read whole", [](const std::string& n) { std::string s; return file_read_all(n, s); }},
       {"hold", [](const std::string& n) { HeldFile f; return held_open(f, n); }},
+      {"read and write, made when missing",
+       [](const std::string& n) { RecFile f; return rec_open(f, n, REC_READ_WRITE_CREATE); }},
+      {"claim", [](const std::string& n) { ClaimFile f; return claim_take(f, n, 7); }},
   };
   for (const auto& o : opens) {
     for (const char* name : {"FIFO", "DIR"}) {

@@ -429,7 +429,8 @@ TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
 // caller's screen holding its maze and the level's box, then each kind of
 // refusal. After the warning the whole menu is drawn, then the bar on the
 // first item, byte for byte the golden stream (default colours, difficulty
-// 2). PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
+// 2), in a game of one node and in a shared game directory with nobody else
+// in it. PG_UPDATE_GOLDEN=1 rewrites the file after a reviewed change.
 TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
   const std::vector<std::string> one = {"#####", "#S.!#", "#####", "##G##", "#####"};
   const std::vector<std::string> two_starts = {"#####", "#SS!#", "#####", "##G##", "#####"};
@@ -448,10 +449,13 @@ TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
       {"invalid grid", Kind::InvalidGrid, "System error, aborting game\r\n"},
   };
   const std::string path = std::string(PG_SOURCE_DIR) + "/tests/shell/golden/menu_after_refusal.txt";
+  for (const bool shared : {false, true})
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(shared ? "sharing on" : "sharing off");
     Reset(TodayOptions());
     RemoteCaller();
+    ShellState.Settings.shared = shared;
     std::string second = LevelRecordBytes(MakeGrid(one));
     if (c.kind == Kind::CheckValue) second = bad_check;
     if (c.kind == Kind::InvalidGrid) second = LevelRecordBytes(MakeGrid(two_starts));
@@ -473,12 +477,14 @@ TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
     tb_caller_at(t + box, " ");
     tb_caller_at(t + box + 10, "\x1b");
     ASSERT_EQ(tb_run([] {
+                PresenceEnter();
                 DrawMainMenu("2", "Normal");
                 MenuLoop();
               }),
               TB_RETURNED)
         << tb_stuck_reason();
     tb_before_wait(nullptr);
+    EXPECT_EQ(file_exists("PLGR0001.WHO"), shared);
     const std::string sent = Output();
     const size_t done = sent.find("Level Completed");
     ASSERT_NE(done, std::string::npos);
@@ -490,7 +496,7 @@ TEST_F(MenuTest, RefusedSecondLevelDrawsTheWholeMenu) {
     const size_t quit = after.find(Fg(15) + "\x1b[40m\x1b[11;1H");
     ASSERT_NE(quit, std::string::npos);
     const std::string got = testing::PrintToString(after.substr(0, quit));
-    if (std::getenv("PG_UPDATE_GOLDEN")) {
+    if (std::getenv("PG_UPDATE_GOLDEN") && !shared) {
       std::ofstream(path, std::ios::binary) << got;
       continue;
     }

@@ -109,6 +109,18 @@ class ShellTest : public ::testing::Test {
     return tb_run([&] { PelgrimMain(line.argc(), line.argv()); });
   }
 
+  // The main menu drawn, then its loop run on the caller's bytes: each entry
+  // of `keys` one second after the one before; a lone Esc after them quits.
+  static int RunMenuOn(const std::vector<std::string>& keys) {
+    double t = 1;
+    for (const std::string& k : keys) tb_caller_at(t++, k);
+    tb_caller_at(t + 10, "\x1b");
+    return tb_run([] {
+      DrawMainMenu("2", "Normal");
+      MenuLoop();
+    });
+  }
+
   // Bytes sent to the caller so far (the transmit buffer drained first).
   static std::string Output() { return CallerOutput(); }
   static std::string Take() { return CallerTake(); }
