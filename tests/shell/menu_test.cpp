@@ -22,17 +22,6 @@ class MenuTest : public ShellTest {
     ShellTest::SetUp();
     RemoteCaller();
   }
-  // The menu drawn, then the loop run on the caller's bytes: each entry of
-  // `keys` one second after the one before; a lone Esc after them quits.
-  int RunMenu(const std::vector<std::string>& keys) {
-    double t = 1;
-    for (const std::string& k : keys) tb_caller_at(t++, k);
-    tb_caller_at(t + 10, "\x1b");
-    return tb_run([] {
-      DrawMainMenu("2", "Normal");
-      MenuLoop();
-    });
-  }
   static ScoreRow Record(int n) {
     RecFile f;
     EXPECT_EQ(rec_open(f, HIGH_SCORE_FILE, REC_READ), 0);
@@ -205,7 +194,7 @@ TEST_F(MenuTest, KeyTable) {
     Reset(TodayOptions());
     RemoteCaller();
     if (std::string(row.what).rfind("Esc, then", 0) == 0) tb_caller_at(1.1, "[B");
-    EXPECT_EQ(RunMenu(row.keys), TB_RETURNED) << tb_stuck_reason();
+    EXPECT_EQ(RunMenuOn(row.keys), TB_RETURNED) << tb_stuck_reason();
     EXPECT_EQ(ShellState.MenuSelection, row.selection);
     EXPECT_TRUE(ShellState.QuitRequested);
   }
@@ -304,7 +293,7 @@ TEST_F(MenuTest, ChangeDifficultyCycles) {
 
 // Through the loop: the first item's Enter leaves the menu standing.
 TEST_F(MenuTest, DifficultyItemDoesNotRedraw) {
-  ASSERT_EQ(RunMenu({"\r", "\r"}), TB_RETURNED);
+  ASSERT_EQ(RunMenuOn({"\r", "\r"}), TB_RETURNED);
   const std::string sent = Output();
   EXPECT_EQ(sent.find("\x1b[2J", 1), std::string::npos);
   EXPECT_EQ(GameState.Difficulty, 1);
@@ -315,7 +304,7 @@ TEST_F(MenuTest, DifficultyItemDoesNotRedraw) {
 // first item, the menu is not redrawn, and a zero result is still entered.
 TEST_F(MenuTest, RefusedGameEntersAZeroResult) {
   GameState.WarnedFive = true;
-  ASSERT_EQ(RunMenu({"2", "\r"}), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn({"2", "\r"}), TB_RETURNED) << tb_stuck_reason();
   const std::string sent = Output();
   EXPECT_NE(sent.find("Level file missing!!"), std::string::npos);
   const size_t refused = sent.find("Level file missing!!");
@@ -366,7 +355,7 @@ TEST_F(MenuTest, RefusalThatLeftNoMenuDrawsItWhole) {
     }
     std::vector<std::string> keys = {"2", "\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-    ASSERT_EQ(RunMenu(keys), TB_RETURNED) << tb_stuck_reason();
+    ASSERT_EQ(RunMenuOn(keys), TB_RETURNED) << tb_stuck_reason();
     const std::string sent = Take();
     const size_t refused = sent.find(c.last_text);
     ASSERT_NE(refused, std::string::npos);
@@ -393,7 +382,7 @@ TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
   WriteFile("PLGR.LVL", LevelRecordBytes(MakeGrid(level)));
   // Down to "Play Game", Enter, no codeword, start, two moves, past the level
   // box, past the completion screen.
-  ASSERT_EQ(RunMenu({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
+  ASSERT_EQ(RunMenuOn({"2", "\r", "\r", " ", "6", "6", " ", " "}), TB_RETURNED) << tb_stuck_reason();
   const std::string sent = Output();
   const size_t done = sent.find("Congratulations!!");
   ASSERT_NE(done, std::string::npos);
@@ -413,7 +402,7 @@ TEST_F(MenuTest, PlayedGameIsRecordedAndTheMenuRedrawn) {
 
 // Instructions and high scores come back to a fully redrawn menu.
 TEST_F(MenuTest, InstructionsAndHighScoresRedrawTheMenu) {
-  ASSERT_EQ(RunMenu({"2", "2", "\r", "N", "2", "\r", "x"}), TB_RETURNED);
+  ASSERT_EQ(RunMenuOn({"2", "2", "\r", "N", "2", "\r", "x"}), TB_RETURNED);
   const std::string sent = Output();
   const size_t more = sent.find("More? ");
   ASSERT_NE(more, std::string::npos);
