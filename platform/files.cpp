@@ -443,13 +443,19 @@ int file_append(const std::string& name, const std::string& bytes) {
   return ok ? 0 : 101;
 }
 
-int file_create_exclusive(const std::string& name, const std::string& bytes) {
+namespace {
+
+// A new file at `name` holding `bytes`, or `taken` when something is there
+// already. O_EXCL never follows a link at the name: a link there, even to
+// nothing, is an existing entry. A private file gets its mode set on the
+// descriptor (the umask can only take rights away, but this says what the
+// file is whatever it was) and is on the disk before it counts as made.
+int create_new(const std::string& name, const std::string& bytes, bool private_file, int taken) {
   clear_failure();
-  // O_EXCL never follows a link at the name: a link there, even to nothing,
-  // is an existing entry.
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? fail_errno(name, EEXIST, 5) : fail_open(name, errno);
-  bool ok = write_all(fd, bytes.data(), bytes.size());
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, private_file ? 0600 : 0666);
+  if (fd < 0) return errno == EEXIST ? fail_errno(name, EEXIST, taken) : fail_open(name, errno);
+  bool ok = (!private_file || ::fchmod(fd, 0600) == 0) && write_all(fd, bytes.data(), bytes.size()) &&
+            (!private_file || ::fsync(fd) == 0);
   if (!ok) fail_errno(name, errno, 101);
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
@@ -457,6 +463,12 @@ int file_create_exclusive(const std::string& name, const std::string& bytes) {
     return 101;
   }
   return 0;
+}
+
+}  // namespace
+
+int file_create_exclusive(const std::string& name, const std::string& bytes) {
+  return create_new(name, bytes, false, 5);
 }
 
 namespace {
@@ -607,19 +619,7 @@ int file_rename_new(const std::string& from, const std::string& to) {
 }
 
 int file_create_private(const std::string& name, const std::string& bytes) {
-  clear_failure();
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? fail_errno(name, EEXIST, FILE_TAKEN) : fail_open(name, errno);
-  // The umask can only take rights away, but a mode set on the descriptor
-  // says what the file is whatever it was.
-  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  if (!ok) fail_errno(name, errno, 101);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ::unlink(name.c_str());
-    return 101;
-  }
-  return 0;
+  return create_new(name, bytes, true, FILE_TAKEN);
 }
 
 int file_read_private(const std::string& name, std::string& bytes, size_t max) {
